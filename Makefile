@@ -1,0 +1,58 @@
+# The front door. `make play` builds and opens the game; `make test` builds and runs every test.
+JOBS    ?= $(shell nproc)
+CMAKE   ?= cmake
+GEN     := -G Ninja
+ARGS    ?=
+
+.PHONY: play test deps build build-asan test-normal test-asan bench fuzz resources install clean format
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	$(CMAKE) -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) --build build -j $(JOBS)
+
+play: build
+	./build/kovrat $(ARGS)
+
+test-normal: build
+	cd build && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+build-asan: deps
+	$(CMAKE) -S . -B build-asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKOVRAT_SANITIZE=ON -DKOVRAT_BENCH=OFF
+	$(CMAKE) --build build-asan -j $(JOBS)
+
+test-asan: build-asan
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest -j $(JOBS) --output-on-failure --timeout 600
+
+test: test-normal test-asan
+
+bench: deps
+	$(CMAKE) -S . -B build-release $(GEN) -DCMAKE_BUILD_TYPE=Release -DKOVRAT_TESTS=OFF -DKOVRAT_WERROR=OFF
+	$(CMAKE) --build build-release -j $(JOBS)
+	@set -e; for b in build-release/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
+
+fuzz: deps
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKOVRAT_FUZZ=ON -DKOVRAT_SANITIZE=ON -DKOVRAT_TESTS=OFF -DKOVRAT_BENCH=OFF
+	$(CMAKE) --build build-fuzz -j $(JOBS)
+	@set -e; for f in build-fuzz/fuzz/fuzz_*; do \
+	  [ -x "$$f" ] || continue; name=$$(basename $$f); mkdir -p build-fuzz/corpus/$$name; \
+	  echo "== $$name (60 s)"; "$$f" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
+	    build-fuzz/corpus/$$name fuzz/corpus/$$name; done
+
+resources:
+	/usr/bin/python3 tools/make_resources.py resources
+
+install: build
+	$(CMAKE) --install build
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build build-asan build-release build-fuzz

@@ -1,0 +1,2 @@
+// The headless harness grows here.
+namespace kovrat_test_support {}
