@@ -1,0 +1,85 @@
+// Draws textured triangles with an affine transform, a colour and an opacity, through
+// SDL_RenderGeometry. Both back ends use it: the window's renderer and the headless software
+// renderer into an in-memory surface take exactly the same path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Point2.h"
+
+struct SDL_Renderer;
+
+namespace kovrat {
+
+class Texture;
+
+enum class BlendMode { Alpha, Additive };
+
+// One corner of a triangle: position in design units, colour (premultiplied by nothing), and
+// texture coordinates in 0..1.
+struct Vertex2 {
+    Point2 pos;
+    Color4B color;
+    Point2 uv;
+};
+
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* renderer);
+    ~Renderer();
+
+    SDL_Renderer* sdl() const { return renderer_; }
+
+    // How design units map to pixels of the current output: px = x * scale,
+    // py = (viewHeight - y) * scale (design y goes up, pixel y goes down).
+    void setView(float unitsToPixels, float viewHeightUnits);
+    float unitsToPixels() const { return scale_; }
+    float viewHeight() const { return viewHeight_; }
+
+    void clear(Color4B color);
+
+    // Triangles given by index triples into the vertices. A null texture fills with the colours.
+    void drawTriangles(Texture* texture, const Vertex2* vertices, int vertexCount,
+                       const int* indices, int indexCount, BlendMode blend = BlendMode::Alpha);
+    // One quad; corners in the order bottom-left, bottom-right, top-right, top-left.
+    void drawQuad(Texture* texture, const Point2 corners[4], const Point2 uvs[4], Color4B color,
+                  BlendMode blend = BlendMode::Alpha);
+
+    // Render targets: draw into the texture with its own view until popTarget.
+    Texture* createTarget(int widthPx, int heightPx);
+    void pushTarget(Texture* target, float unitsToPixels, float viewHeightUnits);
+    void popTarget();
+    // Reads the current target's pixels as RGBA, top row first.
+    bool readPixels(int widthPx, int heightPx, std::vector<uint8_t>& rgba);
+
+    void present();
+
+    // Counters for tests and benchmarks.
+    uint64_t trianglesDrawn() const { return triangles_; }
+    uint64_t drawCalls() const { return drawCalls_; }
+
+private:
+    struct View {
+        Texture* target;
+        float scale;
+        float height;
+    };
+
+    SDL_Renderer* renderer_;
+    float scale_ = 1.0f;
+    float viewHeight_ = 1280.0f;
+    std::vector<View> targets_;
+    uint64_t triangles_ = 0;
+    uint64_t drawCalls_ = 0;
+};
+
+// Writes RGBA pixels (top row first) as a JPEG or PNG file; false when the file cannot be written.
+bool saveImageJPEG(const std::string& path, const std::vector<uint8_t>& rgba, int widthPx,
+                   int heightPx, int quality = 90);
+bool saveImagePNG(const std::string& path, const std::vector<uint8_t>& rgba, int widthPx,
+                  int heightPx);
+
+}  // namespace kovrat

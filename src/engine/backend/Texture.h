@@ -1,0 +1,48 @@
+// A picture loaded from a file (or a render target). The pixels stay in a surface until the first
+// draw creates the renderer's texture, so sizes are known before any window exists.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace kovrat {
+
+class Texture : public Ref {
+public:
+    // Loads a PNG or JPEG file; null (and one log line naming the file) when it cannot be read.
+    static Texture* createFromFile(const std::string& fullPath);
+    // Takes ownership of the surface (converted to RGBA32).
+    static Texture* createFromSurface(SDL_Surface* surface, const std::string& name);
+    // A texture that a renderer draws into; created by Renderer::createTarget.
+    static Texture* createTarget(SDL_Renderer* renderer, int widthPx, int heightPx);
+
+    ~Texture() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    const std::string& getName() const { return name_; }
+    bool isTarget() const { return isTarget_; }
+
+    // The renderer's texture, made on first use for that renderer.
+    SDL_Texture* textureFor(SDL_Renderer* renderer);
+    // The pixels as loaded (null for render targets).
+    SDL_Surface* surface() const { return surface_; }
+
+private:
+    Texture() = default;
+
+    std::string name_;
+    int width_ = 0;
+    int height_ = 0;
+    bool isTarget_ = false;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Renderer* owner_ = nullptr;
+};
+
+}  // namespace kovrat

@@ -1,0 +1,29 @@
+// The game's sound player: effects by resource name, and the background music switch.
+#pragma once
+
+#include <string>
+
+namespace kovrat {
+
+class AudioDevice;
+
+class AudioOutput {
+public:
+    static AudioOutput* getInstance();
+
+    // The device that plays; the director sets it from the back end. Without one, nothing plays.
+    void setDevice(AudioDevice* device) { device_ = device; }
+    AudioDevice* getDevice() const { return device_; }
+
+    // Plays an effect file once (or looping) without waiting; returns false when it cannot.
+    bool playEffect(const std::string& name, bool loop = false, float pitch = 1.0f,
+                    float pan = 0.0f, float gain = 1.0f);
+    bool playBackgroundMusic(const std::string& name, bool loop = true);
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+
+private:
+    AudioDevice* device_ = nullptr;
+};
+
+}  // namespace kovrat
