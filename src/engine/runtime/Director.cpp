@@ -1,0 +1,379 @@
+// The frame loop's heart: scene stack, transitions, the view mapping and drawing on change.
+#include "engine/runtime/Director.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/backend/Platform.h"
+#include "engine/backend/Renderer.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/runtime/TransitionSlideInR.h"
+#include "engine/runtime/View.h"
+#include "engine/scene/Scene.h"
+
+namespace kovrat {
+
+Director* Director::getInstance() {
+    static Director director;
+    return &director;
+}
+
+void Director::setPlatform(Platform* platform) {
+    platform_ = platform;
+    mappingFixed_ = false;
+    updateViewMapping();
+}
+
+Renderer* Director::getRenderer() const { return platform_ ? platform_->getRenderer() : nullptr; }
+
+void Director::setView(View* view) {
+    if (view) view->retain();
+    safeRelease(view_);
+    view_ = view;
+    mappingFixed_ = false;
+    updateViewMapping();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    design_ = Extent2(width, height);
+    mappingFixed_ = false;
+    updateViewMapping();
+}
+
+void Director::updateViewMapping() {
+    int w = 0, h = 0;
+    if (platform_ && platform_->hasView()) platform_->getViewSize(w, h);
+    if (w <= 0 || h <= 0 || design_.width <= 0) {
+        visible_ = design_;
+        unitsToPixels_ = 1.0f;
+        offsetX_ = offsetY_ = 0.0f;
+        return;
+    }
+    if (!mappingFixed_) {
+        // Fixed width: the design width spans the view, the visible height follows its shape.
+        unitsToPixels_ = static_cast<float>(w) / design_.width;
+        visible_ = Extent2(design_.width, static_cast<float>(h) / unitsToPixels_);
+        offsetX_ = offsetY_ = 0.0f;
+        mappingFixed_ = true;
+        return;
+    }
+    // The layout was made for the first size; later sizes show it fitted and centred.
+    unitsToPixels_ = std::min(static_cast<float>(w) / visible_.width,
+                              static_cast<float>(h) / visible_.height);
+    offsetX_ = (static_cast<float>(w) - visible_.width * unitsToPixels_) * 0.5f;
+    offsetY_ = (static_cast<float>(h) - visible_.height * unitsToPixels_) * 0.5f;
+    Node::markSceneChanged();
+}
+
+Point2 Director::pixelsToDesign(float x, float y) const {
+    return Point2((x - offsetX_) / unitsToPixels_, visible_.height - (y - offsetY_) / unitsToPixels_);
+}
+
+void Director::startAnimation() {
+    if (!animating_) restarted_ = true;
+    animating_ = true;
+    forceDraw_ = true;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    scene->retain();
+    pending_.push_back({Change::Run, scene, 0.0f});
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    if (auto* t = dynamic_cast<TransitionSlideInR*>(scene)) {
+        Scene* in = t->getInScene();
+        if (!in) return;
+        in->retain();
+        pending_.push_back({Change::PushSlide, in, t->getDuration()});
+        return;
+    }
+    scene->retain();
+    pending_.push_back({Change::Push, scene, 0.0f});
+}
+
+void Director::popScene() { pending_.push_back({Change::Pop, nullptr, 0.0f}); }
+
+void Director::end() { pending_.push_back({Change::End, nullptr, 0.0f}); }
+
+void Director::setRunning(Scene* scene) {
+    running_ = scene;
+    EventDispatcher::getInstance()->setRoot(scene);
+    Node::markSceneChanged();
+}
+
+void Director::finishTransition() {
+    if (!transition_) return;
+    Transition t = *transition_;
+    transition_ = nullptr;
+    t.incoming->setPosition(0, 0);
+    if (t.outgoing && t.outgoing->isRunning()) t.outgoing->onExit();
+    setRunning(t.incoming);
+}
+
+void Director::applyPendingSceneChange() {
+    while (!pending_.empty()) {
+        Pending p = pending_.front();
+        pending_.erase(pending_.begin());
+        // A change while sliding completes the slide first.
+        if (transition_) finishTransition();
+        switch (p.change) {
+            case Change::Run: {
+                while (!stack_.empty()) {
+                    Scene* old = stack_.back();
+                    stack_.pop_back();
+                    if (old->isRunning()) old->onExit();
+                    old->cleanup();
+                    old->release();
+                }
+                stack_.push_back(p.scene);
+                setRunning(p.scene);
+                p.scene->onEnter();
+                break;
+            }
+            case Change::Push:
+            case Change::PushSlide: {
+                Scene* outgoing = running_;
+                stack_.push_back(p.scene);
+                if (p.change == Change::Push || !outgoing || p.duration <= 0.0f) {
+                    if (outgoing && outgoing->isRunning()) outgoing->onExit();
+                    setRunning(p.scene);
+                    p.scene->onEnter();
+                } else {
+                    transitionStorage_ = Transition{p.scene, outgoing, p.duration, 0.0};
+                    transition_ = &transitionStorage_;
+                    p.scene->setPosition(visible_.width, 0);
+                    running_ = p.scene;
+                    EventDispatcher::getInstance()->setRoot(p.scene);
+                    p.scene->onEnter();
+                }
+                break;
+            }
+            case Change::Pop: {
+                if (stack_.empty()) break;
+                Scene* old = stack_.back();
+                stack_.pop_back();
+                if (old->isRunning()) old->onExit();
+                old->cleanup();
+                running_ = nullptr;
+                EventDispatcher::getInstance()->setRoot(nullptr);
+                old->release();
+                if (stack_.empty()) {
+                    ended_ = true;
+                } else {
+                    setRunning(stack_.back());
+                    stack_.back()->onEnter();
+                }
+                break;
+            }
+            case Change::End: {
+                while (!stack_.empty()) {
+                    Scene* old = stack_.back();
+                    stack_.pop_back();
+                    if (old->isRunning()) old->onExit();
+                    old->cleanup();
+                    old->release();
+                }
+                running_ = nullptr;
+                EventDispatcher::getInstance()->setRoot(nullptr);
+                ended_ = true;
+                break;
+            }
+            case Change::None: break;
+        }
+        forceDraw_ = true;
+    }
+}
+
+void Director::handleInput(const InputEvent& e) {
+    EventDispatcher* d = EventDispatcher::getInstance();
+    switch (e.kind) {
+        case InputEvent::Kind::Quit:
+            if (onQuit) {
+                onQuit();
+            } else {
+                end();
+            }
+            return;
+        case InputEvent::Kind::EnterBackground:
+            if (onEnterBackground) {
+                onEnterBackground();
+            } else {
+                stopAnimation();
+            }
+            return;
+        case InputEvent::Kind::EnterForeground:
+            if (onEnterForeground) {
+                onEnterForeground();
+            } else {
+                startAnimation();
+            }
+            return;
+        case InputEvent::Kind::Resized:
+            updateViewMapping();
+            forceDraw_ = true;
+            return;
+        default: break;
+    }
+    // No input while stopped or while a scene slides in.
+    if (!animating_ || transition_ || !running_) return;
+    Point2 p = pixelsToDesign(e.x, e.y);
+    switch (e.kind) {
+        case InputEvent::Kind::TouchBegan: d->touchBegan(e.touchId, p); break;
+        case InputEvent::Kind::TouchMoved: d->touchMoved(e.touchId, p); break;
+        case InputEvent::Kind::TouchEnded: d->touchEnded(e.touchId, p); break;
+        case InputEvent::Kind::TouchCancelled: d->touchCancelled(e.touchId, p); break;
+        case InputEvent::Kind::Back: d->backPressed(); break;
+        default: break;
+    }
+}
+
+void Director::mainLoop(double dt) {
+    if (ended_) return;
+    if (platform_) {
+        std::vector<InputEvent> events;
+        platform_->pollEvents(events);
+        for (const InputEvent& e : events) handleInput(e);
+    }
+    if (!animating_ || ended_) {
+        AutoreleasePool::getInstance().drain();
+        return;
+    }
+    ++totalFrames_;
+    applyPendingSceneChange();
+    Scheduler::getInstance()->update(dt);
+    ActionManager::getInstance()->update(dt);
+    if (transition_) {
+        transition_->elapsed += dt;
+        double t = std::min(1.0, transition_->elapsed / transition_->duration);
+        transition_->incoming->setPosition(static_cast<float>(visible_.width * (1.0 - t)), 0.0f);
+        if (transition_->elapsed + 1e-9 >= transition_->duration) finishTransition();
+        Node::markSceneChanged();
+    }
+    applyPendingSceneChange();
+    bool changed = Node::consumeSceneChanged();
+    if (changed || forceDraw_) drawScene();
+    AutoreleasePool::getInstance().drain();
+}
+
+bool Director::needsFrames() const {
+    if (!pending_.empty() || transition_ || forceDraw_) return true;
+    if (ActionManager::getInstance()->hasActiveActions()) return true;
+    double next = Scheduler::getInstance()->timeUntilNextTimer();
+    return next == 0.0;
+}
+
+void Director::drawScene() {
+    forceDraw_ = false;
+    Renderer* r = getRenderer();
+    if (!r || !running_) return;
+    SDL_Rect viewport{static_cast<int>(offsetX_), static_cast<int>(offsetY_),
+                      static_cast<int>(visible_.width * unitsToPixels_ + 0.5f),
+                      static_cast<int>(visible_.height * unitsToPixels_ + 0.5f)};
+    SDL_RenderSetViewport(r->sdl(), (offsetX_ != 0.0f || offsetY_ != 0.0f) ? &viewport : nullptr);
+    r->setView(unitsToPixels_, visible_.height);
+    r->clear(Color4B(0, 0, 0, 255));
+    AffineTransform identity;
+    if (transition_) {
+        if (transition_->outgoing) transition_->outgoing->visit(r, identity, 255);
+        transition_->incoming->visit(r, identity, 255);
+    } else {
+        running_->visit(r, identity, 255);
+    }
+    if (platform_) platform_->present();
+    ++drawnFrames_;
+}
+
+void Director::reset() {
+    for (Pending& p : pending_) {
+        if (p.scene) p.scene->release();
+    }
+    pending_.clear();
+    transition_ = nullptr;
+    while (!stack_.empty()) {
+        Scene* old = stack_.back();
+        stack_.pop_back();
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    running_ = nullptr;
+    EventDispatcher::getInstance()->setRoot(nullptr);
+    AutoreleasePool::getInstance().drain();
+    ActionManager::getInstance()->removeAll();
+    Scheduler::getInstance()->unscheduleAll();
+    EventDispatcher::getInstance()->removeAll();
+    AutoreleasePool::getInstance().drain();
+    safeRelease(view_);
+    onEnterBackground = nullptr;
+    onEnterForeground = nullptr;
+    onQuit = nullptr;
+    ended_ = false;
+    animating_ = true;
+    restarted_ = false;
+    forceDraw_ = true;
+    interval_ = 1.0f / 60.0f;
+    design_ = Extent2(720, 1280);
+    mappingFixed_ = false;
+    updateViewMapping();
+    drawnFrames_ = totalFrames_ = 0;
+}
+
+// View
+
+ContextAttrs View::s_attrs;
+static int g_defaultFrameW = 720;
+static int g_defaultFrameH = 1280;
+
+void View::setDefaultFrameSize(int widthPx, int heightPx) {
+    g_defaultFrameW = widthPx;
+    g_defaultFrameH = heightPx;
+}
+
+View* View::create(const std::string& title) {
+    Platform* p = Director::getInstance()->getPlatform();
+    if (!p) return nullptr;
+    if (!p->hasView() && !p->createView(title, g_defaultFrameW, g_defaultFrameH)) return nullptr;
+    View* v = new View();
+    v->title_ = title;
+    v->autorelease();
+    return v;
+}
+
+int View::getFrameWidth() const {
+    int w = 0, h = 0;
+    if (Platform* p = Director::getInstance()->getPlatform()) p->getViewSize(w, h);
+    return w;
+}
+
+int View::getFrameHeight() const {
+    int w = 0, h = 0;
+    if (Platform* p = Director::getInstance()->getPlatform()) p->getViewSize(w, h);
+    return h;
+}
+
+// TransitionSlideInR
+
+TransitionSlideInR* TransitionSlideInR::create(float duration, Scene* scene) {
+    auto* t = new TransitionSlideInR();
+    if (!t->init()) {
+        delete t;
+        return nullptr;
+    }
+    t->duration_ = duration;
+    t->inScene_ = scene;
+    if (scene) scene->retain();
+    t->autorelease();
+    return t;
+}
+
+TransitionSlideInR::~TransitionSlideInR() { safeRelease(inScene_); }
+
+}  // namespace kovrat

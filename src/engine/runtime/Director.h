@@ -1,0 +1,145 @@
+// Runs the frames: the scene stack with its transitions, the design resolution, the frame interval
+// and the start and stop of the frame loop. One frame: input → timers → actions → draw (only when
+// something changed) → autorelease pool.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/base/Extent2.h"
+#include "engine/base/Point2.h"
+
+namespace kovrat {
+
+class Node;
+class Platform;
+class Renderer;
+class Scene;
+class View;
+struct InputEvent;
+
+enum class ResolutionPolicy {
+    // The design width spans the view's width; the visible height follows its aspect ratio.
+    FIXED_WIDTH,
+};
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // The back end that gives the view, input, clock and sound.
+    void setPlatform(Platform* platform);
+    Platform* getPlatform() const { return platform_; }
+    Renderer* getRenderer() const;
+
+    void setView(View* view);
+    View* getView() const { return view_; }
+
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Extent2 getDesignResolutionSize() const { return design_; }
+    // The visible area in design units, origin (0, 0).
+    Extent2 getVisibleSize() const { return visible_; }
+    Point2 getVisibleOrigin() const { return Point2(); }
+    // The window's size in design units (the visible area under the fixed-width policy).
+    Extent2 getWinSize() const { return visible_; }
+    // Window pixels per design unit.
+    float getContentScale() const { return unitsToPixels_; }
+
+    void setAnimationInterval(float seconds) { interval_ = seconds; }
+    float getAnimationInterval() const { return interval_; }
+    // While stopped, no frame runs: no input, timers, actions or drawing.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+    // True once after the loop was restarted: the time spent stopped must not count.
+    bool takeRestarted() {
+        bool r = restarted_;
+        restarted_ = false;
+        return r;
+    }
+
+    // Scene stack. Changes take effect when the current frame is drawn, never in the middle of a
+    // handler, so a button may pop the scene it lives in.
+    void runWithScene(Scene* scene);
+    // A TransitionSlideInR (see its header) slides its scene in from the right.
+    void pushScene(Scene* scene);
+    void popScene();
+    void end();
+    bool isEnded() const { return ended_; }
+    Scene* getRunningScene() const { return running_; }
+    size_t getSceneCount() const { return stack_.size(); }
+    bool isInTransition() const { return transition_ != nullptr; }
+
+    // One frame of dt seconds.
+    void mainLoop(double dt);
+    // Turns a back-end event into touches, the back key, background and foreground calls.
+    void handleInput(const InputEvent& event);
+    // Hooks the application base class installs.
+    std::function<void()> onEnterBackground;
+    std::function<void()> onEnterForeground;
+    std::function<void()> onQuit;
+
+    // True while something (an action, a transition, a pending change) needs frames; otherwise
+    // the loop may sleep until input or the next timer.
+    bool needsFrames() const;
+    uint64_t getDrawnFrames() const { return drawnFrames_; }
+    uint64_t getTotalFrames() const { return totalFrames_; }
+    void drawScene();
+
+    // Converts a point in window pixels (origin top-left) to design units (origin bottom-left).
+    Point2 pixelsToDesign(float x, float y) const;
+    // Recomputes the mapping after the view changed size (the layout keeps its visible size; the
+    // picture is fitted into the new window).
+    void updateViewMapping();
+
+    // Drops every scene, timer, action and listener: a clean engine for the next test or run.
+    void reset();
+
+private:
+    Director() = default;
+    void applyPendingSceneChange();
+    void setRunning(Scene* scene);
+    void finishTransition();
+
+    Platform* platform_ = nullptr;
+    View* view_ = nullptr;
+    Extent2 design_{720, 1280};
+    Extent2 visible_{720, 1280};
+    float unitsToPixels_ = 1.0f;
+    float offsetX_ = 0.0f;
+    float offsetY_ = 0.0f;
+    bool mappingFixed_ = false;
+    float interval_ = 1.0f / 60.0f;
+    bool animating_ = true;
+    bool restarted_ = false;
+    bool ended_ = false;
+
+    std::vector<Scene*> stack_;  // retained
+    Scene* running_ = nullptr;
+
+    enum class Change { None, Run, Push, PushSlide, Pop, End };
+    struct Pending {
+        Change change;
+        Scene* scene;  // retained
+        float duration;
+    };
+    std::vector<Pending> pending_;
+
+    struct Transition {
+        Scene* incoming;
+        Scene* outgoing;
+        float duration;
+        double elapsed;
+    };
+    Transition* transition_ = nullptr;
+    Transition transitionStorage_{};
+
+    bool forceDraw_ = true;
+    uint64_t drawnFrames_ = 0;
+    uint64_t totalFrames_ = 0;
+
+    friend class TransitionSlideInR;
+};
+
+}  // namespace kovrat

@@ -1,0 +1,51 @@
+// Hands touches and the back key to the listeners of the running scene, topmost drawn first.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/base/Point2.h"
+
+namespace kovrat {
+
+class EventListener;
+class Node;
+struct Touch;
+
+class EventDispatcher {
+public:
+    static EventDispatcher* getInstance();
+
+    // The listener is asked while its node is in the running scene and visible, in the order of
+    // drawing reversed (what is drawn on top is asked first).
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(const Node* node);
+    void removeAll();
+    size_t listenerCount() const { return listeners_.size(); }
+
+    // The running scene's root, whose tree gives the priorities.
+    void setRoot(Node* root) { root_ = root; }
+
+    void touchBegan(int id, const Point2& location);
+    void touchMoved(int id, const Point2& location);
+    void touchEnded(int id, const Point2& location);
+    void touchCancelled(int id, const Point2& location);
+    // True when a listener took the key.
+    bool backPressed();
+
+private:
+    std::vector<EventListener*> orderedFor(int kind) const;
+    Touch* touchFor(int id);
+    void finishTouch(int id, const Point2& location, bool cancelled);
+
+    std::vector<EventListener*> listeners_;  // retained
+    Node* root_ = nullptr;
+    struct Active {
+        int id;
+        Touch* touch;
+    };
+    std::vector<Active> touches_;
+};
+
+}  // namespace kovrat

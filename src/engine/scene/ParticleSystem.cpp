@@ -1,0 +1,203 @@
+// Particle emission, motion and drawing. Each system has its own random generator, so effects
+// never disturb the game's random sequence.
+#include "engine/scene/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/Texture.h"
+#include "engine/backend/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/FileUtils.h"
+#include "engine/scene/PropertyList.h"
+
+namespace kovrat {
+
+namespace {
+unsigned int g_seedCounter = 1;
+constexpr float kPi = 3.14159265358979f;
+
+float num(const VariantMap& m, const char* key, float fallback) {
+    auto it = m.find(key);
+    if (it == m.end()) return fallback;
+    return it->second.asFloat();
+}
+
+void color(const VariantMap& m, const char* key, float out[4]) {
+    auto it = m.find(key);
+    if (it == m.end() || it->second.getType() != Variant::Type::VECTOR) return;
+    const VariantVector& v = it->second.asVector();
+    for (size_t i = 0; i < 4 && i < v.size(); ++i) out[i] = v[i].asFloat();
+}
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+bool ParticleSystem::parseSettings(const std::string& xml, ParticleSettings& s) {
+    Variant root = PropertyList::parse(xml);
+    if (root.getType() != Variant::Type::MAP) return false;
+    const VariantMap& m = root.asMap();
+    auto tex = m.find("texture");
+    if (tex != m.end()) s.texture = tex->second.asString();
+    s.maxParticles = std::clamp(static_cast<int>(num(m, "maxParticles", 50)), 0, 10000);
+    s.duration = num(m, "duration", -1);
+    s.emissionRate = std::max(0.0f, num(m, "emissionRate", 10));
+    s.lifetime = std::max(0.0f, num(m, "lifetime", 1));
+    s.lifetimeVar = num(m, "lifetimeVar", 0);
+    s.angle = num(m, "angle", 90);
+    s.angleVar = num(m, "angleVar", 0);
+    s.speed = num(m, "speed", 0);
+    s.speedVar = num(m, "speedVar", 0);
+    s.gravityX = num(m, "gravityX", 0);
+    s.gravityY = num(m, "gravityY", 0);
+    s.positionVarX = num(m, "positionVarX", 0);
+    s.positionVarY = num(m, "positionVarY", 0);
+    s.startSize = num(m, "startSize", 10);
+    s.startSizeVar = num(m, "startSizeVar", 0);
+    s.endSize = num(m, "endSize", s.startSize);
+    s.endSizeVar = num(m, "endSizeVar", 0);
+    color(m, "startColor", s.startColor);
+    color(m, "startColorVar", s.startColorVar);
+    color(m, "endColor", s.endColor);
+    color(m, "endColorVar", s.endColorVar);
+    s.spin = num(m, "spin", 0);
+    s.spinVar = num(m, "spinVar", 0);
+    auto add = m.find("additive");
+    s.additive = add != m.end() && add->second.asBool();
+    return true;
+}
+
+ParticleSystem::ParticleSystem() : rng_(g_seedCounter++) { anchor_ = Point2(0, 0); }
+
+ParticleSystem::~ParticleSystem() { safeRelease(texture_); }
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    FileUtils* fu = FileUtils::getInstance();
+    std::string full = fu->fullPathForFilename(plistFile);
+    ParticleSettings settings;
+    if (full.empty() || !parseSettings(fu->getStringFromFile(full), settings)) {
+        klog("ParticleSystem: cannot read %s", plistFile.c_str());
+        return nullptr;
+    }
+    size_t slash = full.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    Texture* texture =
+        settings.texture.empty() ? nullptr : TextureCache::getInstance().addImage(dir + settings.texture);
+    ParticleSystem* p = createWithSettings(settings, texture);
+    if (p) p->file_ = plistFile;
+    return p;
+}
+
+ParticleSystem* ParticleSystem::createWithSettings(const ParticleSettings& settings,
+                                                   Texture* texture) {
+    auto* p = new ParticleSystem();
+    p->init();
+    p->settings_ = settings;
+    p->texture_ = texture;
+    if (texture) texture->retain();
+    p->particles_.reserve(static_cast<size_t>(settings.maxParticles));
+    p->autorelease();
+    return p;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void ParticleSystem::onExit() {
+    unscheduleUpdate();
+    Node::onExit();
+}
+
+float ParticleSystem::random(float base, float variance) {
+    if (variance == 0.0f) return base;
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    return base + variance * d(rng_);
+}
+
+void ParticleSystem::emit() {
+    const ParticleSettings& s = settings_;
+    Particle p;
+    p.pos = Point2(random(0, s.positionVarX), random(0, s.positionVarY));
+    float a = random(s.angle, s.angleVar) * kPi / 180.0f;
+    float v = random(s.speed, s.speedVar);
+    p.vel = Point2(std::cos(a) * v, std::sin(a) * v);
+    p.total = p.life = std::max(0.01f, random(s.lifetime, s.lifetimeVar));
+    p.size = std::max(0.0f, random(s.startSize, s.startSizeVar));
+    float end = std::max(0.0f, random(s.endSize, s.endSizeVar));
+    p.sizeDelta = (end - p.size) / p.total;
+    for (int i = 0; i < 4; ++i) {
+        float c0 = std::clamp(random(s.startColor[i], s.startColorVar[i]), 0.0f, 1.0f);
+        float c1 = std::clamp(random(s.endColor[i], s.endColorVar[i]), 0.0f, 1.0f);
+        p.color[i] = c0;
+        p.colorDelta[i] = (c1 - c0) / p.total;
+    }
+    p.rotation = 0;
+    p.spin = random(s.spin, s.spinVar);
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    if (active_) {
+        elapsed_ += dt;
+        if (settings_.emissionRate > 0) {
+            float rate = 1.0f / settings_.emissionRate;
+            emitCounter_ += dt;
+            while (emitCounter_ > rate && particles_.size() < static_cast<size_t>(settings_.maxParticles)) {
+                emit();
+                emitCounter_ -= rate;
+            }
+            if (emitCounter_ > rate) emitCounter_ = std::fmod(emitCounter_, rate);
+        }
+        if (settings_.duration >= 0 && elapsed_ >= settings_.duration) active_ = false;
+    }
+    for (size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.life -= dt;
+        if (p.life <= 0) {
+            particles_[i] = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        p.vel.x += settings_.gravityX * dt;
+        p.vel.y += settings_.gravityY * dt;
+        p.pos.x += p.vel.x * dt;
+        p.pos.y += p.vel.y * dt;
+        p.size = std::max(0.0f, p.size + p.sizeDelta * dt);
+        for (int k = 0; k < 4; ++k) p.color[k] += p.colorDelta[k] * dt;
+        p.rotation += p.spin * dt;
+        ++i;
+    }
+    markSceneChanged();
+    if (!active_ && particles_.empty() && autoRemove_) {
+        unscheduleUpdate();
+        removeFromParentAndCleanup(true);
+    }
+}
+
+void ParticleSystem::draw(Renderer* renderer, const AffineTransform& t, uint8_t opacity) {
+    if (particles_.empty() || opacity == 0) return;
+    vertices_.clear();
+    indices_.clear();
+    for (const Particle& p : particles_) {
+        float h = p.size * 0.5f;
+        float c = std::cos(p.rotation * kPi / 180.0f), s = std::sin(p.rotation * kPi / 180.0f);
+        Color4B col(toByte(p.color[0]), toByte(p.color[1]), toByte(p.color[2]),
+                    static_cast<uint8_t>(toByte(p.color[3]) * opacity / 255u));
+        const Point2 local[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+        const Point2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        int base = static_cast<int>(vertices_.size());
+        for (int k = 0; k < 4; ++k) {
+            Point2 r(local[k].x * c - local[k].y * s + p.pos.x, local[k].x * s + local[k].y * c + p.pos.y);
+            vertices_.push_back(Vertex2{t.apply(r), col, uv[k]});
+        }
+        const int quad[6] = {0, 1, 2, 0, 2, 3};
+        for (int q : quad) indices_.push_back(base + q);
+    }
+    renderer->drawTriangles(texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                            indices_.data(), static_cast<int>(indices_.size()),
+                            settings_.additive ? BlendMode::Additive : BlendMode::Alpha);
+}
+
+}  // namespace kovrat

@@ -1,0 +1,17 @@
+// The root of a screen's tree; the director runs one scene at a time and keeps a stack of them.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace kovrat {
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+
+protected:
+    Scene() = default;
+};
+
+}  // namespace kovrat

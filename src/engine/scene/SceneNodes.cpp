@@ -1,0 +1,162 @@
+// Scene, layers and sprites.
+#include "engine/backend/Renderer.h"
+#include "engine/backend/Texture.h"
+#include "engine/backend/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace kovrat {
+
+namespace {
+template <typename T>
+T* finish(T* node, bool ok) {
+    if (ok) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+}  // namespace
+
+// Scene
+
+Scene* Scene::create() {
+    Scene* s = new Scene();
+    return finish(s, s->init());
+}
+
+bool Scene::init() {
+    ignoreAnchor_ = true;
+    anchor_ = Point2(0.5f, 0.5f);
+    setContentSize(Director::getInstance()->getVisibleSize());
+    return true;
+}
+
+// Layer
+
+Layer* Layer::create() {
+    Layer* l = new Layer();
+    return finish(l, l->init());
+}
+
+bool Layer::init() {
+    ignoreAnchor_ = true;
+    anchor_ = Point2(0.5f, 0.5f);
+    setContentSize(Director::getInstance()->getVisibleSize());
+    return true;
+}
+
+// LayerColor
+
+LayerColor* LayerColor::create(const Color4B& color) {
+    Extent2 size = Director::getInstance()->getVisibleSize();
+    return create(color, size.width, size.height);
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+    LayerColor* l = new LayerColor();
+    return finish(l, l->initWithColor(color, width, height));
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+    if (!Layer::init()) return false;
+    setFillColor(color);
+    setContentSize(Extent2(width, height));
+    return true;
+}
+
+void LayerColor::setFillColor(const Color4B& color) {
+    setColor(Color3B(color.r, color.g, color.b));
+    if (fillAlpha_ != color.a) {
+        fillAlpha_ = color.a;
+        markSceneChanged();
+    }
+}
+
+void LayerColor::draw(Renderer* renderer, const AffineTransform& t, uint8_t opacity) {
+    unsigned alpha = static_cast<unsigned>(fillAlpha_) * opacity / 255u;
+    if (alpha == 0 || contentSize_.width <= 0 || contentSize_.height <= 0) return;
+    float w = contentSize_.width, h = contentSize_.height;
+    Point2 corners[4] = {t.apply({0, 0}), t.apply({w, 0}), t.apply({w, h}), t.apply({0, h})};
+    Point2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    renderer->drawQuad(nullptr, corners, uvs,
+                       Color4B(color_.r, color_.g, color_.b, static_cast<uint8_t>(alpha)));
+}
+
+// Sprite
+
+Sprite::Sprite() { anchor_ = Point2(0.5f, 0.5f); }
+
+Sprite::~Sprite() { safeRelease(texture_); }
+
+Sprite* Sprite::create() {
+    Sprite* s = new Sprite();
+    return finish(s, s->init());
+}
+
+Sprite* Sprite::create(const std::string& file) {
+    Sprite* s = new Sprite();
+    return finish(s, s->initWithFile(file));
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    if (!init()) return false;
+    setTexture(file);
+    return true;
+}
+
+void Sprite::setTexture(const std::string& file) {
+    file_ = file;
+    setTexture(TextureCache::getInstance().addImage(file));
+}
+
+void Sprite::setTexture(Texture* texture) {
+    if (texture) texture->retain();
+    safeRelease(texture_);
+    texture_ = texture;
+    if (texture_) {
+        setTextureRect(Rect(0, 0, static_cast<float>(texture_->getPixelsWide()),
+                            static_cast<float>(texture_->getPixelsHigh())));
+    } else {
+        setTextureRect(Rect());
+    }
+    markSceneChanged();
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    textureRect_ = rect;
+    setContentSize(rect.size);
+    markSceneChanged();
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flipX_ == flipped) return;
+    flipX_ = flipped;
+    markSceneChanged();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flipY_ == flipped) return;
+    flipY_ = flipped;
+    markSceneChanged();
+}
+
+void Sprite::draw(Renderer* renderer, const AffineTransform& t, uint8_t opacity) {
+    if (!texture_ || opacity == 0) return;
+    float w = contentSize_.width, h = contentSize_.height;
+    if (w <= 0 || h <= 0) return;
+    float tw = static_cast<float>(texture_->getPixelsWide());
+    float th = static_cast<float>(texture_->getPixelsHigh());
+    float u0 = textureRect_.getMinX() / tw, u1 = textureRect_.getMaxX() / tw;
+    float v0 = textureRect_.getMinY() / th, v1 = textureRect_.getMaxY() / th;  // v0 = top
+    if (flipX_) std::swap(u0, u1);
+    if (flipY_) std::swap(v0, v1);
+    Point2 corners[4] = {t.apply({0, 0}), t.apply({w, 0}), t.apply({w, h}), t.apply({0, h})};
+    Point2 uvs[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    renderer->drawQuad(texture_, corners, uvs, displayedColor(opacity), blend_);
+}
+
+}  // namespace kovrat

@@ -1,0 +1,40 @@
+// Base of the touchable widgets: a node that claims touches inside its content rectangle while it
+// is visible and enabled, and swallows them.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace kovrat {
+
+class EventListenerTouchOneByOne;
+
+class Widget : public Node {
+public:
+    ~Widget() override;
+
+    virtual void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
+    void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
+    bool isTouchEnabled() const { return touchEnabled_; }
+    bool isHighlighted() const { return pressed_; }
+    // Whether a point of the world lies on the widget (edges included).
+    bool hitTest(const Point2& worldPoint) const;
+
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    Widget();
+    virtual void onPressStateChanged(bool pressed) {}
+    // The touch was released over the widget.
+    virtual void releaseUpEvent() {}
+
+    bool enabled_ = true;
+    bool touchEnabled_ = true;
+    bool pressed_ = false;
+
+private:
+    EventListenerTouchOneByOne* listener_ = nullptr;
+};
+
+}  // namespace kovrat

@@ -1,0 +1,174 @@
+// Engine start and stop for tests, and the input and clock helpers.
+#include "support/Harness.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/backend/TextureCache.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/runtime/AudioOutput.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/FileUtils.h"
+#include "engine/runtime/SettingsStore.h"
+#include "engine/runtime/View.h"
+#include "engine/scene/BitmapFont.h"
+#include "engine/scene/Scene.h"
+
+using namespace kovrat;
+
+namespace ktest {
+
+std::string Harness::makeTempDir(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return std::string();
+    return std::string(buf.data()) + "/";
+}
+
+Harness::Harness(int widthPx, int heightPx, uint32_t seed) : width_(widthPx), height_(heightPx) {
+    Log::setSink([this](const std::string& line) { log_.push_back(line); });
+    dataDir_ = makeTempDir("kovrat-test-");
+    Random::seed(seed);
+    boot();
+}
+
+Harness::~Harness() {
+    shutdown();
+    Log::setSink(nullptr);
+    std::error_code ec;
+    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+}
+
+void Harness::boot() {
+    FileUtils* fu = FileUtils::getInstance();
+    fu->setWritablePath(dataDir_);
+    fu->setResourceRoots({KOVRAT_SOURCE_RESOURCES});
+    SettingsStore::destroyInstance();
+    Director* d = Director::getInstance();
+    d->reset();
+    platform_ = std::make_unique<HeadlessPlatform>();
+    platform_->createView("Kovrat test", width_, height_);
+    d->setPlatform(platform_.get());
+    AudioOutput::getInstance()->setDevice(platform_->getAudio());
+    d->setView(View::create("Kovrat test"));
+}
+
+void Harness::shutdown() {
+    Director* d = Director::getInstance();
+    d->reset();
+    AutoreleasePool::getInstance().drain();
+    BitmapFont::purgeCache();
+    TextureCache::getInstance().removeAll();
+    AudioOutput::getInstance()->setDevice(nullptr);
+    d->setPlatform(nullptr);
+    platform_.reset();
+    SettingsStore::destroyInstance();
+}
+
+void Harness::restart() {
+    shutdown();
+    boot();
+}
+
+size_t Harness::countLog(const std::string& exact) const {
+    size_t n = 0;
+    for (const std::string& l : log_) n += (l == exact);
+    return n;
+}
+
+bool Harness::logContains(const std::string& part) const {
+    for (const std::string& l : log_) {
+        if (l.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> Harness::sounds() const {
+    std::vector<std::string> out;
+    std::string root = std::string(KOVRAT_SOURCE_RESOURCES) + "/";
+    for (const std::string& path : platform_->audio().playedEffects()) {
+        out.push_back(path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path);
+    }
+    return out;
+}
+
+namespace {
+// Design units to window pixels, the inverse of the director's mapping.
+void toPixels(float x, float y, float& px, float& py) {
+    Director* d = Director::getInstance();
+    float s = d->getContentScale();
+    px = x * s;
+    py = (d->getVisibleSize().height - y) * s;
+}
+}  // namespace
+
+void Harness::touchDown(float x, float y, int id) {
+    float px, py;
+    toPixels(x, y, px, py);
+    platform_->pushTouch(InputEvent::Kind::TouchBegan, px, py, id);
+    frames(1);
+}
+
+void Harness::touchMove(float x, float y, int id) {
+    float px, py;
+    toPixels(x, y, px, py);
+    platform_->pushTouch(InputEvent::Kind::TouchMoved, px, py, id);
+    frames(1);
+}
+
+void Harness::touchUp(float x, float y, int id) {
+    float px, py;
+    toPixels(x, y, px, py);
+    platform_->pushTouch(InputEvent::Kind::TouchEnded, px, py, id);
+    frames(1);
+}
+
+void Harness::tap(float x, float y) {
+    float px, py;
+    toPixels(x, y, px, py);
+    // Down and up within one frame, as a quick tap is.
+    platform_->pushTouch(InputEvent::Kind::TouchBegan, px, py, 0);
+    platform_->pushTouch(InputEvent::Kind::TouchEnded, px, py, 0);
+    frames(1);
+}
+
+void Harness::tapNode(const Node* node) {
+    if (!node) return;
+    Rect box = node->getBoundingBox();
+    Point2 world = node->getParent() ? node->getParent()->convertToWorldSpace(
+                                           Point2(box.getMidX(), box.getMidY()))
+                                     : Point2(box.getMidX(), box.getMidY());
+    tap(world.x, world.y);
+}
+
+void Harness::frames(int count) {
+    Director* d = Director::getInstance();
+    double dt = d->getAnimationInterval();
+    for (int i = 0; i < count; ++i) {
+        platform_->advanceClock(dt);
+        d->mainLoop(dt);
+    }
+}
+
+void Harness::advance(double seconds) {
+    double dt = Director::getInstance()->getAnimationInterval();
+    frames(static_cast<int>(std::lround(seconds / dt)));
+}
+
+Scene* Harness::runningScene() const { return Director::getInstance()->getRunningScene(); }
+
+void Harness::runScene(Scene* scene) {
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop(0.0);
+}
+
+bool Harness::screenshot(const std::string& path) { return platform_->saveScreenshot(path); }
+
+}  // namespace ktest

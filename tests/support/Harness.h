@@ -1,0 +1,75 @@
+// The headless harness: boots the engine without a window at a chosen size, with a fresh
+// writable directory, a seeded or scripted random source, captured log lines and a record of the
+// sounds played. Tests tap where a player would tap and advance the clock in whole frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/HeadlessPlatform.h"
+
+namespace kovrat {
+class Scene;
+class Node;
+}  // namespace kovrat
+
+namespace ktest {
+
+class Harness {
+public:
+    explicit Harness(int widthPx = 720, int heightPx = 1280, uint32_t seed = 1);
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    kovrat::HeadlessPlatform& platform() { return *platform_; }
+    kovrat::HeadlessAudio& audio() { return platform_->audio(); }
+    // The writable directory of this run, ending with '/'.
+    const std::string& dataDir() const { return dataDir_; }
+
+    // Log lines written since the start (or the last clearLog).
+    const std::vector<std::string>& log() const { return log_; }
+    void clearLog() { log_.clear(); }
+    size_t countLog(const std::string& exact) const;
+    bool logContains(const std::string& part) const;
+
+    // Sounds played, as resource names ("sound/click.wav"), since the last clearSounds.
+    std::vector<std::string> sounds() const;
+    void clearSounds() { audio().clearRecord(); }
+
+    // A finger goes down and comes up at a point in design units (origin bottom-left).
+    void tap(float x, float y);
+    void touchDown(float x, float y, int id = 0);
+    void touchMove(float x, float y, int id = 0);
+    void touchUp(float x, float y, int id = 0);
+    // Taps the centre of a node's bounding box as it is on screen.
+    void tapNode(const kovrat::Node* node);
+
+    // Runs frames at the animation interval for this much time (rounded to whole frames).
+    void advance(double seconds);
+    void frames(int count);
+
+    kovrat::Scene* runningScene() const;
+    // Runs the scene as the first one and lets one frame pass.
+    void runScene(kovrat::Scene* scene);
+    bool screenshot(const std::string& path);
+
+    // As a restart of the program would: every scene goes, the settings are read again from the
+    // same writable directory.
+    void restart();
+
+    static std::string makeTempDir(const std::string& prefix);
+
+private:
+    void boot();
+    void shutdown();
+
+    std::unique_ptr<kovrat::HeadlessPlatform> platform_;
+    int width_, height_;
+    std::string dataDir_;
+    std::vector<std::string> log_;
+};
+
+}  // namespace ktest

@@ -1,2 +1,0 @@
-// The headless harness grows here.
-namespace kovrat_test_support {}
