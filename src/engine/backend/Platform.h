@@ -20,11 +20,12 @@ struct InputEvent {
         EnterBackground,  // minimised or hidden
         EnterForeground,  // restored
         Back,             // the phone's back key; Escape on the desktop
-        Resized,
+        Resized,          // x and y carry the new view size in pixels
     };
     Kind kind = Kind::Quit;
     int touchId = 0;
-    // Window pixels, origin at the top-left corner.
+    // Window pixels (the renderer's output, also on high-DPI screens), origin at the top-left
+    // corner.
     float x = 0.0f;
     float y = 0.0f;
 };

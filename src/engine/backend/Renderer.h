@@ -19,7 +19,8 @@ class Texture;
 enum class BlendMode { Alpha, Additive };
 
 // One corner of a triangle: position in design units, colour (premultiplied by nothing), and
-// texture coordinates in 0..1.
+// texture coordinates in 0..1 with (0, 0) at the picture's top-left pixel. The layout matches
+// SDL_Vertex, so colours and coordinates go to SDL without copying.
 struct Vertex2 {
     Point2 pos;
     Color4B color;
@@ -28,8 +29,11 @@ struct Vertex2 {
 
 class Renderer {
 public:
+    // Does not own the SDL renderer; destroy this first (it frees the textures made for it).
     explicit Renderer(SDL_Renderer* renderer);
     ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     SDL_Renderer* sdl() const { return renderer_; }
 
@@ -41,25 +45,32 @@ public:
 
     void clear(Color4B color);
 
-    // Triangles given by index triples into the vertices. A null texture fills with the colours.
+    // Triangles given by index triples into the vertices (null indices: consecutive triples).
+    // A null texture fills with the colours; vertex colours modulate a texture and their alpha
+    // carries the opacity.
     void drawTriangles(Texture* texture, const Vertex2* vertices, int vertexCount,
                        const int* indices, int indexCount, BlendMode blend = BlendMode::Alpha);
     // One quad; corners in the order bottom-left, bottom-right, top-right, top-left.
     void drawQuad(Texture* texture, const Point2 corners[4], const Point2 uvs[4], Color4B color,
                   BlendMode blend = BlendMode::Alpha);
 
-    // Render targets: draw into the texture with its own view until popTarget.
+    // Render targets: draw into the texture with its own view until popTarget. createTarget
+    // hands back a texture with one reference owned by the caller (null when it cannot be made).
     Texture* createTarget(int widthPx, int heightPx);
     void pushTarget(Texture* target, float unitsToPixels, float viewHeightUnits);
     void popTarget();
-    // Reads the current target's pixels as RGBA, top row first.
+    // Reads the top-left widthPx x heightPx pixels of the current target as RGBA, top row first;
+    // false when that is larger than the target.
     bool readPixels(int widthPx, int heightPx, std::vector<uint8_t>& rgba);
+    // Size of the current target (or the window) in pixels.
+    void getOutputSize(int& widthPx, int& heightPx) const;
 
     void present();
 
     // Counters for tests and benchmarks.
     uint64_t trianglesDrawn() const { return triangles_; }
     uint64_t drawCalls() const { return drawCalls_; }
+    void resetCounters() { triangles_ = drawCalls_ = 0; }
 
 private:
     struct View {
@@ -68,15 +79,22 @@ private:
         float height;
     };
 
+    bool submit(Texture* texture, const Vertex2* vertices, int vertexCount, const int* indices,
+                int indexCount, BlendMode blend);
+
     SDL_Renderer* renderer_;
     float scale_ = 1.0f;
     float viewHeight_ = 1280.0f;
-    std::vector<View> targets_;
+    Texture* target_ = nullptr;  // null: the window (or the headless surface)
+    std::vector<View> targets_;  // the views to return to, innermost last
+    std::vector<float> xy_;      // pixel positions, reused from draw to draw
     uint64_t triangles_ = 0;
     uint64_t drawCalls_ = 0;
 };
 
 // Writes RGBA pixels (top row first) as a JPEG or PNG file; false when the file cannot be written.
+// The picture goes to a temporary file in the same folder that is then renamed over the path, so
+// a reader never sees half of it.
 bool saveImageJPEG(const std::string& path, const std::vector<uint8_t>& rgba, int widthPx,
                    int heightPx, int quality = 90);
 bool saveImagePNG(const std::string& path, const std::vector<uint8_t>& rgba, int widthPx,

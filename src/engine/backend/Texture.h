@@ -16,10 +16,15 @@ class Texture : public Ref {
 public:
     // Loads a PNG or JPEG file; null (and one log line naming the file) when it cannot be read.
     static Texture* createFromFile(const std::string& fullPath);
-    // Takes ownership of the surface (converted to RGBA32).
+    // Takes ownership of the surface (converted to RGBA32); null when the surface is null.
     static Texture* createFromSurface(SDL_Surface* surface, const std::string& name);
     // A texture that a renderer draws into; created by Renderer::createTarget.
     static Texture* createTarget(SDL_Renderer* renderer, int widthPx, int heightPx);
+
+    // Destroys every texture made for a renderer that is about to be destroyed (SDL frees them
+    // with it, so keeping the pointers would leave them dangling). Pictures are made again on the
+    // next draw; render targets of that renderer become unusable.
+    static void forgetRenderer(SDL_Renderer* renderer);
 
     ~Texture() override;
 
@@ -28,18 +33,20 @@ public:
     const std::string& getName() const { return name_; }
     bool isTarget() const { return isTarget_; }
 
-    // The renderer's texture, made on first use for that renderer.
+    // The renderer's texture, made on first use for that renderer; null when it cannot be made
+    // (or for a render target asked by another renderer).
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     // The pixels as loaded (null for render targets).
     SDL_Surface* surface() const { return surface_; }
 
 private:
-    Texture() = default;
+    Texture();
 
     std::string name_;
     int width_ = 0;
     int height_ = 0;
     bool isTarget_ = false;
+    bool uploadFailed_ = false;  // logged once, not on every frame
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;

@@ -1,0 +1,355 @@
+// The SDL2 window back end and its SDL2_mixer sound.
+#include "engine/backend/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/Renderer.h"
+#include "engine/base/Log.h"
+
+namespace kovrat {
+
+// ---- input ----
+
+void SdlInputTranslator::setGeometry(int windowW, int windowH, int outputW, int outputH) {
+    pointScaleX_ = windowW > 0 ? static_cast<float>(outputW) / static_cast<float>(windowW) : 1.0f;
+    pointScaleY_ = windowH > 0 ? static_cast<float>(outputH) / static_cast<float>(windowH) : 1.0f;
+    outputW_ = static_cast<float>(outputW);
+    outputH_ = static_cast<float>(outputH);
+}
+
+int SdlInputTranslator::translate(const SDL_Event& event, std::vector<InputEvent>& out) {
+    const bool wasDragging = mouseDown_;
+    InputEvent input;
+    if (!translateOne(event, input)) return 0;
+    if (input.kind == InputEvent::Kind::EnterBackground && wasDragging) {
+        // The release may never reach a hidden window; the game must not keep a drag going.
+        mouseDown_ = false;
+        InputEvent cancel;
+        cancel.kind = InputEvent::Kind::TouchCancelled;
+        out.push_back(cancel);
+        out.push_back(input);
+        return 2;
+    }
+    out.push_back(input);
+    return 1;
+}
+
+bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches already arrive as finger events; SDL's mouse copies of them would double.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return false;
+            if ((event.type == SDL_MOUSEBUTTONDOWN) == mouseDown_) return false;
+            mouseDown_ = event.type == SDL_MOUSEBUTTONDOWN;
+            out.kind = mouseDown_ ? InputEvent::Kind::TouchBegan : InputEvent::Kind::TouchEnded;
+            out.x = static_cast<float>(event.button.x) * pointScaleX_;
+            out.y = static_cast<float>(event.button.y) * pointScaleY_;
+            return true;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return false;
+            out.kind = InputEvent::Kind::TouchMoved;
+            out.x = static_cast<float>(event.motion.x) * pointScaleX_;
+            out.y = static_cast<float>(event.motion.y) * pointScaleY_;
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            // And the finger copies SDL may make of the mouse.
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
+            out.kind = event.type == SDL_FINGERDOWN   ? InputEvent::Kind::TouchBegan
+                       : event.type == SDL_FINGERUP ? InputEvent::Kind::TouchEnded
+                                                    : InputEvent::Kind::TouchMoved;
+            out.touchId = static_cast<int>(event.tfinger.fingerId);
+            out.x = event.tfinger.x * outputW_;
+            out.y = event.tfinger.y * outputH_;
+            return true;
+        case SDL_QUIT:
+            if (quitSent_) return false;
+            quitSent_ = true;
+            out.kind = InputEvent::Kind::Quit;
+            return true;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: {
+            bool toBackground = event.type == SDL_APP_WILLENTERBACKGROUND;
+            if (toBackground == background_) return false;
+            background_ = toBackground;
+            out.kind = toBackground ? InputEvent::Kind::EnterBackground
+                                    : InputEvent::Kind::EnterForeground;
+            return true;
+        }
+        case SDL_KEYDOWN:
+            if (event.key.repeat) return false;
+            if (event.key.keysym.scancode != SDL_SCANCODE_ESCAPE &&
+                event.key.keysym.scancode != SDL_SCANCODE_AC_BACK)
+                return false;
+            out.kind = InputEvent::Kind::Back;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    // The last window closing also posts SDL_QUIT; only one Quit goes out.
+                    if (quitSent_) return false;
+                    quitSent_ = true;
+                    out.kind = InputEvent::Kind::Quit;
+                    return true;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (background_) return false;
+                    background_ = true;
+                    out.kind = InputEvent::Kind::EnterBackground;
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (!background_) return false;
+                    background_ = false;
+                    out.kind = InputEvent::Kind::EnterForeground;
+                    return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    out.kind = InputEvent::Kind::Resized;
+                    return true;
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+// ---- audio ----
+
+SdlAudio::~SdlAudio() {
+    if (state_ != State::Open) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& entry : chunks_) {
+        if (entry.second) Mix_FreeChunk(entry.second);
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::open() {
+    if (state_ == State::Open) return true;
+    if (state_ == State::Failed) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        klog("Audio: no sound device: %s", SDL_GetError());
+        state_ = State::Failed;
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        klog("Audio: no sound device: %s", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        state_ = State::Failed;
+        return false;
+    }
+    Mix_AllocateChannels(16);
+    state_ = State::Open;
+    return true;
+}
+
+Mix_Chunk* SdlAudio::chunkFor(const std::string& fullPath) {
+    auto found = chunks_.find(fullPath);
+    if (found != chunks_.end()) return found->second;
+    Mix_Chunk* chunk = fullPath.empty() ? nullptr : Mix_LoadWAV(fullPath.c_str());
+    if (!chunk) klog("Audio: cannot load %s: %s", fullPath.c_str(), Mix_GetError());
+    chunks_.emplace(fullPath, chunk);
+    return chunk;
+}
+
+bool SdlAudio::playEffect(const std::string& fullPath, bool loop, float pitch, float pan,
+                          float gain) {
+    if (!open()) return false;
+    Mix_Chunk* chunk = chunkFor(fullPath);
+    if (!chunk) return false;
+    // Choosing the channel first lets its volume and panning be set before a sample plays.
+    int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) channel = Mix_GroupOldest(-1);
+    if (channel < 0) return false;
+    Mix_HaltChannel(channel);
+    const float g = std::clamp(gain, 0.0f, 1.0f);
+    Mix_Volume(channel, static_cast<int>(std::lround(g * MIX_MAX_VOLUME)));
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    const auto left = static_cast<Uint8>(std::lround(255.0f * (p > 0.0f ? 1.0f - p : 1.0f)));
+    const auto right = static_cast<Uint8>(std::lround(255.0f * (p < 0.0f ? 1.0f + p : 1.0f)));
+    Mix_SetPanning(channel, left, right);
+    return Mix_PlayChannel(channel, chunk, loop ? -1 : 0) >= 0;
+}
+
+bool SdlAudio::playMusic(const std::string& fullPath, bool loop) {
+    if (!open()) return false;
+    if (!music_ || fullPath != musicPath_) {
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        music_ = fullPath.empty() ? nullptr : Mix_LoadMUS(fullPath.c_str());
+        musicPath_ = music_ ? fullPath : std::string();
+        if (!music_) {
+            klog("Audio: cannot load %s: %s", fullPath.c_str(), Mix_GetError());
+            return false;
+        }
+    }
+    return Mix_PlayMusic(music_, loop ? -1 : 1) == 0;
+}
+
+void SdlAudio::pauseMusic() {
+    if (state_ == State::Open) Mix_PauseMusic();
+}
+
+void SdlAudio::resumeMusic() {
+    if (state_ == State::Open) Mix_ResumeMusic();
+}
+
+bool SdlAudio::isMusicPlaying() const {
+    return state_ == State::Open && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+// ---- platform ----
+
+bool SdlPlatform::parseRendererKind(const std::string& name, RendererKind& out) {
+    if (name == "auto") {
+        out = RendererKind::Auto;
+    } else if (name == "software") {
+        out = RendererKind::Software;
+    } else if (name == "accelerated") {
+        out = RendererKind::Accelerated;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SdlPlatform::fitToBounds(int wantedW, int wantedH, int boundsW, int boundsH, int& outW,
+                              int& outH) {
+    outW = wantedW;
+    outH = wantedH;
+    if (wantedW <= 0 || wantedH <= 0 || boundsW <= 0 || boundsH <= 0) return;
+    const double scale = std::min({1.0, static_cast<double>(boundsW) / wantedW,
+                                   static_cast<double>(boundsH) / wantedH});
+    outW = std::max(1, static_cast<int>(std::floor(wantedW * scale)));
+    outH = std::max(1, static_cast<int>(std::floor(wantedH * scale)));
+}
+
+SdlPlatform::SdlPlatform() : SdlPlatform(Options()) {}
+
+SdlPlatform::SdlPlatform(const Options& options) : options_(options) {
+    clockStart_ = SDL_GetPerformanceCounter();
+    clockPeriod_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+SdlPlatform::~SdlPlatform() { destroyView(); }
+
+void SdlPlatform::destroyView() {
+    renderer_.reset();  // first: it forgets the textures made for the SDL renderer
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoInitialised_ = false;
+}
+
+bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx) {
+    destroyView();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        klog("SDL: cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    videoInitialised_ = true;
+
+    int w = options_.widthPx, h = options_.heightPx;
+    if (w <= 0 || h <= 0) {
+        w = widthPx > 0 ? widthPx : 720;
+        h = heightPx > 0 ? heightPx : 1280;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) fitToBounds(w, h, usable.w, usable.h, w, h);
+    }
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        klog("SDL: cannot open a window: %s", SDL_GetError());
+        destroyView();
+        return false;
+    }
+
+    const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (options_.renderer != RendererKind::Software) {
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!sdlRenderer_ && options_.renderer == RendererKind::Accelerated) {
+            klog("SDL: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        }
+    }
+    software_ = sdlRenderer_ == nullptr;
+    if (software_) {
+        // Measured faster in an X11 window than letting SDL put the frame through a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer_) {
+        klog("SDL: cannot open a window: %s", SDL_GetError());
+        destroyView();
+        return false;
+    }
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    updateGeometry();
+    int outW = 0, outH = 0;
+    getViewSize(outW, outH);
+    renderer_->setView(1.0f, static_cast<float>(outH));
+    return true;
+}
+
+void SdlPlatform::getViewSize(int& widthPx, int& heightPx) const {
+    widthPx = heightPx = 0;
+    if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &widthPx, &heightPx);
+}
+
+void SdlPlatform::updateGeometry() {
+    int windowW = 0, windowH = 0, outW = 0, outH = 0;
+    if (window_) SDL_GetWindowSize(window_, &windowW, &windowH);
+    getViewSize(outW, outH);
+    input_.setGeometry(windowW, windowH, outW, outH);
+}
+
+void SdlPlatform::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
+    const size_t first = out.size();
+    if (input_.translate(event, out) == 0) return;
+    for (size_t i = first; i < out.size(); ++i) {
+        if (out[i].kind != InputEvent::Kind::Resized) continue;
+        updateGeometry();
+        int w = 0, h = 0;
+        getViewSize(w, h);
+        out[i].x = static_cast<float>(w);
+        out[i].y = static_cast<float>(h);
+    }
+}
+
+void SdlPlatform::pollEvents(std::vector<InputEvent>& out) {
+    if (!videoInitialised_) return;
+    for (const SDL_Event& event : waited_) handle(event, out);
+    waited_.clear();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event, out);
+}
+
+double SdlPlatform::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - clockStart_) * clockPeriod_;
+}
+
+void SdlPlatform::waitEvents(double timeoutSeconds) {
+    if (!videoInitialised_ || !waited_.empty() || timeoutSeconds <= 0.0) return;
+    const int ms = static_cast<int>(std::ceil(std::min(timeoutSeconds, 3600.0) * 1000.0));
+    SDL_Event event;
+    // The event is kept for the next poll, ahead of anything that arrives after it.
+    if (SDL_WaitEventTimeout(&event, ms)) waited_.push_back(event);
+}
+
+void SdlPlatform::present() {
+    if (renderer_) renderer_->present();
+}
+
+}  // namespace kovrat
