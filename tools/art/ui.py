@@ -82,44 +82,52 @@ def cell(tone):
 # ------------------------------------------------------------------ top bar
 
 BAR_W, BAR_H = 720, 150
-# wells, in picture coordinates (y down): score, previews, clock, best
-WELL_SCORE = (12, 34, 208, 116)
-WELL_BEST = (512, 34, 708, 116)
-WELL_PREVIEW = (262, 24, 458, 96)
-WELL_CLOCK = (294, 96, 426, 126)
+# One long recessed tray runs along the bar (picture coordinates, y down).
+# On the top bar it holds the score (left), the next balls and the clock
+# (middle) and the best score (right), split by two engraved dividers; on
+# the bottom bar the three buttons sit in it, clear of the dividers.
+TRAY = (10, 17, 710, 133)
+DIVIDERS = (234, 486)
 
 
-def _well(img, box, r, s):
+def _tray(img, box, r, s):
     w, h = img.size
     x0, y0, x1, y1 = (v * s for v in box)
     m = Image.new("L", (w, h), 0)
     ImageDraw.Draw(m).rounded_rectangle((x0, y0, x1, y1), r * s, fill=255)
-    # faint light lip below the well, as if cut into the bar
+    # light lip below the tray, as if cut into the bar
     lip = Image.new("L", (w, h), 0)
     ImageDraw.Draw(lip).rounded_rectangle((x0, y0 + 2 * s, x1, y1 + 2 * s),
                                           r * s, fill=255)
     lip = ImageChops.subtract(lip, m)
     hl = solid(w, h, (120, 150, 200))
-    hl.putalpha(lip.point(lambda v: v * 90 // 255))
+    hl.putalpha(lip.point(lambda v: v * 110 // 255))
     img.alpha_composite(hl)
-    fill = solid(w, h, (13, 18, 36))
-    fill.putalpha(m.point(lambda v: v * 235 // 255))
-    img.alpha_composite(fill)
+    glass = vertical_gradient(w, h, [(y0 / h, (10, 14, 30)),
+                                     (y1 / h, (20, 28, 52))])
+    img.alpha_composite(fill_with(m.point(lambda v: v * 240 // 255), glass))
     # inner shadow from the top edge
     shifted = Image.new("L", (w, h), 0)
     ImageDraw.Draw(shifted).rounded_rectangle(
-        (x0, y0 + 4 * s, x1, y1 + 4 * s), r * s, fill=255)
+        (x0, y0 + 5 * s, x1, y1 + 5 * s), r * s, fill=255)
     shade = ImageChops.subtract(m, shifted).filter(
-        ImageFilter.GaussianBlur(2 * s))
+        ImageFilter.GaussianBlur(2.5 * s))
     sh = solid(w, h, (0, 0, 0))
-    sh.putalpha(ImageChops.multiply(shade, m).point(lambda v: v * 200 // 255))
+    sh.putalpha(ImageChops.multiply(shade, m).point(lambda v: v * 220 // 255))
     img.alpha_composite(sh)
-    # faint inner rim
+    # engraved dividers: a dark groove with a light edge beside it
+    d = ImageDraw.Draw(img)
+    for x in DIVIDERS:
+        X = x * s
+        d.rectangle((X - s, y0 + 16 * s, X, y1 - 16 * s),
+                    fill=(4, 6, 14, 255))
+        d.rectangle((X + s, y0 + 16 * s, X + 2 * s, y1 - 16 * s),
+                    fill=(52, 66, 104, 255))
     rim = Image.new("L", (w, h), 0)
     ImageDraw.Draw(rim).rounded_rectangle((x0, y0, x1, y1), r * s,
                                           outline=255, width=s)
     rc = solid(w, h, (70, 110, 160))
-    rc.putalpha(rim.point(lambda v: v * 70 // 255))
+    rc.putalpha(rim.point(lambda v: v * 60 // 255))
     img.alpha_composite(rc)
 
 
@@ -127,8 +135,8 @@ def top_bar():
     s = SS
     w, h = BAR_W * s, BAR_H * s
     # symmetric top-to-bottom: the same picture is also the bottom bar
-    img = vertical_gradient(w, h, [(0.0, (30, 38, 66)), (0.5, (50, 62, 100)),
-                                   (1.0, (30, 38, 66))])
+    img = vertical_gradient(w, h, [(0.0, (34, 42, 72)), (0.5, (54, 66, 106)),
+                                   (1.0, (34, 42, 72))])
     d = ImageDraw.Draw(img)
     for y in (0, h - s):
         d.rectangle((0, y, w, y + s), fill=(12, 16, 30, 255))
@@ -143,10 +151,7 @@ def top_bar():
     g = solid(w, h, (255, 255, 255))
     g.putalpha(grain.point(lambda v: max(0, v - 128) // 10))
     img.alpha_composite(g)
-    _well(img, WELL_SCORE, 18, s)
-    _well(img, WELL_BEST, 18, s)
-    _well(img, WELL_PREVIEW, 30, s)
-    _well(img, WELL_CLOCK, 12, s)
+    _tray(img, TRAY, 26, s)
     return down(img, BAR_W, BAR_H)
 
 
