@@ -344,19 +344,29 @@ def _menu_icon(d, cx, cy, s):
 
 
 def _undo_icon(d, cx, cy, s):
-    r = 15 * s
+    """An arrow bending back to the left: an arc over the top whose end on
+    the left carries the arrow head, pointing down."""
+    r = 14 * s
     t = 6 * s
+    cx += 2 * s
     box = (cx - r, cy - r, cx + r, cy + r)
-    d.arc(box, 200, 90 + 360, fill=255, width=t)
-    # arrow head at the start of the arc (upper left), pointing left-up
-    a = math.radians(200)
-    ax, ay = cx + (r - t / 2) * math.cos(a), cy + (r - t / 2) * math.sin(a)
-    d.polygon([(ax - 11 * s, ay - 2 * s), (ax + 8 * s, ay - 10 * s),
-               (ax + 5 * s, ay + 10 * s)], fill=255)
-    # tail
-    b = math.radians(90)
-    bx, by = cx + (r - t / 2) * math.cos(b), cy + (r - t / 2) * math.sin(b)
+    start, end = 205, 430          # PIL angles: clockwise from 3 o'clock
+    d.arc(box, start, end, fill=255, width=t)
+    # round cap at the tail
+    b = math.radians(end)
+    rm = r - t / 2
+    bx, by = cx + rm * math.cos(b), cy + rm * math.sin(b)
     d.ellipse((bx - t / 2, by - t / 2, bx + t / 2, by + t / 2), fill=255)
+    # head at the start, pointing along the arc backwards
+    a = math.radians(start)
+    px, py = cx + rm * math.cos(a), cy + rm * math.sin(a)
+    dx, dy = math.sin(a), -math.cos(a)        # direction of travel
+    nx, ny = math.cos(a), math.sin(a)         # outward normal
+    L, W = 13 * s, 10 * s
+    d.polygon([(px + dx * L, py + dy * L),
+               (px - dx * 2 * s + nx * W, py - dy * 2 * s + ny * W),
+               (px - dx * 2 * s - nx * W, py - dy * 2 * s - ny * W)],
+              fill=255)
 
 
 def _skin_icon(d, cx, cy, s):
@@ -486,13 +496,14 @@ def _title(W, H, cy, size, s):
     img.alpha_composite(oc)
     box = allm.getbbox()
     for m, col in layers:
-        grad = vertical_gradient(W, H, [(box[1] / H, lighten(col, 0.35)),
-                                        (box[3] / H, darken(col, 0.05))])
+        grad = vertical_gradient(W, H, [(box[1] / H, lighten(col, 0.22)),
+                                        (box[3] / H, darken(col, 0.12))])
         img.alpha_composite(fill_with(m, grad))
     # glossy band over the upper half of the letters
     band = Image.new("L", (W, H), 0)
     ImageDraw.Draw(band).rectangle((0, box[1], W, (box[1] + box[3]) / 2),
-                                   fill=70)
+                                   fill=60)
+    band = band.filter(ImageFilter.GaussianBlur(3 * s))
     gl = solid(W, H, (255, 255, 255))
     gl.putalpha(ImageChops.multiply(band, allm))
     img.alpha_composite(gl)
@@ -533,6 +544,12 @@ def demo():
                                        cy - glow.height // 2))
         b = balls.render_ball(1, k, bsize, 25)
         img.alpha_composite(b, (cx - bsize // 2, cy - bsize // 2))
+    # a couple of sparkles over the finished line
+    from .effects import star_big
+    for i, size, dy in ((1, 40, -20), (4, 52, -18), (3, 30, 16)):
+        st = star_big(size)
+        cx, cy = ox + i * c + c // 2 + 14, oy + c + c // 2 + dy
+        img.alpha_composite(st, (cx - size // 2, cy - size // 2))
     return img
 
 
@@ -548,7 +565,7 @@ def effect_glow(size):
             d = math.hypot(x + 0.5 - c, y + 0.5 - c) / c
             if d >= 1.0:
                 continue
-            a = math.exp(-d * d * 4.2) * (1.0 - d) ** 0.6
+            a = math.exp(-d * d * 2.6) * (1.0 - d) ** 0.9
             col = mix((255, 250, 225), (255, 200, 110), min(1.0, d * 1.4))
             px[x, y] = col + (int(255 * a),)
     return down(img, size, size)
