@@ -163,6 +163,89 @@ def sheet(res):
     return out
 
 
+def particles(res, name, scale, times, seed=5):
+    """Frames of a particle system, simulated the plain way: emit at the
+    rate for the duration, move with speed and gravity, fade and resize
+    from start to end over each particle's life."""
+    import math
+    import plistlib
+    import random
+    with open(os.path.join(res, "effect", name), "rb") as f:
+        p = plistlib.load(f)
+    tex = load(res, "effect/" + p["texture"])
+    rnd = random.Random(seed)
+    dt = 1 / 60.0
+    live, frames, t, acc = [], [], 0.0, 0.0
+
+    def var(v, dv):
+        return v + dv * (rnd.random() * 2 - 1)
+    cell = 200
+    for target in times:
+        while t < target:
+            if p["duration"] < 0 or t < p["duration"]:
+                acc += p["emissionRate"] * dt
+                while acc >= 1 and len(live) < p["maxParticles"]:
+                    acc -= 1
+                    a = math.radians(var(p["angle"], p["angleVar"]))
+                    sp = var(p["speed"], p["speedVar"])
+                    life = max(0.01, var(p["lifetime"], p["lifetimeVar"]))
+                    live.append(dict(
+                        x=var(0, p["positionVarX"]),
+                        y=var(0, p["positionVarY"]),
+                        vx=sp * math.cos(a), vy=sp * math.sin(a),
+                        age=0.0, life=life,
+                        s0=max(0, var(p["startSize"], p["startSizeVar"])),
+                        s1=max(0, var(p["endSize"], p["endSizeVar"])),
+                        c0=[var(c, d) for c, d in zip(p["startColor"],
+                                                      p["startColorVar"])],
+                        c1=[var(c, d) for c, d in zip(p["endColor"],
+                                                      p["endColorVar"])]))
+            for q in live:
+                q["vx"] += p["gravityX"] * dt
+                q["vy"] += p["gravityY"] * dt
+                q["x"] += q["vx"] * dt
+                q["y"] += q["vy"] * dt
+                q["age"] += dt
+            live = [q for q in live if q["age"] < q["life"]]
+            t += dt
+        frame = Image.new("RGBA", (cell, cell), (40, 48, 76, 255))
+        ball = load(res, "res/skin1/1-hd.png")
+        frame.alpha_composite(ball, (cell // 2 - ball.width // 2,
+                                     cell // 2 - ball.height // 2))
+        for q in live:
+            u = q["age"] / q["life"]
+            size = max(1, int((q["s0"] + (q["s1"] - q["s0"]) * u) * scale))
+            col = [max(0.0, min(1.0, a + (b - a) * u))
+                   for a, b in zip(q["c0"], q["c1"])]
+            img = tex.resize((size, size), Image.LANCZOS)
+            r, g, b, a = img.split()
+            r = r.point(lambda v: int(v * col[0]))
+            g = g.point(lambda v: int(v * col[1]))
+            b = b.point(lambda v: int(v * col[2]))
+            a = a.point(lambda v: int(v * col[3]))
+            img = Image.merge("RGBA", (r, g, b, a))
+            x = int(cell / 2 + q["x"] * scale - size / 2)
+            y = int(cell / 2 - q["y"] * scale - size / 2)
+            layer = Image.new("RGBA", frame.size, (0, 0, 0, 0))
+            layer.paste(img, (x, y))
+            if p["additive"]:
+                from PIL import ImageChops
+                premul = Image.composite(layer, Image.new(
+                    "RGBA", frame.size, (0, 0, 0, 0)), layer.getchannel("A"))
+                rgb = ImageChops.multiply(premul.convert("RGB"), Image.merge(
+                    "RGB", [layer.getchannel("A")] * 3))
+                frame = Image.merge("RGBA", (*ImageChops.add(
+                    frame.convert("RGB"), rgb).split(),
+                    frame.getchannel("A")))
+            else:
+                frame.alpha_composite(layer)
+        frames.append(frame)
+    strip = Image.new("RGBA", (cell * len(frames), cell))
+    for i, fr in enumerate(frames):
+        strip.paste(fr, (i * cell, 0))
+    return strip
+
+
 def main():
     res, outdir = sys.argv[1], sys.argv[2]
     os.makedirs(outdir, exist_ok=True)
@@ -172,6 +255,12 @@ def main():
     menu(res, font).save(os.path.join(outdir, "menu.png"))
     over(res, font).save(os.path.join(outdir, "over.png"))
     sheet(res).save(os.path.join(outdir, "sheet.png"))
+    for name, scale, times in (
+            ("pSelected.plist", 2.0, (0.5, 1.0, 2.0, 3.0)),
+            ("effect_move.plist", 0.5, (0.05, 0.12, 0.25, 0.4)),
+            ("pExploreBall.plist", 0.8, (0.05, 0.15, 0.35, 0.6))):
+        particles(res, name, scale, times).save(
+            os.path.join(outdir, name.replace(".plist", ".png")))
 
 
 if __name__ == "__main__":

@@ -149,14 +149,14 @@ def _system(**kw):
     return d
 
 
-# A gentle twinkle around a selected ball (added at scale 2, so 12 units of
-# spread reach just past the ball's edge).
+# A gentle twinkle around a selected ball (added at scale 2, so 17 units of
+# spread each way reach the ball's edge on screen).
 SELECTED = _system(
     texture="particle_spark.png", maxParticles=24, duration=-1.0,
     emissionRate=14.0, lifetime=0.9, lifetimeVar=0.35,
     angle=90.0, angleVar=180.0, speed=6.0, speedVar=4.0,
-    gravityY=4.0, positionVarX=14.0, positionVarY=14.0,
-    startSize=7.0, startSizeVar=3.0, endSize=1.0, endSizeVar=1.0,
+    gravityY=4.0, positionVarX=17.0, positionVarY=17.0,
+    startSize=9.0, startSizeVar=3.0, endSize=2.0, endSizeVar=1.0,
     startColor=(1.0, 0.97, 0.85, 0.95), startColorVar=(0.0, 0.05, 0.1, 0.05),
     endColor=(1.0, 0.85, 0.55, 0.0), spin=90.0, spinVar=120.0,
     additive=True)
@@ -167,20 +167,20 @@ MOVE = _system(
     emissionRate=110.0, lifetime=0.28, lifetimeVar=0.08,
     angle=90.0, angleVar=180.0, speed=50.0, speedVar=25.0,
     positionVarX=8.0, positionVarY=8.0,
-    startSize=34.0, startSizeVar=8.0, endSize=70.0, endSizeVar=10.0,
+    startSize=48.0, startSizeVar=10.0, endSize=96.0, endSizeVar=16.0,
     startColor=(0.85, 0.92, 1.0, 0.55), startColorVar=(0.05, 0.05, 0.0, 0.1),
     endColor=(0.7, 0.8, 1.0, 0.0), spin=0.0, spinVar=90.0,
     additive=False)
 
 # The burst when a line is removed (added at scale 0.8).
 EXPLODE = _system(
-    texture="particle_dot.png", maxParticles=48, duration=0.1,
-    emissionRate=420.0, lifetime=0.5, lifetimeVar=0.2,
-    angle=90.0, angleVar=180.0, speed=230.0, speedVar=90.0,
-    gravityY=-260.0, positionVarX=12.0, positionVarY=12.0,
-    startSize=22.0, startSizeVar=8.0, endSize=4.0, endSizeVar=2.0,
-    startColor=(1.0, 0.95, 0.75, 1.0), startColorVar=(0.0, 0.05, 0.25, 0.0),
-    endColor=(1.0, 0.6, 0.25, 0.0), spin=0.0, spinVar=360.0,
+    texture="particle_dot.png", maxParticles=60, duration=0.1,
+    emissionRate=520.0, lifetime=0.55, lifetimeVar=0.2,
+    angle=90.0, angleVar=180.0, speed=260.0, speedVar=110.0,
+    gravityY=-280.0, positionVarX=14.0, positionVarY=14.0,
+    startSize=30.0, startSizeVar=10.0, endSize=8.0, endSizeVar=3.0,
+    startColor=(1.0, 0.96, 0.8, 1.0), startColorVar=(0.0, 0.04, 0.2, 0.0),
+    endColor=(1.0, 0.7, 0.35, 0.0), spin=0.0, spinVar=360.0,
     additive=True)
 
 

@@ -602,8 +602,13 @@ def app_icon():
             img.alpha_composite(glow, (cx - 45, cy - 45))
     for (i, j), k in sorted(spots.items()):
         cx, cy = ox + i * c + c // 2, ox + j * c + c // 2 + 2
-        b = balls.render_ball(1, k, 60, 27)
-        img.alpha_composite(b, (cx - 30, cy - 30))
+        b = balls.render_ball(1, k, 62, 28)
+        img.alpha_composite(b, (cx - 31, cy - 31))
+    from .effects import star_big
+    for (i, j), size in (((1, 1), 56), ((0, 0), 34)):
+        st = star_big(size)
+        cx, cy = ox + i * c + c // 2 + 13, ox + j * c + c // 2 - 12
+        img.alpha_composite(st, (cx - size // 2, cy - size // 2))
     return img
 
 
