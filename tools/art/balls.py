@@ -123,9 +123,9 @@ def _symbol_mask(size, r, name):
         q = s * 0.74
         d.rounded_rectangle((c - q, c - q, c + q, c + q), s * 0.12, fill=255)
     elif name == "diamond":
-        q = s * 1.0
-        d.polygon([(c, c - q), (c + q * 0.78, c), (c, c + q),
-                   (c - q * 0.78, c)], fill=255)
+        q = s * 1.10
+        d.polygon([(c, c - q), (c + q * 0.80, c), (c, c + q),
+                   (c - q * 0.80, c)], fill=255)
     elif name == "star":
         d.polygon(star_points(c, c + s * 0.06, s * 1.05, s * 0.45),
                   fill=255)
