@@ -1,6 +1,6 @@
 """Ball pictures for the three skins.
 
-skin1: glossy sphere with a specular highlight and a soft shadow.
+skin1: glossy sphere with a bright highlight and a soft shadow.
 skin2: flat disc with a darker rim and a faint inner shade, no gloss.
 skin3: soft matte sphere with a symbol per colour, so colour alone never
        carries the game.
@@ -43,7 +43,7 @@ def _sphere(size, r, base, gloss):
     deep = mix(darken(base, 0.55), (20, 16, 40), 0.25)
     bright = lighten(base, 0.45)
     bounce = lighten(base, 0.25)
-    spec_pow = 28 if gloss > 0.5 else 9
+    shine_pow = 28 if gloss > 0.5 else 9
     r2 = r * r
     for y in range(size):
         dy = y + 0.5 - c
@@ -69,8 +69,8 @@ def _sphere(size, r, base, gloss):
             col = mix(col, deep, edge * 0.6)
             # Phong highlight, viewer along +z
             rz = 2.0 * ndl * nz - lz
-            spec = max(0.0, rz) ** spec_pow * (0.75 * gloss + 0.18)
-            col = mix(col, (255, 255, 255), min(1.0, spec))
+            shine = max(0.0, rz) ** shine_pow * (0.75 * gloss + 0.18)
+            col = mix(col, (255, 255, 255), min(1.0, shine))
             px[x, y] = col + (255,)
     if gloss > 0.5:
         # a crisp window highlight near the top-left gives the gloss
