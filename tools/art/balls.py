@@ -10,7 +10,7 @@ import math
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from .common import (PALETTE, SS, INK, clamp, darken, down, lighten,
+from .common import (PALETTE, SS, INK, darken, down, lighten,
                      luminance, mix, new, save_png, shadow_from, star_points)
 
 # Full-size balls: 68 units across on a 76 x 76 canvas, ball centred.

@@ -63,7 +63,6 @@ class Renderer:
                                 c["y"] + c["height"]))
             img.alpha_composite(g, (x + c["xoffset"], pad + c["yoffset"]))
             x += c["xadvance"]
-        img = img.crop((pad, pad, pad + w, pad + lh)) if False else img
         if scale != 1.0:
             img = img.resize((max(1, int(img.width * scale)),
                               max(1, int(img.height * scale))),

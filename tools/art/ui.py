@@ -6,8 +6,8 @@ import math
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 from . import balls
-from .common import (ACCENT, ACCENT_WARM, FONT_BOLD, FONT_COND_BOLD, INK,
-                     PALETTE, SS, darken, down, fill_with, font, glow_from,
+from .common import (ACCENT, ACCENT_WARM, FONT_BOLD, INK,
+                     PALETTE, SS, darken, down, fill_with, font,
                      lighten, mix, new, noise_image, rounded_mask, save_png,
                      shadow_from, solid, text_mask, vertical_gradient)
 
