@@ -2,6 +2,7 @@
 // game keeps its settings and pictures.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,31 +12,39 @@ class FileUtils {
 public:
     static FileUtils* getInstance();
 
-    // Folders searched in order for a resource name such as "res/bg.png".
+    // Folders searched in order for a resource name such as "res/bg.png". Each is kept with a
+    // trailing '/'; empty entries are dropped. Set at start-up, before other threads look up files.
     void setResourceRoots(const std::vector<std::string>& roots);
     const std::vector<std::string>& getResourceRoots() const { return roots_; }
-    // Roots a program uses when none is given: next to the executable, the source tree's
-    // resources/ folder, then the installed share/kovrat folder.
+    // Roots a program uses when none is given, only those that exist: <exe dir>/resources/,
+    // <exe dir>/../share/kovrat/ (an installed prefix), the source tree's resources/ folder, then
+    // the configured installation folder.
     static std::vector<std::string> defaultResourceRoots(const std::string& executablePath);
 
-    // Full path of a resource, or the empty text when no root has it. An absolute path that
-    // exists is returned as it is.
+    // Full path of a resource file (root + name), or the empty text when no root has it. An
+    // absolute path that exists is returned as it is. A name whose ".." parts would climb out of
+    // a root finds nothing.
     std::string fullPathForFilename(const std::string& name) const;
+    // True for an existing file that is not a directory.
     bool isFileExist(const std::string& fullPath) const;
-    // Whole contents of a resource or file; empty when it cannot be read.
+    // Whole contents of a resource (by name) or of a file (by absolute path); empty when it
+    // cannot be read.
     std::string getStringFromFile(const std::string& name) const;
 
-    // The writable directory, always ending with '/'; created on first use. Empty when it cannot
-    // be created.
+    // The writable directory, always ending with '/'; created (mode 0700) on first use. Empty
+    // when it cannot be created; the next call tries again.
     std::string getWritablePath() const;
+    // An explicit directory (tests, --data-dir); the empty text goes back to the default.
     void setWritablePath(const std::string& directory);
-    // $XDG_DATA_HOME/kovrat, else $HOME/.local/share/kovrat.
+    // $XDG_DATA_HOME/kovrat/, else $HOME/.local/share/kovrat/; empty when neither is set.
     static std::string defaultWritablePath();
 
 private:
     std::vector<std::string> roots_;
-    mutable std::string writable_;
-    mutable bool writableChecked_ = false;
+    std::string writableRequested_;
+    mutable std::mutex writableMutex_;
+    mutable std::string writable_;  // the created directory; empty until created
+    mutable bool writableFailureLogged_ = false;
 };
 
 }  // namespace kovrat

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace kovrat {
@@ -25,8 +26,10 @@ public:
     void setIntegerForKey(const char* key, int value);
     void setStringForKey(const char* key, const std::string& value);
 
-    // Writes the store to disk; false (and a log line) when it could not.
+    // Writes the store to disk, replacing the file atomically; false (and a log line) when it
+    // could not. Nothing is written when nothing changed since the file was read or written.
     bool flush();
+    // Empty when there is no writable directory (the store then lives in memory only).
     std::string getFilePath() const { return path_; }
 
 private:
@@ -38,9 +41,13 @@ private:
 
     explicit SettingsStore(std::string path);
     void load();
+    void set(const char* key, Kind kind, std::string text);
+    const Entry* find(const char* key, Kind kind) const;
 
     std::string path_;
+    mutable std::mutex mutex_;
     std::map<std::string, Entry> entries_;
+    bool dirty_ = true;  // memory differs from the file (or the file is not known to be good)
 };
 
 }  // namespace kovrat
