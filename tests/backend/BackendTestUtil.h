@@ -1,4 +1,5 @@
-// Helpers of the back-end tests: a scratch folder, captured log lines and pictures made at run time.
+// Helpers of the back-end tests: a scratch folder, captured log lines and pictures made at run
+// time.
 #pragma once
 
 #include <SDL.h>
@@ -40,7 +41,8 @@ private:
 class LogCapture {
 public:
     LogCapture() {
-        previous_ = kovrat::Log::setSink([this](const std::string& line) { lines.push_back(line); });
+        previous_ =
+            kovrat::Log::setSink([this](const std::string& line) { lines.push_back(line); });
     }
     ~LogCapture() { kovrat::Log::setSink(previous_); }
     int count(const std::string& fragment) const {

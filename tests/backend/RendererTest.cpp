@@ -58,9 +58,10 @@ TEST_F(RendererTest, DesignUnitsMapToPixelsWithYFlippedAndScaled) {
         int x, y;
         bool inside;
     } cases[] = {
-        {20, 65, true}, {11, 61, true}, {28, 68, true},  {11, 68, true},
-        {7, 65, false}, {33, 65, false}, {20, 57, false}, {20, 73, false},
-        {20, 15, false},  // where the rectangle would be without the flip
+        {20, 65, true},  {11, 61, true},  {28, 68, true},  {11, 68, true},  {7, 65, false},
+        {33, 65, false}, {20, 57, false}, {20, 73, false}, {20, 15, false},  // where the rectangle
+                                                                             // would be without the
+                                                                             // flip
     };
     for (const Case& c : cases) {
         Color4B want = c.inside ? kRed : kBlack;
@@ -76,7 +77,7 @@ TEST_F(RendererTest, VertexColourModulatesTheTextureAndCarriesOpacity) {
         {{200, 100, 50, 255}, {128, 255, 255, 255}, kBlack, {100, 100, 50, 255}},
         {kWhite, {255, 255, 255, 128}, kBlack, {128, 128, 128, 255}},
         {kRed, {255, 255, 255, 64}, kBlue, {64, 0, 191, 255}},
-        {{0, 255, 0, 128}, kWhite, kRed, {127, 128, 0, 255}},    // the picture's own alpha
+        {{0, 255, 0, 128}, kWhite, kRed, {127, 128, 0, 255}},  // the picture's own alpha
         {{0, 255, 0, 128}, {255, 255, 255, 128}, kRed, {191, 64, 0, 255}},  // both alphas
         {kWhite, {255, 255, 255, 0}, kBlue, kBlue},
     };
@@ -98,11 +99,26 @@ TEST_F(RendererTest, FillsWithoutTextureBlendAndAdd) {
         Color4B expected;
     } cases[] = {
         {nullptr, kRed, {0, 0, 255, 128}, BlendMode::Alpha, {127, 0, 128, 255}},
-        {nullptr, {100, 50, 0, 255}, {100, 100, 100, 255}, BlendMode::Additive, {200, 150, 100, 255}},
-        {nullptr, {200, 50, 0, 255}, {100, 100, 100, 255}, BlendMode::Additive, {255, 150, 100, 255}},
-        {nullptr, {100, 50, 0, 255}, {100, 100, 100, 128}, BlendMode::Additive, {150, 100, 50, 255}},
-        {texture(backend_test::makeSolid(4, 4, {100, 100, 100, 255})), {100, 50, 0, 255}, kWhite,
-         BlendMode::Additive, {200, 150, 100, 255}},
+        {nullptr,
+         {100, 50, 0, 255},
+         {100, 100, 100, 255},
+         BlendMode::Additive,
+         {200, 150, 100, 255}},
+        {nullptr,
+         {200, 50, 0, 255},
+         {100, 100, 100, 255},
+         BlendMode::Additive,
+         {255, 150, 100, 255}},
+        {nullptr,
+         {100, 50, 0, 255},
+         {100, 100, 100, 128},
+         BlendMode::Additive,
+         {150, 100, 50, 255}},
+        {texture(backend_test::makeSolid(4, 4, {100, 100, 100, 255})),
+         {100, 50, 0, 255},
+         kWhite,
+         BlendMode::Additive,
+         {200, 150, 100, 255}},
     };
     for (const Case& c : cases) {
         r->clear(c.background);
@@ -135,8 +151,10 @@ TEST_F(RendererTest, TextureCoordinatesPickASubRectangleTopRowFirst) {
         float u0, v0, u1, v1;  // left, top, right, bottom
         Color4B expected;
     } cases[] = {
-        {0.0f, 0.0f, 0.5f, 0.5f, kRed},  {0.5f, 0.0f, 1.0f, 0.5f, kGreen},
-        {0.0f, 0.5f, 0.5f, 1.0f, kBlue}, {0.5f, 0.5f, 1.0f, 1.0f, kWhite},
+        {0.0f, 0.0f, 0.5f, 0.5f, kRed},
+        {0.5f, 0.0f, 1.0f, 0.5f, kGreen},
+        {0.0f, 0.5f, 0.5f, 1.0f, kBlue},
+        {0.5f, 0.5f, 1.0f, 1.0f, kWhite},
     };
     for (const Case& c : cases) {
         r->clear(kBlack);
@@ -154,6 +172,32 @@ TEST_F(RendererTest, TextureCoordinatesPickASubRectangleTopRowFirst) {
     EXPECT_TRUE(near(platform.pixelAt(55, 25), kGreen, 2));
     EXPECT_TRUE(near(platform.pixelAt(25, 55), kBlue, 2));
     EXPECT_TRUE(near(platform.pixelAt(55, 55), kWhite, 2));
+}
+
+TEST_F(RendererTest, MirroredQuadsShowTheMirroredPicture) {
+    // SDL's software renderer blits upright quads as rectangles; mirrored ones must not be lost.
+    Texture* t = texture(backend_test::makeQuadrants(16, 16, kRed, kGreen, kBlue, kWhite));
+    const Point2 bl{10, 10}, br{30, 10}, tr{30, 30}, tl{10, 30};
+    const Point2 uvBL{0, 1}, uvBR{1, 1}, uvTR{1, 0}, uvTL{0, 0};
+    struct Case {
+        const char* name;
+        Point2 corners[4];
+        Point2 uv[4];
+        Color4B topLeft, bottomRight;  // what the pixels at those corners show
+    } cases[] = {
+        {"upright", {bl, br, tr, tl}, {uvBL, uvBR, uvTR, uvTL}, kRed, kWhite},
+        {"picture mirrored left-right", {bl, br, tr, tl}, {uvBR, uvBL, uvTL, uvTR}, kGreen, kBlue},
+        {"picture upside down", {bl, br, tr, tl}, {uvTL, uvTR, uvBR, uvBL}, kBlue, kGreen},
+        {"quad mirrored left-right", {br, bl, tl, tr}, {uvBL, uvBR, uvTR, uvTL}, kGreen, kBlue},
+        {"both mirrored", {br, bl, tl, tr}, {uvBR, uvBL, uvTL, uvTR}, kRed, kWhite},
+        {"turned half a turn", {tr, tl, bl, br}, {uvBL, uvBR, uvTR, uvTL}, kWhite, kRed},
+    };
+    for (const Case& c : cases) {
+        r->clear(kBlack);
+        r->drawQuad(t, c.corners, c.uv, kWhite);
+        EXPECT_TRUE(near(platform.pixelAt(25, 25), c.topLeft, 2)) << c.name;
+        EXPECT_TRUE(near(platform.pixelAt(55, 55), c.bottomRight, 2)) << c.name;
+    }
 }
 
 TEST_F(RendererTest, CountsOnlyWhatReachesSdl) {

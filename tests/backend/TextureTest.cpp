@@ -59,7 +59,8 @@ TEST_F(TextureTest, LoadsPngAndJpegAsRgba32) {
 }
 
 TEST_F(TextureTest, UnreadablePicturesGiveNullAndOneLineNamingTheFile) {
-    for (const std::string& path : {dir.file("missing.png"), dir.file("broken.png"), std::string()}) {
+    for (const std::string& path :
+         {dir.file("missing.png"), dir.file("broken.png"), std::string()}) {
         backend_test::LogCapture log;
         EXPECT_EQ(Texture::createFromFile(path), nullptr);
         ASSERT_EQ(log.lines.size(), 1u) << path;
@@ -86,8 +87,7 @@ TEST_F(TextureTest, CacheSharesOnePictureAndLogsAMissingNameOnce) {
     // After removeAll a file that has appeared since is found.
     cache.removeAll();
     EXPECT_EQ(cache.size(), 0u);
-    ASSERT_FALSE(
-        backend_test::writePng(backend_test::makeSolid(2, 2, kRed), missing).empty());
+    ASSERT_FALSE(backend_test::writePng(backend_test::makeSolid(2, 2, kRed), missing).empty());
     EXPECT_NE(cache.addImage(missing), nullptr);
 }
 
