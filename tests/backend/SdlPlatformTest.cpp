@@ -212,4 +212,24 @@ TEST_F(SdlWindowTest, DummyWindowDrawsAndHandsOutQueuedEventsInOrder) {
     EXPECT_GT(p.now(), t0);
 }
 
+TEST(SdlAudio, WithoutASoundDeviceStaysSilentAfterOneLine) {
+    // A driver that does not exist: SDL fails before any device is opened.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    backend_test::LogCapture log;
+    {
+        kovrat::SdlAudio audio;
+        EXPECT_FALSE(audio.isMusicPlaying());  // asking opens nothing
+        EXPECT_TRUE(log.lines.empty());
+        EXPECT_FALSE(audio.playEffect("/res/a.ogg", false, 1.0f, 0.0f, 1.0f));
+        EXPECT_FALSE(audio.playEffect("/res/a.ogg", true, 1.0f, 0.5f, 0.5f));
+        EXPECT_FALSE(audio.playMusic("/res/bg.ogg", true));
+        audio.pauseMusic();
+        audio.resumeMusic();
+        EXPECT_FALSE(audio.isMusicPlaying());
+    }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("Audio: no sound device: ", 0), 0u) << log.lines[0];
+}
+
 }  // namespace

@@ -273,7 +273,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
             fitToBounds(w, h, usable.w, usable.h, w, h);
     }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) {
         klog("SDL: cannot open a window: %s", SDL_GetError());
         destroyView();
@@ -299,6 +299,11 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         return false;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    // Shown only now: making a GL renderer may hide and show the window again, which must not
+    // reach the game as a trip to the background.
+    SDL_ShowWindow(window_);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     updateGeometry();
     int outW = 0, outH = 0;
     getViewSize(outW, outH);
