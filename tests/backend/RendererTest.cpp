@@ -200,6 +200,34 @@ TEST_F(RendererTest, MirroredQuadsShowTheMirroredPicture) {
     }
 }
 
+TEST_F(RendererTest, OneQuadsTintDoesNotReachTheNext) {
+    // Upright quads are blitted with the texture's own colour modulation, turned ones are not.
+    Texture* t = texture(backend_test::makeSolid(8, 8, kWhite));
+    const Color4B tinted{255, 0, 0, 128};
+    r->clear(kBlack);
+    rect(t, 0, 20, 10, 10, tinted);
+    const Point2 diamond[4] = {{25, 20}, {35, 30}, {25, 40}, {15, 30}};
+    r->drawQuad(t, diamond, kFullUV, kWhite);
+    rect(t, 40, 20, 10, 10, kWhite);
+    EXPECT_TRUE(near(platform.pixelAt(10, 30), {128, 0, 0, 255}, 3));
+    EXPECT_EQ(platform.pixelAt(50, 20), kWhite);  // the diamond's centre
+    EXPECT_EQ(platform.pixelAt(90, 30), kWhite);
+}
+
+TEST_F(RendererTest, OnlyRenderTargetsCanBeDrawnInto) {
+    Texture* picture = texture(backend_test::makeSolid(4, 4, kWhite));
+    backend_test::LogCapture log;
+    r->clear(kBlack);
+    r->pushTarget(picture, 1.0f, 4.0f);
+    EXPECT_EQ(log.count("is not a render target"), 1);
+    rect(nullptr, 0, 0, 50, 40, kRed);  // lands on the window
+    r->popTarget();
+    EXPECT_EQ(r->unitsToPixels(), 2.0f);
+    EXPECT_EQ(platform.pixelAt(1, 1), kRed);
+    const auto* p = static_cast<const uint8_t*>(picture->surface()->pixels);
+    EXPECT_EQ(Color4B(p[0], p[1], p[2], p[3]), kWhite);
+}
+
 TEST_F(RendererTest, CountsOnlyWhatReachesSdl) {
     Texture* picture = texture(backend_test::makeSolid(4, 4, kWhite));
     Texture* foreign = nullptr;

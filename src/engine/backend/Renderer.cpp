@@ -118,7 +118,8 @@ Texture* Renderer::createTarget(int widthPx, int heightPx) {
 
 void Renderer::pushTarget(Texture* target, float unitsToPixels, float viewHeightUnits) {
     targets_.push_back(View{target_, scale_, viewHeight_});
-    SDL_Texture* sdlTexture = target ? target->textureFor(renderer_) : nullptr;
+    SDL_Texture* sdlTexture =
+        target && target->isTarget() ? target->textureFor(renderer_) : nullptr;
     if (target && !sdlTexture) {
         klog("Renderer: %s is not a render target of this renderer", target->getName().c_str());
     }
