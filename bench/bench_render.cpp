@@ -39,21 +39,27 @@ SDL_Surface* makeSprite() {
 struct Sprite {
     float x, y;  // centre in pixels, y down
     float angleDegrees;
+    float size;  // in pixels
 };
 
-// Positions spread over the view like a board full of balls; with rotation when asked.
-std::vector<Sprite> layout(bool rotated) {
+enum Variant { kUpright = 0, kTurned = 1, kScaled = 2 };
+
+// Positions spread over the view like a board full of balls; turned, or scaled as in a window
+// smaller than the design (1080 pixels high for 1280 units), when asked.
+std::vector<Sprite> layout(int variant) {
     std::vector<Sprite> sprites;
     for (int i = 0; i < kSprites; ++i) {
         const int col = i % 15, row = i / 15;
         sprites.push_back({24.0f + col * 45.5f + (row % 2) * 11.0f, 40.0f + row * 60.0f,
-                           rotated ? static_cast<float>((i * 37) % 360) : 0.0f});
+                           variant == kTurned ? static_cast<float>((i * 37) % 360) : 0.0f,
+                           variant == kScaled ? kSpriteSize * 1080.0f / 1280.0f
+                                              : static_cast<float>(kSpriteSize)});
     }
     return sprites;
 }
 
 struct Scene {
-    explicit Scene(bool rotated) : sprites(layout(rotated)) {
+    explicit Scene(int variant) : sprites(layout(variant)) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kViewW, kViewH, 32, SDL_PIXELFORMAT_RGBA32);
         sdl = SDL_CreateSoftwareRenderer(surface);
         texture = kovrat::Texture::createFromSurface(makeSprite(), "sprite");
@@ -71,19 +77,18 @@ struct Scene {
 };
 
 void BM_RendererQuads(benchmark::State& state) {
-    Scene scene(state.range(0) != 0);
+    Scene scene(static_cast<int>(state.range(0)));
     kovrat::Renderer renderer(scene.sdl);
     renderer.setView(1.0f, static_cast<float>(kViewH));
     const kovrat::Point2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     const kovrat::Color4B white{255, 255, 255, 255};
-    const float half = kSpriteSize / 2.0f;
     for (auto _ : state) {
         renderer.clear({30, 30, 40, 255});
         for (const Sprite& s : scene.sprites) {
             // What a sprite node does: its corners through its transform, in design units.
             const float a = s.angleDegrees * static_cast<float>(M_PI) / 180.0f;
             const float cs = std::cos(a), sn = std::sin(a);
-            const float cx = s.x, cy = kViewH - s.y;
+            const float cx = s.x, cy = kViewH - s.y, half = s.size / 2.0f;
             kovrat::Point2 corners[4];
             const float dx[4] = {-half, half, half, -half}, dy[4] = {-half, -half, half, half};
             for (int k = 0; k < 4; ++k) {
@@ -98,14 +103,13 @@ void BM_RendererQuads(benchmark::State& state) {
 }
 
 void BM_SdlRenderCopyEx(benchmark::State& state) {
-    Scene scene(state.range(0) != 0);
+    Scene scene(static_cast<int>(state.range(0)));
     SDL_Texture* texture = scene.texture->textureFor(scene.sdl);
     for (auto _ : state) {
         SDL_SetRenderDrawColor(scene.sdl, 30, 30, 40, 255);
         SDL_RenderClear(scene.sdl);
         for (const Sprite& s : scene.sprites) {
-            const SDL_FRect dst{s.x - kSpriteSize / 2.0f, s.y - kSpriteSize / 2.0f,
-                                static_cast<float>(kSpriteSize), static_cast<float>(kSpriteSize)};
+            const SDL_FRect dst{s.x - s.size / 2.0f, s.y - s.size / 2.0f, s.size, s.size};
             // SDL turns clockwise on screen; the engine's angle turns counter-clockwise.
             SDL_RenderCopyExF(scene.sdl, texture, nullptr, &dst, -s.angleDegrees, nullptr,
                               SDL_FLIP_NONE);
@@ -118,8 +122,9 @@ void BM_SdlRenderCopyEx(benchmark::State& state) {
 
 }  // namespace
 
-// Argument 0: axis-aligned sprites (the board); 1: every sprite turned.
-BENCHMARK(BM_RendererQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SdlRenderCopyEx)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Argument 0: upright sprites at their size (the board); 1: every sprite turned; 2: upright and
+// scaled down.
+BENCHMARK(BM_RendererQuads)->DenseRange(kUpright, kScaled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlRenderCopyEx)->DenseRange(kUpright, kScaled)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
