@@ -263,6 +263,16 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         return false;
     }
     videoInitialised_ = true;
+    // Without a display SDL falls back to drivers that show nothing; a player would see no window,
+    // so that counts as failure unless such a driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        klog("SDL: cannot open a window: no display (only the %s video driver is available)", driver);
+        destroyView();
+        return false;
+    }
 
     int w = options_.widthPx, h = options_.heightPx;
     if (w <= 0 || h <= 0) {
