@@ -93,6 +93,9 @@ void HeadlessPlatform::pollEvents(std::vector<InputEvent>& out) {
 void HeadlessPlatform::waitEvents(double timeoutSeconds) {
     ++waitCalls_;
     lastWaitTimeout_ = timeoutSeconds;
+    waitedTotal_ += timeoutSeconds > 0 ? timeoutSeconds : 0;
+    // Sleeping on a virtual clock: the time passes at once.
+    if (waitAdvancesClock_ && timeoutSeconds > 0 && queue_.empty()) clock_ += timeoutSeconds;
 }
 
 void HeadlessPlatform::present() {
