@@ -79,7 +79,8 @@ TEST_F(AudioOutputTest, AMissingFileIsNamedInOneLogLineAndNotPlayed) {
     struct Case {
         const char* name;
         bool music;
-    } cases[] = {{"sfx/nothing.wav", false}, {"music/nothing.ogg", true}, {"../res/sfx/click.wav", false}};
+    } cases[] = {
+        {"sfx/nothing.wav", false}, {"music/nothing.ogg", true}, {"../res/sfx/click.wav", false}};
     for (const Case& c : cases) {
         LogCapture log;
         bool played = c.music ? audio->playBackgroundMusic(c.name) : audio->playEffect(c.name);

@@ -31,8 +31,9 @@ TEST(JniHelperWithoutVm, LookupsFailWithOneLineNamingTheMethod) {
         EXPECT_EQ(info.env, nullptr);
         EXPECT_EQ(info.classID, nullptr);
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_NE(log.lines()[0].find("org/kovrat/host/PlatformHelper.openUrl(Ljava/lang/String;)V"),
-                  std::string::npos)
+        EXPECT_NE(
+            log.lines()[0].find("org/kovrat/host/PlatformHelper.openUrl(Ljava/lang/String;)V"),
+            std::string::npos)
             << log.lines()[0];
     }
 }

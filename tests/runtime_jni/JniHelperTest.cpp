@@ -170,13 +170,15 @@ TEST_F(JniHelperTest, JavaStringsBecomeStandardUtf8) {
     } cases[] = {
         {u"", ""},
         {u"plain ASCII", "plain ASCII"},
-        {u"Gr\u00fc\u00dfe \u65e5\u672c", "Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac"},
+        {u"Gr\u00fc\u00dfe \u65e5\u672c",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe6\x97\xa5\xe6\x9c\xac"},
         {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},  // not modified UTF-8's C0 80
         {u"\U0001F600", "\xf0\x9f\x98\x80"},
         {u"x\U0010FFFFy", "x\xf4\x8f\xbf\xbfy"},
         {u"\uffff", "\xef\xbf\xbf"},
-        {std::u16string(1, u'\xd83d'), "\xef\xbf\xbd"},                   // a lone high half
-        {std::u16string(u"\xde00x", 2), "\xef\xbf\xbdx"},                 // a lone low half
+        {std::u16string(1, u'\xd83d'), "\xef\xbf\xbd"},                    // a lone high half
+        {std::u16string(u"\xde00x", 2), "\xef\xbf\xbdx"},                  // a lone low half
         {std::u16string(u"\xde00\xd83d", 2), "\xef\xbf\xbd\xef\xbf\xbd"},  // halves swapped
     };
     for (const Case& c : cases) {
@@ -200,7 +202,7 @@ TEST_F(JniHelperTest, Utf8TextBecomesTheSameJavaString) {
         {"\xf0\x9f\x98\x80!", "1F600 21"},
         {std::string("a\0b", 3), "61 0 62"},
         {"\xff", "FFFD"},
-        {"\xc0\xaf", "FFFD FFFD"},          // an overlong '/'
+        {"\xc0\xaf", "FFFD FFFD"},           // an overlong '/'
         {"\xed\xa0\xbd", "FFFD FFFD FFFD"},  // a UTF-16 half written as UTF-8
         {"\xf0\x9f\x98", "FFFD FFFD FFFD"},  // cut off
     };
@@ -220,7 +222,8 @@ TEST_F(JniHelperTest, ANewThreadIsAttachedAndDetachedWhenItEnds) {
     int sum = 0;
     std::thread worker([&] {
         JNIEnv* probe = nullptr;
-        wasDetached = vm->GetEnv(reinterpret_cast<void**>(&probe), JNI_VERSION_1_6) == JNI_EDETACHED;
+        wasDetached =
+            vm->GetEnv(reinterpret_cast<void**>(&probe), JNI_VERSION_1_6) == JNI_EDETACHED;
         JNIEnv* e = JniHelper::getEnv();
         ASSERT_NE(e, nullptr);
         sameEnvTwice = JniHelper::getEnv() == e;
@@ -278,7 +281,8 @@ TEST_F(JniHelperTest, TheApplicationsClassLoaderFindsItsClassesOnAnyThread) {
     {
         LogCapture log;
         JniMethodInfo missing;
-        EXPECT_FALSE(JniHelper::getStaticMethodInfo(missing, "org/kovrat/hidden/Nothing", "x", "()V"));
+        EXPECT_FALSE(
+            JniHelper::getStaticMethodInfo(missing, "org/kovrat/hidden/Nothing", "x", "()V"));
         EXPECT_FALSE(env->ExceptionCheck());
         EXPECT_EQ(log.lines().size(), 1u);
     }
