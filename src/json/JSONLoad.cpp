@@ -87,6 +87,27 @@ bool convert(const rapidjson::Value& value, Variant& out) {
     return false;
 }
 
+// What the loader for `own`'s kind reads from `first`, the first member of the same name.
+Variant loadedAs(const rapidjson::Value& own, const rapidjson::Value* first, const char* key) {
+    // Most members are the only one of their name: read them straight.
+    if (first == &own) {
+        Variant direct;
+        convert(own, direct);
+        return direct;
+    }
+    switch (own.GetType()) {
+        case rapidjson::kFalseType:
+        case rapidjson::kTrueType: return Variant(boolFrom(first, key));
+        case rapidjson::kObjectType: return Variant(dictionaryFrom(first, key));
+        case rapidjson::kArrayType: return Variant(arrayFrom(first, key));
+        case rapidjson::kStringType: return Variant(stringFrom(first, key));
+        case rapidjson::kNumberType:
+            return own.IsInt() ? Variant(intFrom(first, key)) : Variant(doubleFrom(first, key));
+        case rapidjson::kNullType: break;
+    }
+    return Variant();
+}
+
 // Finds the first member named like member `index`. Small objects (every object the game writes)
 // are searched directly; big ones keep an index so that reading stays linear.
 class FirstMemberFinder {
@@ -162,19 +183,7 @@ VariantMap toDictionary(const rapidjson::Value& value) {
         const char* key = m->name.GetString();
         // The member's own kind picks the loader; the loader reads the first member of the name.
         const rapidjson::Value* first = finder.find(key);
-        Variant stored;
-        switch (own.GetType()) {
-            case rapidjson::kFalseType:
-            case rapidjson::kTrueType: stored = Variant(boolFrom(first, key)); break;
-            case rapidjson::kObjectType: stored = Variant(dictionaryFrom(first, key)); break;
-            case rapidjson::kArrayType: stored = Variant(arrayFrom(first, key)); break;
-            case rapidjson::kStringType: stored = Variant(stringFrom(first, key)); break;
-            case rapidjson::kNumberType:
-                stored = own.IsInt() ? Variant(intFrom(first, key)) : Variant(doubleFrom(first, key));
-                break;
-            case rapidjson::kNullType: break;
-        }
-        out.insert_or_assign(std::string(key), std::move(stored));
+        out.insert_or_assign(std::string(key), loadedAs(own, first, key));
     }
     return out;
 }
@@ -186,9 +195,10 @@ VariantVector toArray(const rapidjson::Value& value) {
         return out;
     }
     out.reserve(value.Size());
-    Variant element;
     for (const auto& item : value.GetArray()) {
-        if (convert(item, element)) out.push_back(std::move(element));
+        if (item.IsNull()) continue;
+        out.emplace_back();
+        convert(item, out.back());
     }
     return out;
 }

@@ -2,6 +2,7 @@
 // and texts are escaped straight into it, so no member costs a temporary string of its own.
 #include "json/JSONUtils.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -28,187 +29,269 @@ std::mutex g_instanceMutex;
 
 const char kUnknownFormat[] = "JSONUtils: unknown format type.";
 
-void appendInt(std::string& out, int value) {
-    char buf[16];
-    auto result = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, static_cast<size_t>(result.ptr - buf));
-}
-
-// Same text as printf's "%.<precision>g" in the "C" locale; inf and nan have no JSON form.
-void appendGeneral(std::string& out, double value, int precision) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
+// The writers' output: a text grown by doubling, written through a cursor so that each piece
+// costs one bounds check, not one std::string::append.
+class Output {
+public:
+    explicit Output(size_t expected) {
+        text_.resize(expected < 64 ? 64 : expected);
+        cursor_ = &text_[0];
+        end_ = cursor_ + text_.size();
     }
-    char buf[40];
-    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
-    out.append(buf, static_cast<size_t>(result.ptr - buf));
+
+    // A cursor with room for n bytes; hand the moved cursor back with advance().
+    char* room(size_t n) {
+        if (static_cast<size_t>(end_ - cursor_) < n) grow(n);
+        return cursor_;
+    }
+    void advance(char* to) { cursor_ = to; }
+
+    void put(char c) {
+        room(1);
+        *cursor_++ = c;
+    }
+    void write(const char* bytes, size_t n) {
+        room(n);
+        std::memcpy(cursor_, bytes, n);
+        cursor_ += n;
+    }
+    size_t size() const { return static_cast<size_t>(cursor_ - text_.data()); }
+    void truncate(size_t size) { cursor_ = &text_[0] + size; }
+    void replaceLast(char c) { cursor_[-1] = c; }
+
+    std::string finish() {
+        text_.resize(size());
+        return std::move(text_);
+    }
+
+private:
+    void grow(size_t n) {
+        const size_t used = size();
+        text_.resize(std::max(text_.size() * 2, used + n));
+        cursor_ = &text_[0] + used;
+        end_ = &text_[0] + text_.size();
+    }
+
+    std::string text_;
+    char* cursor_;
+    char* end_;
+};
+
+// One allocation for the usual save (a list of small records) instead of a dozen regrowths.
+size_t expectedSize(size_t members) { return 16 + members * 24; }
+
+void writeInt(Output& out, int value) {
+    char* at = out.room(11);
+    out.advance(std::to_chars(at, at + 11, value).ptr);
 }
 
 // Same text as printf's "%f"; the old parameter writer always used six decimals.
-void appendFixed(std::string& out, double value) {
+void writeFixed(Output& out, double value) {
     if (!std::isfinite(value)) {
-        out += "null";
+        out.write("null", 4);
         return;
     }
-    char buf[400];  // DBL_MAX has 309 integer digits
-    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
-    out.append(buf, static_cast<size_t>(result.ptr - buf));
+    const size_t room = 320;  // DBL_MAX has 309 integer digits
+    char* at = out.room(room);
+    out.advance(std::to_chars(at, at + room, value, std::chars_format::fixed, 6).ptr);
 }
 
-void appendQuoted(std::string& out, const char* text, size_t length) {
-    out += '"';
-    kovrat_json_detail::appendEscaped(out, text, length);
-    out += '"';
+// Short texts get the worst case of six bytes per byte; long ones are measured first.
+size_t escapedRoom(const char* text, size_t length) {
+    return length <= 64 ? 6 * length : kovrat_json_detail::escapedSize(text, length);
 }
 
-// A key is written up to its first zero byte, as the reader will see it.
-void appendKey(std::string& out, const std::string& key) {
-    appendQuoted(out, key.c_str(), std::strlen(key.c_str()));
-    out += ':';
+void writeText(Output& out, const std::string& text) {
+    char* at = out.room(escapedRoom(text.data(), text.size()) + 2);
+    *at++ = '"';
+    at = kovrat_json_detail::writeEscaped<false>(at, text.data(), text.size());
+    *at++ = '"';
+    out.advance(at);
+}
+
+void writeBool(Output& out, bool value) {
+    if (value) {
+        out.write("true", 4);
+    } else {
+        out.write("false", 5);
+    }
 }
 
 // Closes a container opened at `start`: with nothing after the opening bracket the container
 // becomes the empty text, otherwise the trailing comma becomes the closing bracket.
-void closeContainer(std::string& out, size_t start, char closing) {
+void closeContainer(Output& out, size_t start, char closing) {
     if (out.size() - start < 2) {
-        out.resize(start);
+        out.truncate(start);
     } else {
-        out.back() = closing;
+        out.replaceLast(closing);
     }
 }
 
-bool isWritable(Variant::Type type) {
-    switch (type) {
-        case Variant::Type::INTEGER:
-        case Variant::Type::FLOAT:
-        case Variant::Type::DOUBLE:
-        case Variant::Type::BOOLEAN:
-        case Variant::Type::STRING:
-        case Variant::Type::VECTOR:
-        case Variant::Type::MAP: return true;
-        default: return false;
-    }
+void writeMap(Output& out, const VariantMap& map);
+void writeVector(Output& out, const VariantVector& vector);
+
+// Room for a key written by putKey.
+size_t keyRoom(const std::string* key) { return key ? escapedRoom(key->data(), key->size()) + 3 : 0; }
+
+// Writes `"key":` at a cursor that has keyRoom(key) bytes, or nothing for an array element. A key
+// ends at its first zero byte, as the reader will see it.
+char* putKey(char* at, const std::string* key) {
+    if (!key) return at;
+    *at++ = '"';
+    at = kovrat_json_detail::writeEscaped<true>(at, key->data(), key->size());
+    at[0] = '"';
+    at[1] = ':';
+    return at + 2;
 }
 
-void appendMap(std::string& out, const VariantMap& map);
-void appendVector(std::string& out, const VariantVector& vector);
-
-// Only called for writable kinds.
-void appendValue(std::string& out, const Variant& value) {
+// Writes one member (with its key) or element (without), followed by a comma; other kinds are
+// skipped with a log line. The scalars take one bounds check for key, value and comma together.
+inline __attribute__((always_inline)) void writeEntry(Output& out, const std::string* key,
+                                                    const Variant& value) {
     switch (value.getType()) {
-        case Variant::Type::INTEGER: appendInt(out, value.asInt()); break;
-        case Variant::Type::FLOAT: appendGeneral(out, static_cast<double>(value.asFloat()), 7); break;
-        case Variant::Type::DOUBLE: appendGeneral(out, value.asDouble(), 16); break;
-        case Variant::Type::BOOLEAN: out += value.asBool() ? "true" : "false"; break;
+        case Variant::Type::INTEGER: {
+            char* at = putKey(out.room(keyRoom(key) + 12), key);
+            at = std::to_chars(at, at + 11, value.asInt()).ptr;
+            *at = ',';
+            out.advance(at + 1);
+            return;
+        }
+        case Variant::Type::FLOAT:
+        case Variant::Type::DOUBLE: {
+            const bool isFloat = value.getType() == Variant::Type::FLOAT;
+            const double number = isFloat ? static_cast<double>(value.asFloat()) : value.asDouble();
+            char* at = putKey(out.room(keyRoom(key) + 33), key);
+            if (std::isfinite(number)) {
+                at = std::to_chars(at, at + 32, number, std::chars_format::general, isFloat ? 7 : 16).ptr;
+            } else {
+                // inf and nan have no JSON form.
+                std::memcpy(at, "null", 4);
+                at += 4;
+            }
+            *at = ',';
+            out.advance(at + 1);
+            return;
+        }
+        case Variant::Type::BOOLEAN: {
+            char* at = putKey(out.room(keyRoom(key) + 6), key);
+            if (value.asBool()) {
+                std::memcpy(at, "true,", 5);
+                at += 5;
+            } else {
+                std::memcpy(at, "false,", 6);
+                at += 6;
+            }
+            out.advance(at);
+            return;
+        }
         case Variant::Type::STRING: {
             const std::string text = value.asString();
-            appendQuoted(out, text.data(), text.size());
-            break;
+            char* at = putKey(out.room(keyRoom(key) + escapedRoom(text.data(), text.size()) + 3), key);
+            *at++ = '"';
+            at = kovrat_json_detail::writeEscaped<false>(at, text.data(), text.size());
+            at[0] = '"';
+            at[1] = ',';
+            out.advance(at + 2);
+            return;
         }
-        case Variant::Type::VECTOR: appendVector(out, value.asVector()); break;
-        case Variant::Type::MAP: appendMap(out, value.asMap()); break;
-        default: break;
+        case Variant::Type::VECTOR:
+            out.advance(putKey(out.room(keyRoom(key)), key));
+            writeVector(out, value.asVector());
+            out.put(',');
+            return;
+        case Variant::Type::MAP:
+            out.advance(putKey(out.room(keyRoom(key)), key));
+            writeMap(out, value.asMap());
+            out.put(',');
+            return;
+        default: klog("%s", kUnknownFormat); return;
     }
 }
 
-void appendMap(std::string& out, const VariantMap& map) {
+void writeMap(Output& out, const VariantMap& map) {
     if (map.empty()) {
-        out += "{}";
+        out.write("{}", 2);
         return;
     }
     const size_t start = out.size();
-    out += '{';
-    for (const auto& entry : map) {
-        if (!isWritable(entry.second.getType())) {
-            klog("%s", kUnknownFormat);
-            continue;
-        }
-        appendKey(out, entry.first);
-        appendValue(out, entry.second);
-        out += ',';
-    }
+    out.put('{');
+    for (const auto& entry : map) writeEntry(out, &entry.first, entry.second);
     closeContainer(out, start, '}');
 }
 
-void appendVector(std::string& out, const VariantVector& vector) {
+void writeVector(Output& out, const VariantVector& vector) {
     if (vector.empty()) {
-        out += "[]";
+        out.write("[]", 2);
         return;
     }
     const size_t start = out.size();
-    out += '[';
-    for (const Variant& element : vector) {
-        if (!isWritable(element.getType())) {
-            klog("%s", kUnknownFormat);
-            continue;
-        }
-        appendValue(out, element);
-        out += ',';
-    }
+    out.put('[');
+    for (const Variant& element : vector) writeEntry(out, nullptr, element);
     closeContainer(out, start, ']');
 }
 
-void appendParamsArray(std::string& out, const ArrayObject* array);
+void writeKey(Output& out, const std::string& key) { out.advance(putKey(out.room(keyRoom(&key)), &key)); }
 
-void appendParamsDictionary(std::string& out, const Dictionary* dictionary) {
+void writeParamsArray(Output& out, const ArrayObject* array);
+
+void writeParamsDictionary(Output& out, const Dictionary* dictionary) {
     const size_t start = out.size();
-    out += '{';
+    out.put('{');
     for (const auto& entry : dictionary->entries()) {
         const Ref* object = entry.second;
         if (auto f = dynamic_cast<const BoxedFloat*>(object)) {
-            appendKey(out, entry.first);
-            appendFixed(out, static_cast<double>(f->getValue()));
+            writeKey(out, entry.first);
+            writeFixed(out, static_cast<double>(f->getValue()));
         } else if (auto t = dynamic_cast<const BoxedText*>(object)) {
-            appendKey(out, entry.first);
-            appendQuoted(out, t->getValue().data(), t->getValue().size());
+            writeKey(out, entry.first);
+            writeText(out, t->getValue());
         } else if (auto i = dynamic_cast<const BoxedInteger*>(object)) {
-            appendKey(out, entry.first);
-            appendInt(out, i->getValue());
+            writeKey(out, entry.first);
+            writeInt(out, i->getValue());
         } else if (auto d = dynamic_cast<const BoxedDouble*>(object)) {
-            appendKey(out, entry.first);
-            appendFixed(out, d->getValue());
+            writeKey(out, entry.first);
+            writeFixed(out, d->getValue());
         } else if (auto b = dynamic_cast<const BoxedBool*>(object)) {
-            appendKey(out, entry.first);
-            out += b->getValue() ? "true" : "false";
+            writeKey(out, entry.first);
+            writeBool(out, b->getValue());
         } else if (auto a = dynamic_cast<const ArrayObject*>(object)) {
-            appendKey(out, entry.first);
-            appendParamsArray(out, a);
+            writeKey(out, entry.first);
+            writeParamsArray(out, a);
         } else if (auto sub = dynamic_cast<const Dictionary*>(object)) {
-            appendKey(out, entry.first);
-            appendParamsDictionary(out, sub);
+            writeKey(out, entry.first);
+            writeParamsDictionary(out, sub);
         } else {
             klog("don't know format");
             continue;
         }
-        out += ',';
+        out.put(',');
     }
     closeContainer(out, start, '}');
 }
 
-void appendParamsArray(std::string& out, const ArrayObject* array) {
+void writeParamsArray(Output& out, const ArrayObject* array) {
     const size_t start = out.size();
-    out += '[';
+    out.put('[');
     for (const Ref* object : array->objects()) {
         // Old save data ends a list at its first empty slot.
         if (!object) break;
         if (auto t = dynamic_cast<const BoxedText*>(object)) {
-            appendQuoted(out, t->getValue().data(), t->getValue().size());
+            writeText(out, t->getValue());
         } else if (auto f = dynamic_cast<const BoxedFloat*>(object)) {
-            appendFixed(out, static_cast<double>(f->getValue()));
+            writeFixed(out, static_cast<double>(f->getValue()));
         } else if (auto i = dynamic_cast<const BoxedInteger*>(object)) {
-            appendInt(out, i->getValue());
+            writeInt(out, i->getValue());
         } else if (auto d = dynamic_cast<const BoxedDouble*>(object)) {
-            appendFixed(out, d->getValue());
+            writeFixed(out, d->getValue());
         } else if (auto b = dynamic_cast<const BoxedBool*>(object)) {
-            out += b->getValue() ? "true" : "false";
+            writeBool(out, b->getValue());
         } else if (auto sub = dynamic_cast<const Dictionary*>(object)) {
-            appendParamsDictionary(out, sub);
+            writeParamsDictionary(out, sub);
         } else {
             klog("dont know type");
             continue;
         }
-        out += ',';
+        out.put(',');
     }
     closeContainer(out, start, ']');
 }
@@ -284,46 +367,45 @@ void JSONUtils::destroyInstance() {
     delete g_instance.exchange(nullptr, std::memory_order_acq_rel);
 }
 
-std::string JSONUtils::JSONStringFromDictionary(VariantMap dictionary) const {
-    std::string out;
-    appendMap(out, dictionary);
-    return out;
+std::string JSONUtils::JSONStringFromDictionary(const VariantMap& dictionary) const {
+    Output out(expectedSize(dictionary.size()));
+    writeMap(out, dictionary);
+    return out.finish();
 }
 
-std::string JSONUtils::JSONStringFromArray(VariantVector array) const {
-    std::string out;
-    appendVector(out, array);
-    return out;
+std::string JSONUtils::JSONStringFromArray(const VariantVector& array) const {
+    Output out(expectedSize(array.size()));
+    writeVector(out, array);
+    return out.finish();
 }
 
 std::string JSONUtils::JSONStringFromValue(const Variant& value) const {
-    std::string out;
     switch (value.getType()) {
+        case Variant::Type::MAP: return JSONStringFromDictionary(value.asMap());
+        case Variant::Type::VECTOR: return JSONStringFromArray(value.asVector());
         case Variant::Type::NONE: break;
-        case Variant::Type::MAP: appendMap(out, value.asMap()); break;
-        case Variant::Type::VECTOR: appendVector(out, value.asVector()); break;
         default: klog("JSONUtils: invalid json object."); break;
     }
-    return out;
+    return std::string();
 }
 
 void JSONUtils::logValue(const VariantMap& dictionary) const {
     if (dictionary.empty()) return;
-    std::string out;
-    appendMap(out, dictionary);
-    klog("Json=%s", out.c_str());
+    klog("Json=%s", JSONStringFromDictionary(dictionary).c_str());
 }
 
 std::string JSONUtils::JSONStringFromParamsDictionary(const Dictionary* dictionary) const {
-    std::string out;
-    if (dictionary) appendParamsDictionary(out, dictionary);
-    return out;
+    if (!dictionary) return std::string();
+    Output out(expectedSize(dictionary->count()));
+    writeParamsDictionary(out, dictionary);
+    return out.finish();
 }
 
 std::string JSONUtils::JSONStringFromParamsArray(const ArrayObject* array) const {
-    std::string out;
-    if (array) appendParamsArray(out, array);
-    return out;
+    if (!array) return std::string();
+    Output out(expectedSize(array->count()));
+    writeParamsArray(out, array);
+    return out.finish();
 }
 
 bool JSONUtils::parseJSONFromString(rapidjson::Document& document, std::string text) const {
@@ -332,7 +414,10 @@ bool JSONUtils::parseJSONFromString(rapidjson::Document& document, std::string t
 
 Variant JSONUtils::valueFromString(std::string text) const {
     try {
-        rapidjson::Document document;
+        // A typical save fits in this buffer; the pool takes more from the heap only beyond it.
+        char buffer[16 * 1024];
+        rapidjson::MemoryPoolAllocator<> pool(buffer, sizeof buffer);
+        rapidjson::Document document(&pool);
         if (!parseText(document, text.c_str())) {
             klog("=======Cannot parse json string: %s", text.c_str());
             return Variant();

@@ -24,8 +24,8 @@ public:
     // Writing. Texts are escaped with convert_string; containers that end up with no member are
     // written as the empty text (not "{}" or "[]") so the caller can tell they held nothing
     // writable.
-    std::string JSONStringFromDictionary(kovrat::VariantMap dictionary) const;
-    std::string JSONStringFromArray(kovrat::VariantVector array) const;
+    std::string JSONStringFromDictionary(const kovrat::VariantMap& dictionary) const;
+    std::string JSONStringFromArray(const kovrat::VariantVector& array) const;
     std::string JSONStringFromValue(const kovrat::Variant& value) const;
     void logValue(const kovrat::VariantMap& dictionary) const;
 
