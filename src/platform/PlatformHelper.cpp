@@ -2,9 +2,11 @@
 #include "platform/PlatformHelper.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/JniHelper.h"
+#include "json/JSONUtils.h"
 #include "platform/AndroidPlatformHelper.h"
 #include "platform/DesktopPlatformHelper.h"
 
@@ -61,6 +63,51 @@ void PlatformHelper::callbackPlatform(int code, std::string text) {
 }
 
 void PlatformHelper::onFacebookError() {}
+
+void PlatformHelper::onListScoreFBAndroid(std::string json) {
+    using kovrat::Variant;
+    using kovrat::VariantMap;
+    klog("PlatformHelper::onListScoreFBAndroid=%s", json.c_str());
+    const Variant root = JSONUtils::gI()->valueFromString(json);
+    // Anything but an object (none, or an array root) cannot hold a list: the stored one is
+    // cleared, as the host would expect after a failed fetch.
+    static const VariantMap kNoMembers;
+    const VariantMap& members = root.getType() == Variant::Type::MAP ? root.asMap() : kNoMembers;
+    if (members.empty()) {
+        onListScoreFB(ScoreList());
+        klog("PlatformHelper::onListScoreFBAndroid2");
+        return;
+    }
+    // A missing or malformed "data" is not a list at all: what is stored stays.
+    const Variant& data = kovrat::valueForKey(members, "data");
+    if (data.getType() != Variant::Type::VECTOR || data.asVector().empty()) return;
+    const kovrat::VariantVector& elements = data.asVector();
+    klog("PlatformHelper::onListScoreFBAndroid-Size=%lu",
+         static_cast<unsigned long>(elements.size()));
+
+    ScoreList list;
+    list.reserve(elements.size());
+    // An element that is not an object with an object "user" is skipped; the index in the log
+    // stays the element's place in the host's array.
+    for (size_t index = 0; index < elements.size(); ++index) {
+        const Variant& element = elements[index];
+        if (element.getType() != Variant::Type::MAP) continue;
+        const Variant& user = kovrat::valueForKey(element.asMap(), "user");
+        if (user.getType() != Variant::Type::MAP) continue;
+        ScoreEntry entry;
+        entry["Name"] = kovrat::valueForKey(user.asMap(), "name").asString();
+        entry["Id"] = kovrat::valueForKey(user.asMap(), "id").asString();
+        char score[16];
+        std::snprintf(score, sizeof score, "%d",
+                      kovrat::valueForKey(element.asMap(), "score").asInt());
+        entry["Score"] = score;
+        klog("Map(%d)=Name%s, Score=%s, Id=%s", static_cast<int>(index), entry["Name"].c_str(),
+             entry["Score"].c_str(), entry["Id"].c_str());
+        list.push_back(std::move(entry));
+    }
+    onListScoreFB(std::move(list));
+    klog("PlatformHelper::onListScoreFBAndroid2");
+}
 
 void PlatformHelper::onListScoreFB(ScoreList list) {
     {
