@@ -119,10 +119,18 @@ void runBreadthFirst(benchmark::State& state, const BoardSetup& board) {
     state.counters["moves"] = static_cast<double>(length);
 }
 
-void BM_AStar_EmptyBoardCornerToCorner(benchmark::State& s) { runAStar(s, emptyBoard()); }
-void BM_BFS_EmptyBoardCornerToCorner(benchmark::State& s) { runBreadthFirst(s, emptyBoard()); }
-void BM_AStar_Maze(benchmark::State& s) { runAStar(s, mazeBoard()); }
-void BM_BFS_Maze(benchmark::State& s) { runBreadthFirst(s, mazeBoard()); }
+void BM_AStar_EmptyBoardCornerToCorner(benchmark::State& s) {
+    runAStar(s, emptyBoard());
+}
+void BM_BFS_EmptyBoardCornerToCorner(benchmark::State& s) {
+    runBreadthFirst(s, emptyBoard());
+}
+void BM_AStar_Maze(benchmark::State& s) {
+    runAStar(s, mazeBoard());
+}
+void BM_BFS_Maze(benchmark::State& s) {
+    runBreadthFirst(s, mazeBoard());
+}
 
 }  // namespace
 

@@ -64,7 +64,9 @@ LineCell* LineCell::create() {
     return cell;
 }
 
-LineCell::~LineCell() { safeRelease(selectEffect); }
+LineCell::~LineCell() {
+    safeRelease(selectEffect);
+}
 
 bool LineCell::init() {
     if (!initWithColor(Color4B(100, 100, 200, 0), kSize, kSize)) return false;
@@ -84,7 +86,9 @@ bool LineCell::init() {
     return true;
 }
 
-void LineCell::addTrailParticle() { addParticles(this, "effect/effect_move.plist", 0.5f, true); }
+void LineCell::addTrailParticle() {
+    addParticles(this, "effect/effect_move.plist", 0.5f, true);
+}
 
 void LineCell::clearSelectEffect() {
     if (!selectEffect) return;
@@ -104,7 +108,8 @@ void LineCell::setLineCell(int newValue, TypeCell newType) {
         ball->setTexture(picture);
         if (newType == BALL && type == NEXT) {
             // A preview ball grows into a full one.
-            ball->runAction(Sequence::create({ScaleTo::create(0.2, 1.1f), ScaleTo::create(0.05, 1.0f)}));
+            ball->runAction(
+                Sequence::create({ScaleTo::create(0.2, 1.1f), ScaleTo::create(0.05, 1.0f)}));
         } else {
             ball->setScale(1.0f);
         }
@@ -171,8 +176,10 @@ void LineCell::effectSelect() {
     isSelected = true;
 
     ball->stopAllActions();
-    Action* hop = Sequence::create({MoveTo::create(0.2, Point2(39, 41)), MoveTo::create(0.2, Point2(39, 31))});
-    Action* squash = Sequence::create({ScaleTo::create(0.4, 1.1f, 0.8f), ScaleTo::create(0.4, 0.8f, 1.1f)});
+    Action* hop = Sequence::create(
+        {MoveTo::create(0.2, Point2(39, 41)), MoveTo::create(0.2, Point2(39, 31))});
+    Action* squash =
+        Sequence::create({ScaleTo::create(0.4, 1.1f, 0.8f), ScaleTo::create(0.4, 0.8f, 1.1f)});
     ball->runAction(RepeatForever::create(Spawn::create({hop, squash})));
 
     if (!selectEffect) {

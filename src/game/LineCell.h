@@ -64,8 +64,8 @@ private:
     kovrat::Point2 pos;
     int skin = 1;
     int bgIndex = 0;
-    kovrat::Sprite* ball = nullptr;        // child of the cell
-    kovrat::Sprite* background = nullptr;  // child of the cell
+    kovrat::Sprite* ball = nullptr;                  // child of the cell
+    kovrat::Sprite* background = nullptr;            // child of the cell
     kovrat::ParticleSystem* selectEffect = nullptr;  // child of the cell while set; retained
     bool isSelected = false;
     int trailValue = 0;

@@ -33,12 +33,12 @@ public:
     // The play screen built last; not owned.
     static PlayScreen* instance;
 
-    kovrat::LayerColor* boardLayer = nullptr;   // child of the screen
-    kovrat::RefVector<LineCell> cells;           // the 81 cells, row-major from the top-left
-    kovrat::RefVector<LineCell> nextCells;       // cells holding preview balls, in placing order
-    LineCell* selectedCell = nullptr;            // not owned; a cell of the current board
-    LineCell* targetCell = nullptr;              // not owned; a cell of the current board
-    kovrat::VariantVector saveCells;             // one {"TYPE", "NUM"} map per cell
+    kovrat::LayerColor* boardLayer = nullptr;  // child of the screen
+    kovrat::RefVector<LineCell> cells;         // the 81 cells, row-major from the top-left
+    kovrat::RefVector<LineCell> nextCells;     // cells holding preview balls, in placing order
+    LineCell* selectedCell = nullptr;          // not owned; a cell of the current board
+    LineCell* targetCell = nullptr;            // not owned; a cell of the current board
+    kovrat::VariantVector saveCells;           // one {"TYPE", "NUM"} map per cell
     int score = 0;
     int undoScore = 0;
     bool canUndo = false;

@@ -17,7 +17,9 @@ AStar* AStar::create() {
     return finder;
 }
 
-AStar::~AStar() { safeRelease(startStep_); }
+AStar::~AStar() {
+    safeRelease(startStep_);
+}
 
 // The finder's lists hold the only references to its nodes, so they skip the autorelease pool:
 // the caller gets one reference and gives it up once a list holds the node.
@@ -54,7 +56,9 @@ void AStar::walkableAdjacentTilesCoordForTileCoord(const Point2& pos, std::vecto
     }
 }
 
-int AStar::costToMoveFromStep(ShortestPathStep*, ShortestPathStep*) { return 1; }
+int AStar::costToMoveFromStep(ShortestPathStep*, ShortestPathStep*) {
+    return 1;
+}
 
 int AStar::computeHScoreFromCoord(const Point2& from, const Point2& to) {
     return static_cast<int>(std::fabs(to.x - from.x) + std::fabs(to.y - from.y));

@@ -29,8 +29,12 @@ AppUtil* AppUtil::instance_ = nullptr;
 namespace {
 // The smaller factor is scaleY only when scaleX is strictly larger, and the larger one scaleY only
 // when scaleX is strictly smaller; with equal factors both give scaleX.
-float smaller(float x, float y) { return x > y ? y : x; }
-float larger(float x, float y) { return x < y ? y : x; }
+float smaller(float x, float y) {
+    return x > y ? y : x;
+}
+float larger(float x, float y) {
+    return x < y ? y : x;
+}
 }  // namespace
 
 AppUtil* AppUtil::getInstance() {

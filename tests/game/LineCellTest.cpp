@@ -42,7 +42,8 @@ protected:
         std::vector<Sprite*> out;
         for (Node* child : cell->getChildren()) {
             auto* s = dynamic_cast<Sprite*>(child);
-            if (s && s != cell->getBall() && s != cell->getBackground() && s->getFileName() == file) {
+            if (s && s != cell->getBall() && s != cell->getBackground() &&
+                s->getFileName() == file) {
                 out.push_back(s);
             }
         }
@@ -62,7 +63,8 @@ TEST_F(CellTest, FreshCell) {
     EXPECT_EQ(cell->getAnchorPoint(), Point2(0.5f, 0.5f));
     EXPECT_FALSE(cell->isIgnoreAnchorPointForPosition());
     Color4B fill = cell->getFillColor();
-    EXPECT_EQ((std::vector<int>{fill.r, fill.g, fill.b, fill.a}), (std::vector<int>{100, 100, 200, 0}));
+    EXPECT_EQ((std::vector<int>{fill.r, fill.g, fill.b, fill.a}),
+              (std::vector<int>{100, 100, 200, 0}));
     // Positioned by its centre.
     EXPECT_FLOAT_EQ(cell->getBoundingBox().getMidX(), 200.0f);
     EXPECT_FLOAT_EQ(cell->getBoundingBox().getMidY(), 300.0f);
@@ -100,8 +102,9 @@ TEST_F(CellTest, PreviewFadesInWithTheSmallPicture) {
     EXPECT_EQ(ball->getFileName(), "res/skin2/3.png");
     ASSERT_NE(ball->getTexture(), nullptr);
     // The whole new picture, not the part of the old one.
-    EXPECT_EQ(ball->getTextureRect(), Rect(0, 0, static_cast<float>(ball->getTexture()->getPixelsWide()),
-                                           static_cast<float>(ball->getTexture()->getPixelsHigh())));
+    EXPECT_EQ(ball->getTextureRect(),
+              Rect(0, 0, static_cast<float>(ball->getTexture()->getPixelsWide()),
+                   static_cast<float>(ball->getTexture()->getPixelsHigh())));
     EXPECT_EQ(ball->getOpacity(), 0);
     EXPECT_FLOAT_EQ(ball->getScale(), 1.0f);
     h.advance(0.15);
@@ -194,7 +197,7 @@ TEST_F(CellTest, TrailFlash) {
     EXPECT_EQ(ghosts[0]->getLocalZOrder(), 5);
     EXPECT_EQ(ghosts[0]->getPosition(), Point2(39, 36));
     EXPECT_FALSE(cell->getBall()->isVisible());  // the flash does not touch the ball
-    h.frames(1);  // the ghost lasts 0.01 s
+    h.frames(1);                                 // the ghost lasts 0.01 s
     EXPECT_TRUE(extraSprites("res/skin1/4-hd.png").empty());
 }
 
@@ -258,8 +261,11 @@ TEST_F(CellTest, SelectionHopsAndSquashes) {
     struct Probe {
         double at;  // seconds since the selection
         float y, sx, sy;
-    } probes[] = {{0.2, 41, 1.05f, 0.9f}, {0.4, 31, 1.1f, 0.8f}, {0.6, 31, 0.95f, 0.95f},
-                  {0.8, 31, 0.8f, 1.1f},  {1.0, 41, 0.95f, 0.95f}};
+    } probes[] = {{0.2, 41, 1.05f, 0.9f},
+                  {0.4, 31, 1.1f, 0.8f},
+                  {0.6, 31, 0.95f, 0.95f},
+                  {0.8, 31, 0.8f, 1.1f},
+                  {1.0, 41, 0.95f, 0.95f}};
     double now = 0;
     for (const Probe& p : probes) {
         h.advance(p.at - now);

@@ -113,12 +113,8 @@ TEST_F(BoardTest, CellsAreLaidOutRowMajorFromTheTop) {
     struct Case {
         size_t index;
         Point2 pos, centre;
-    } cases[] = {{0, {0, 0}, {39, 663}},
-                 {8, {8, 0}, {663, 663}},
-                 {9, {0, 1}, {39, 585}},
-                 {40, {4, 4}, {351, 351}},
-                 {72, {0, 8}, {39, 39}},
-                 {80, {8, 8}, {663, 39}}};
+    } cases[] = {{0, {0, 0}, {39, 663}},   {8, {8, 0}, {663, 663}}, {9, {0, 1}, {39, 585}},
+                 {40, {4, 4}, {351, 351}}, {72, {0, 8}, {39, 39}},  {80, {8, 8}, {663, 39}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         LineCell* cell = screen->cells[c.index];
@@ -162,17 +158,17 @@ TEST_F(BoardTest, ShortOrDamagedRecord) {
     asText["TYPE"] = "1";
     asText["NUM"] = "3";
     VariantVector record = {
-        entry(BALL, 3),      // 0: a ball
-        Variant(5),          // 1: not a map
-        Variant("broken"),   // 2: not a map
-        noType,              // 3: no TYPE: empty
-        noNum,               // 4: no NUM: a ball of colour 0
-        entry(9, 2),         // 5: no such state
-        entry(BALL, 12),     // 6: no such colour
-        asText,              // 7: numbers as text still read
+        entry(BALL, 3),                                  // 0: a ball
+        Variant(5),                                      // 1: not a map
+        Variant("broken"),                               // 2: not a map
+        noType,                                          // 3: no TYPE: empty
+        noNum,                                           // 4: no NUM: a ball of colour 0
+        entry(9, 2),                                     // 5: no such state
+        entry(BALL, 12),                                 // 6: no such colour
+        asText,                                          // 7: numbers as text still read
         Variant(VariantVector{Variant(1), Variant(2)}),  // 8: a list, not a map
-        entry(-1, 0),        // 9: no such state
-        entry(NEXT, 7),      // 10
+        entry(-1, 0),                                    // 9: no such state
+        entry(NEXT, 7),                                  // 10
     };
     screen->saveCells = record;
     screen->initPlay();
@@ -181,8 +177,8 @@ TEST_F(BoardTest, ShortOrDamagedRecord) {
         size_t index;
         TypeCell type;
         int value;
-    } expected[] = {{0, BALL, 3}, {1, EMPTY, 0}, {2, EMPTY, 0}, {3, EMPTY, 4}, {4, BALL, 0},
-                    {5, EMPTY, 0}, {6, EMPTY, 0}, {7, NEXT, 3}, {8, EMPTY, 0}, {9, EMPTY, 0},
+    } expected[] = {{0, BALL, 3},  {1, EMPTY, 0},  {2, EMPTY, 0}, {3, EMPTY, 4}, {4, BALL, 0},
+                    {5, EMPTY, 0}, {6, EMPTY, 0},  {7, NEXT, 3},  {8, EMPTY, 0}, {9, EMPTY, 0},
                     {10, NEXT, 7}, {11, EMPTY, 0}, {80, EMPTY, 0}};
     for (const Expect& e : expected) {
         SCOPED_TRACE(e.index);
@@ -268,8 +264,8 @@ TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
         const char* background;
         bool ringPattern;
     } stages[] = {{1, 2, "res/bg_cell.png", false}, {2, 3, "res/bg_cell.png", false},
-                  {3, 1, "res/bg_cell2.png", true},  {4, 2, "res/bg_cell2.png", true},
-                  {5, 3, "res/bg_cell2.png", true},  {6, 1, "res/bg_cell.png", false}};
+                  {3, 1, "res/bg_cell2.png", true}, {4, 2, "res/bg_cell2.png", true},
+                  {5, 3, "res/bg_cell2.png", true}, {6, 1, "res/bg_cell.png", false}};
     int done = 0;
     for (const Stage& st : stages) {
         while (done < st.presses) {

@@ -98,7 +98,12 @@ TEST(AStar, Routes) {
     } cases[] = {
         {"next to the start", {}, {}, {4, 4}, {5, 4}, {{5, 4}}},
         {"next to the start, above", {}, {}, {4, 4}, {4, 3}, {{4, 3}}},
-        {"empty board, down the diagonal", {}, {}, {0, 0}, {2, 2}, {{1, 0}, {2, 0}, {2, 1}, {2, 2}}},
+        {"empty board, down the diagonal",
+         {},
+         {},
+         {0, 0},
+         {2, 2},
+         {{1, 0}, {2, 0}, {2, 1}, {2, 2}}},
         {"empty board, one left and down", {}, {}, {1, 0}, {0, 1}, {{1, 1}, {0, 1}}},
         {"empty board, corner to corner",
          {},
@@ -112,12 +117,7 @@ TEST(AStar, Routes) {
          {0, 4},
          {8, 4},
          join({line(1, 4, 3, 4), line(3, 5, 3, 8), line(4, 8, 8, 8), line(8, 7, 8, 4)})},
-        {"around one ball",
-         {{4, 5}},
-         {},
-         {5, 7},
-         {4, 4},
-         {{5, 6}, {5, 5}, {5, 4}, {4, 4}}},
+        {"around one ball", {{4, 5}}, {}, {5, 7}, {4, 4}, {{5, 6}, {5, 5}, {5, 4}, {4, 4}}},
         {"through the one gap, which holds a preview ball",
          join({line(0, 1, 3, 1), line(5, 1, 8, 1)}),
          {{4, 1}},
@@ -306,7 +306,7 @@ TEST(AStar, Scores) {
     struct Case {
         Point2 a, b;
         int h;
-    } cases[] = {{{0, 0}, {0, 0}, 0}, {{0, 0}, {8, 8}, 16}, {{8, 8}, {0, 0}, 16},
+    } cases[] = {{{0, 0}, {0, 0}, 0}, {{0, 0}, {8, 8}, 16},   {{8, 8}, {0, 0}, 16},
                  {{3, 5}, {5, 3}, 4}, {{1, 1}, {1.5f, 1}, 0}, {{0, 0}, {2.5f, 0.75f}, 3}};
     for (const Case& c : cases) {
         EXPECT_EQ(finder->computeHScoreFromCoord(c.a, c.b), c.h) << c.a.x << "," << c.a.y;

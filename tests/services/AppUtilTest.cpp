@@ -96,12 +96,17 @@ TEST(AppUtil, SetScaleRules) {
         bool square;
         float sx, sy;
     } cases[] = {
-        {SCALE_XY, true, 0.75f, 0.75f},  {SCALE_XY, false, 1.0f, 0.75f},
-        {SCALE_MIN, false, 0.75f, 0.75f}, {SCALE_Y, false, 0.75f, 0.75f},
-        {SCALE_MID, false, 0.875f, 0.875f}, {SCALE_MAX, false, 1.0f, 1.0f},
-        {SCALE_DEFAULT, false, 0.75f, 0.75f}, {SCALE_X, false, 1.0f, 1.0f},
+        {SCALE_XY, true, 0.75f, 0.75f},
+        {SCALE_XY, false, 1.0f, 0.75f},
+        {SCALE_MIN, false, 0.75f, 0.75f},
+        {SCALE_Y, false, 0.75f, 0.75f},
+        {SCALE_MID, false, 0.875f, 0.875f},
+        {SCALE_MAX, false, 1.0f, 1.0f},
+        {SCALE_DEFAULT, false, 0.75f, 0.75f},
+        {SCALE_X, false, 1.0f, 1.0f},
         // Unknown rules leave the node alone.
-        {7, false, 0.5f, 2.0f},          {-1, true, 0.5f, 2.0f},
+        {7, false, 0.5f, 2.0f},
+        {-1, true, 0.5f, 2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.square ? " square" : " wide"));
@@ -141,9 +146,17 @@ TEST(AppUtil, Format00) {
         int width, value;
         const char* text;
     } cases[] = {
-        {5, 0, "00000"},     {5, 42, "00042"},   {5, 1234, "01234"}, {5, 12345, "12345"},
-        {5, 123456, "123456"}, {0, 42, "42"},    {-3, 7, "7"},       {1, 0, "0"},
-        {2, 9, "09"},        {2, 10, "10"},      {10, 2147483647, "2147483647"},
+        {5, 0, "00000"},
+        {5, 42, "00042"},
+        {5, 1234, "01234"},
+        {5, 12345, "12345"},
+        {5, 123456, "123456"},
+        {0, 42, "42"},
+        {-3, 7, "7"},
+        {1, 0, "0"},
+        {2, 9, "09"},
+        {2, 10, "10"},
+        {10, 2147483647, "2147483647"},
     };
     AppUtil* util = AppUtil::getInstance();
     for (const Case& c : cases) {
@@ -164,9 +177,9 @@ TEST(AppUtil, IsPointerExcludesEdges) {
         float x, y;
         bool inside;
     } cases[] = {
-        {110 + 39, 220 + 39, true}, {110.5f, 220.5f, true},  {187.5f, 297.5f, true},
-        {110, 250, false},          {150, 220, false},       {188, 250, false},
-        {150, 298, false},          {110, 220, false},       {188, 298, false},
+        {110 + 39, 220 + 39, true}, {110.5f, 220.5f, true}, {187.5f, 297.5f, true},
+        {110, 250, false},          {150, 220, false},      {188, 250, false},
+        {150, 298, false},          {110, 220, false},      {188, 298, false},
         {109, 250, false},          {150, 300, false},
     };
     for (const Case& c : cases) {

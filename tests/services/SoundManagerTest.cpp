@@ -39,8 +39,8 @@ TEST(SoundManager, WithoutStoredKeysEverythingIsOn) {
 TEST(SoundManager, StoredSwitchesAreReadAtCreation) {
     struct Case {
         bool sound, bg, vibrate;
-    } cases[] = {{false, true, true}, {true, false, true}, {true, true, false},
-                 {false, false, false}};
+    } cases[] = {
+        {false, true, true}, {true, false, true}, {true, true, false}, {false, false, false}};
     for (const Case& c : cases) {
         SoundGuard guard;
         ktest::Harness h;
