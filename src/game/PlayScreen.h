@@ -5,6 +5,7 @@
 #include "engine/base/Extent2.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Variant.h"
+#include "engine/ui/CheckBox.h"
 #include "game/LineCell.h"
 #include "screens/AbstractScreen.h"
 
@@ -54,10 +55,26 @@ public:
     // clear this before doing anything else, so that a set pointer always names a running action.
     kovrat::Action* pendingMoveEnd = nullptr;
 
+    // Pause and game-over panels
+    // Builds and shows the pause panel, unless a panel is shown already.
+    void initMenuComponent();
+    void clickResume(kovrat::Ref* sender);
+    void clickNewGame(kovrat::Ref* sender);
+    void clickRate(kovrat::Ref* sender);
+    void clickShare(kovrat::Ref* sender);
+    void clickSound(kovrat::Ref* sender, kovrat::CheckBox::EventType type);
+    void clickBack(kovrat::Ref* sender);
+    // A full board: stores the best score, shows the final and best scores on a panel.
+    void initGameOver();
+    kovrat::Layer* panelLayer = nullptr;  // the panel shown, pause or game-over; not owned
+    bool pausePanelShown = false;         // the panel shown is the pause panel
+
 protected:
     PlayScreen() = default;
 
 private:
+    kovrat::Layer* createPanelFrame();
+    void closePanel();
     // Height of the top bar as laid out; stands in until the bars are built on this screen.
     float topBarHeight(bool tablet) const;
 };
