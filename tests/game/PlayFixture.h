@@ -10,6 +10,7 @@
 #include "engine/base/Random.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "game/PlayScreen.h"
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
