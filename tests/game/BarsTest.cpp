@@ -1,0 +1,227 @@
+// The bars above and below the board: where everything sits, the menu and skin buttons, and the
+// back key.
+#include "engine/backend/Platform.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/Button.h"
+#include "game/PlayFixture.h"
+
+using namespace kovrat;
+using ktest::BoardText;
+using Sounds = std::vector<std::string>;
+
+namespace {
+
+class Bars : public ktest::PlayFixture {
+protected:
+    Button* button(const std::string& picture) const {
+        for (Node* bar : screen->getChildren()) {
+            for (Node* child : bar->getChildren()) {
+                auto* b = dynamic_cast<Button*>(child);
+                if (b && b->getRendererNormal()->getFileName() == picture) return b;
+            }
+        }
+        return nullptr;
+    }
+    void pressSkin() { h.tapNode(button("res/btn_skin1.png")); }
+    void pressMenu() { h.tapNode(button("res/btn_menu1.png")); }
+    void pressBack() {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Back;
+        h.platform().pushEvent(e);
+        h.frames(1);
+    }
+};
+
+void expectNear(const Point2& actual, const Point2& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3);
+}
+
+}  // namespace
+
+TEST(BarsLayout, PositionsFollowThePictureSizes) {
+    struct Case {
+        int height;
+        float barScale;  // by the smaller factor on a tablet, by the width otherwise
+    } cases[] = {{1280, 1.0f}, {960, 0.75f}, {1440, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        ktest::FreshSingletons singletons;
+        ktest::Harness h(720, c.height);
+        PlayScreen* screen = PlayScreen::create();
+        ASSERT_NE(screen, nullptr);
+        const float vh = static_cast<float>(c.height), sy = vh / 1280;
+        Sprite* top = screen->topBar;
+        EXPECT_EQ(top->getParent(), screen);
+        EXPECT_EQ(top->getContentSize(), Extent2(720, 150));
+        EXPECT_EQ(top->getAnchorPoint(), Point2(0.5f, 1.0f));
+        expectNear(top->getPosition(), Point2(360, vh - 8 * sy));
+        EXPECT_FLOAT_EQ(top->getScale(), c.barScale);
+        const float hTop = 150 * c.barScale;
+
+        struct Child {
+            Node* node;
+            Point2 anchor, position;
+            float scale;
+        } children[] = {{screen->previewBall1, {0.5f, 0.5f}, {300, 90}, 0.8f},
+                        {screen->previewBall2, {0.5f, 0.5f}, {360, 90}, 0.8f},
+                        {screen->previewBall3, {0.5f, 0.5f}, {420, 90}, 0.8f},
+                        {screen->scoreLabel, {0.0f, 0.5f}, {20, 75}, 1.0f},
+                        {screen->highScoreLabel, {1.0f, 0.5f}, {700, 75}, 1.0f},
+                        {screen->timeLabel, {0.5f, 0.5f}, {360, 45}, 0.5f}};
+        for (const Child& ch : children) {
+            ASSERT_NE(ch.node, nullptr);
+            EXPECT_EQ(ch.node->getParent(), top);
+            EXPECT_EQ(ch.node->getAnchorPoint(), ch.anchor);
+            expectNear(ch.node->getPosition(), ch.position);
+            EXPECT_FLOAT_EQ(ch.node->getScale(), ch.scale);
+        }
+        EXPECT_EQ(screen->scoreLabel->getString(), "00000");
+        EXPECT_EQ(screen->highScoreLabel->getString(), "00000");
+        EXPECT_EQ(screen->timeLabel->getString(), "00:00:00");
+
+        // The board hangs under the top bar, the bottom bar 16·sy under the board.
+        EXPECT_NEAR(screen->boardLayer->getPositionY(), vh - 8 * sy - hTop, 1e-3);
+        Sprite* bottom = nullptr;
+        for (Node* n : screen->getChildren()) {
+            auto* s = dynamic_cast<Sprite*>(n);
+            if (s && s != top && s->getFileName() == "res/bg_top.png") bottom = s;
+        }
+        ASSERT_NE(bottom, nullptr);
+        EXPECT_EQ(bottom->getAnchorPoint(), Point2(0.5f, 1.0f));
+        expectNear(bottom->getPosition(), Point2(360, vh - 24 * sy - hTop - 702));
+        EXPECT_FLOAT_EQ(bottom->getScale(), c.barScale);
+        struct Btn {
+            const char* picture;
+            Point2 position;
+        } buttons[] = {{"res/btn_menu1.png", {85, 75}},
+                       {"res/btn_undo.png", {360, 55}},
+                       {"res/btn_skin1.png", {635, 75}}};
+        ASSERT_EQ(bottom->getChildrenCount(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            auto* b = dynamic_cast<Button*>(bottom->getChildren()[i]);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->getRendererNormal()->getFileName(), buttons[i].picture);
+            expectNear(b->getPosition(), buttons[i].position);
+        }
+    }
+}
+
+TEST(BarsLayout, TheBestScoreComesFromTheStore) {
+    ktest::FreshSingletons singletons;
+    ktest::Harness h;
+    AppUtil::getInstance()->saveScore(1234, "KEY_HIGHSCORE");
+    PlayScreen* screen = PlayScreen::create();
+    EXPECT_EQ(screen->highScoreLabel->getString(), "01234");
+}
+
+TEST_F(Bars, SkinButtonCyclesTheBoard) {
+    setBoard({"1.b"});
+    struct Stage {
+        int presses;
+        int skin;
+        const char* background;
+    } stages[] = {{1, 2, "res/bg_cell.png"}, {3, 1, "res/bg_cell2.png"}, {6, 1, "res/bg_cell.png"}};
+    int done = 0;
+    for (const Stage& s : stages) {
+        for (; done < s.presses; ++done) {
+            pressSkin();
+            h.advance(0.4);
+        }
+        SCOPED_TRACE(s.presses);
+        for (LineCell* c : screen->cells) {
+            EXPECT_EQ(c->getSkin(), s.skin);
+            EXPECT_EQ(c->getBackground()->getFileName(), s.background);
+        }
+        EXPECT_EQ(cell(0, 0)->getBall()->getFileName(),
+                  "res/skin" + std::to_string(s.skin) + "/1-hd.png");
+        // The top bar stays in skin 3.
+        EXPECT_EQ(screen->previewBall1->getFileName(), "res/skin3/1-hd.png");
+    }
+}
+
+TEST_F(Bars, SkinButtonRefusals) {
+    struct Case {
+        const char* when;
+        double wait;  // after an accepted press
+        bool moving, paused;
+        bool changes;
+    } cases[] = {{"within the cool-down", 0.3, false, false, false},
+                 {"after the cool-down", 0.45, false, false, true},
+                 {"while a ball moves", 0.5, true, false, false},
+                 {"while paused", 0.5, false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        setBoard({"1.......2"});
+        pressSkin();
+        h.advance(c.wait);
+        if (c.moving) {
+            tapCell(0, 0);
+            tapCell(8, 8);
+            ASSERT_FALSE(screen->isPlaying);
+        }
+        if (c.paused) screen->clickMenu(nullptr);
+        int skin = cell(0, 8)->getSkin();
+        h.clearSounds();
+        // The pause panel keeps taps off the bar; the handler itself must refuse as well.
+        if (c.paused) {
+            screen->clickSkin(nullptr);
+        } else {
+            pressSkin();
+        }
+        EXPECT_EQ(cell(0, 8)->getSkin() != skin, c.changes);
+        EXPECT_EQ(h.sounds(), (Sounds{"sound/click.wav"}));
+        if (c.paused) screen->clickResume(nullptr);
+        h.advance(0.5);
+    }
+}
+
+TEST_F(Bars, SkinChangeDropsTheSelection) {
+    setBoard({"1........"});
+    tapCell(0, 0);
+    ASSERT_EQ(screen->selectedCell, cell(0, 0));
+    pressSkin();
+    EXPECT_EQ(screen->selectedCell, nullptr);
+    EXPECT_FALSE(cell(0, 0)->getIsSelected());
+    EXPECT_EQ(cell(0, 0)->getSelectEffect(), nullptr);
+    // Touching a free cell now moves nothing.
+    tapCell(4, 4);
+    EXPECT_TRUE(screen->isPlaying);
+    EXPECT_EQ(cell(0, 0)->getType(), BALL);
+}
+
+TEST_F(Bars, MenuButtonPausesAndBackKeyResumes) {
+    h.clearSounds();
+    pressMenu();
+    EXPECT_TRUE(screen->isPaused);
+    EXPECT_FALSE(screen->isPlaying);
+    ASSERT_NE(screen->panelLayer, nullptr);
+    EXPECT_TRUE(screen->pausePanelShown);
+    EXPECT_EQ(h.sounds(), (Sounds{"sound/click.wav"}));
+    pressBack();
+    EXPECT_FALSE(screen->isPaused);
+    EXPECT_TRUE(screen->isPlaying);
+    EXPECT_EQ(screen->panelLayer, nullptr);
+    // Back again opens the panel, as the menu button does.
+    pressBack();
+    EXPECT_TRUE(screen->isPaused);
+    EXPECT_TRUE(screen->pausePanelShown);
+}
+
+TEST_F(Bars, MenuOverTheGameOverPanelOnlyPauses) {
+    screen->initGameOver();
+    Node* gameOver = screen->panelLayer;
+    ASSERT_NE(gameOver, nullptr);
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        if (press == 0) {
+            pressMenu();
+        } else {
+            pressBack();  // not a pause panel: back does what the menu button does
+        }
+        EXPECT_TRUE(screen->isPaused);
+        EXPECT_FALSE(screen->isPlaying);
+        EXPECT_EQ(screen->panelLayer, gameOver);
+        EXPECT_FALSE(screen->pausePanelShown);
+    }
+}
