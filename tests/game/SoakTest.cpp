@@ -1,0 +1,141 @@
+// Many whole games played by a bot that taps random legal moves, with the frames a real run would
+// have, and the game's invariants checked after every turn.
+#include <chrono>
+#include <cstdio>
+#include <cmath>
+
+#include "engine/runtime/Director.h"
+#include "game/PlayFixture.h"
+#include "support/Bot.h"
+
+using namespace kovrat;
+using ktest::BoardText;
+
+namespace {
+constexpr int kGames = 200;
+// A small window: the same frames are drawn, with far fewer pixels each.
+constexpr int kWindowWidth = 90, kWindowHeight = 160;
+
+struct GameStats {
+    int turns = 0;
+    bool full = false;   // ended with a full board
+    bool stuck = false;  // no ball could move, with free cells left
+};
+
+class Soak : public ::testing::Test {
+protected:
+    ktest::FreshSingletons singletons;
+    ktest::Harness h{kWindowWidth, kWindowHeight, 1};
+    PlayScreen* screen = nullptr;
+
+    BoardText board() const {
+        BoardText rows(9, std::string(9, '.'));
+        for (size_t i = 0; i < screen->cells.size(); ++i) {
+            rows[i / 9][i % 9] = ktest::cellChar(screen->cells[i]);
+        }
+        return rows;
+    }
+    void tapIndex(int index) {
+        LineCell* c = screen->cells[static_cast<size_t>(index)];
+        Point2 p = c->getParent()->convertToWorldSpace(c->getPosition());
+        h.tap(p.x, p.y);
+    }
+
+    GameStats play(uint32_t seed) {
+        GameStats stats;
+        Random::seed(seed);
+        PlayScreen::isLoad = false;
+        h.runScene(PlayScreen::createScene());
+        screen = PlayScreen::gI();
+        ktest::Bot bot(seed);
+        SettingsStore* store = SettingsStore::getInstance();
+        const double frame = Director::getInstance()->getAnimationInterval();
+        int lastScore = 0;
+        for (;;) {
+            if (screen->isBoardFull()) {
+                stats.full = true;
+                break;
+            }
+            ktest::BotMove m = bot.pick(screen);
+            if (m.steps == 0) {
+                stats.stuck = true;
+                break;
+            }
+            const BoardText before = board();
+            const int scoreBefore = screen->score;
+            tapIndex(m.from);
+            // The clock may tick in the frame of the first tap; the move starts in the next one.
+            const int timeBefore = screen->playTime;
+            tapIndex(m.to);
+            // Just past the move: the second tap's frame already counts.
+            h.frames(static_cast<int>(std::ceil(m.steps * 0.01 / frame)));
+            ++stats.turns;
+
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << " turn " << stats.turns);
+            EXPECT_TRUE(screen->isPlaying);
+            EXPECT_EQ(screen->cells.size(), 81u);
+            EXPECT_LE(screen->nextCells.size(), 3u);
+            for (LineCell* c : screen->nextCells) EXPECT_EQ(c->getType(), NEXT);
+            if (screen->selectedCell) {
+                EXPECT_EQ(screen->selectedCell->getType(), BALL);
+            }
+            EXPECT_GE(screen->score, lastScore);
+            lastScore = screen->score;
+            if (screen->isBoardFull()) {
+                // A finished game is no longer offered for resume.
+                EXPECT_EQ(store->getStringForKey("KEY_LOAD", "?"), "");
+            } else {
+                Variant v = JSONUtils::gI()->valueFromString(store->getStringForKey("KEY_LOAD", ""));
+                EXPECT_EQ(v.getType(), Variant::Type::VECTOR);
+                if (v.getType() == Variant::Type::VECTOR) {
+                    EXPECT_EQ(ktest::textOfRecord(v.asVector()), before);
+                }
+                EXPECT_EQ(store->getIntegerForKey("KEY_LOAD_TIME", -1), timeBefore);
+                EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_CURSCORE", -1), scoreBefore);
+            }
+            if (::testing::Test::HasFailure()) break;
+        }
+        return stats;
+    }
+};
+
+}  // namespace
+
+TEST_F(Soak, TwoHundredSeededGamesToTheEnd) {
+    auto start = std::chrono::steady_clock::now();
+    int full = 0, stuck = 0, turns = 0;
+    for (uint32_t seed = 1; seed <= kGames; ++seed) {
+        GameStats s = play(seed);
+        full += s.full;
+        stuck += s.stuck;
+        turns += s.turns;
+        ASSERT_FALSE(HasFailure()) << "seed " << seed;
+    }
+    EXPECT_EQ(full + stuck, kGames);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d games, %d turns, %d full boards, %d without a legal move, %.1f s\n", kGames,
+                turns, full, stuck, seconds);
+}
+
+TEST_F(Soak, ASeededGameReplaysMoveForMove) {
+    std::vector<BoardText> runs[2];
+    for (auto& run : runs) {
+        Random::seed(77);
+        PlayScreen::isLoad = false;
+        h.runScene(PlayScreen::createScene());
+        screen = PlayScreen::gI();
+        ktest::Bot bot(77);
+        const double frame = Director::getInstance()->getAnimationInterval();
+        for (int turn = 0; turn < 15 && !screen->isBoardFull(); ++turn) {
+            ktest::BotMove m = bot.pick(screen);
+            if (!m.steps) break;
+            tapIndex(m.from);
+            tapIndex(m.to);
+            h.frames(static_cast<int>(std::ceil(m.steps * 0.01 / frame)));
+            run.push_back(board());
+        }
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0].size(), 15u);
+}
