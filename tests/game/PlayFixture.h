@@ -68,7 +68,7 @@ inline BoardText textOfRecord(const kovrat::VariantVector& record) {
         const kovrat::VariantMap& m = record[i].asMap();
         int type = kovrat::valueForKey(m, "TYPE").asInt();
         int num = kovrat::valueForKey(m, "NUM").asInt();
-        char ch = type == BALL ? static_cast<char>('0' + num)
+        char ch = type == BALL   ? static_cast<char>('0' + num)
                   : type == NEXT ? static_cast<char>('a' + num)
                                  : '.';
         rows[i / 9][i % 9] = ch;
@@ -77,7 +77,9 @@ inline BoardText textOfRecord(const kovrat::VariantVector& record) {
 }
 
 // The same board with every row written out in full.
-inline BoardText normal(const BoardText& rows) { return textOfRecord(recordOf(rows)); }
+inline BoardText normal(const BoardText& rows) {
+    return textOfRecord(recordOf(rows));
+}
 
 // Every test starts from fresh singletons, so that none sees the metrics, sound switches or
 // resume flag of the one before.
@@ -122,7 +124,8 @@ protected:
 
     BoardText board() const {
         BoardText rows(9, std::string(9, '.'));
-        for (size_t i = 0; i < screen->cells.size(); ++i) rows[i / 9][i % 9] = cellChar(screen->cells[i]);
+        for (size_t i = 0; i < screen->cells.size(); ++i)
+            rows[i / 9][i % 9] = cellChar(screen->cells[i]);
         return rows;
     }
 

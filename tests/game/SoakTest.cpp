@@ -1,8 +1,8 @@
 // Many whole games played by a bot that taps random legal moves, with the frames a real run would
 // have, and the game's invariants checked after every turn.
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/runtime/Director.h"
 #include "game/PlayFixture.h"
@@ -12,7 +12,10 @@ using namespace kovrat;
 using ktest::BoardText;
 
 namespace {
+// Played in four slices of fifty seeds, which the test runner can run side by side: each slice
+// stays well under a minute even in the sanitizer build.
 constexpr int kGames = 200;
+constexpr int kSlices = 4;
 // A small window: the same frames are drawn, with far fewer pixels each.
 constexpr int kWindowWidth = 90, kWindowHeight = 160;
 
@@ -22,7 +25,7 @@ struct GameStats {
     bool stuck = false;  // no ball could move, with free cells left
 };
 
-class Soak : public ::testing::Test {
+class SoakBase : public ::testing::Test {
 protected:
     ktest::FreshSingletons singletons;
     ktest::Harness h{kWindowWidth, kWindowHeight, 1};
@@ -85,7 +88,8 @@ protected:
                 // A finished game is no longer offered for resume.
                 EXPECT_EQ(store->getStringForKey("KEY_LOAD", "?"), "");
             } else {
-                Variant v = JSONUtils::gI()->valueFromString(store->getStringForKey("KEY_LOAD", ""));
+                Variant v =
+                    JSONUtils::gI()->valueFromString(store->getStringForKey("KEY_LOAD", ""));
                 EXPECT_EQ(v.getType(), Variant::Type::VECTOR);
                 if (v.getType() == Variant::Type::VECTOR) {
                     EXPECT_EQ(ktest::textOfRecord(v.asVector()), before);
@@ -99,26 +103,33 @@ protected:
     }
 };
 
+class Soak : public SoakBase, public ::testing::WithParamInterface<int> {};
+class SoakReplay : public SoakBase {};
+
 }  // namespace
 
-TEST_F(Soak, TwoHundredSeededGamesToTheEnd) {
+TEST_P(Soak, SeededGamesToTheEnd) {
     auto start = std::chrono::steady_clock::now();
     int full = 0, stuck = 0, turns = 0;
-    for (uint32_t seed = 1; seed <= kGames; ++seed) {
+    const int games = kGames / kSlices;
+    const uint32_t first = static_cast<uint32_t>(GetParam() * games + 1);
+    for (uint32_t seed = first; seed < first + games; ++seed) {
         GameStats s = play(seed);
         full += s.full;
         stuck += s.stuck;
         turns += s.turns;
         ASSERT_FALSE(HasFailure()) << "seed " << seed;
     }
-    EXPECT_EQ(full + stuck, kGames);
+    EXPECT_EQ(full + stuck, games);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d games, %d turns, %d full boards, %d without a legal move, %.1f s\n", kGames,
-                turns, full, stuck, seconds);
+    std::printf("seeds %u-%u: %d turns, %d full boards, %d without a legal move, %.1f s\n", first,
+                first + games - 1, turns, full, stuck, seconds);
 }
 
-TEST_F(Soak, ASeededGameReplaysMoveForMove) {
+INSTANTIATE_TEST_SUITE_P(TwoHundredGames, Soak, ::testing::Range(0, kSlices));
+
+TEST_F(SoakReplay, ASeededGameReplaysMoveForMove) {
     std::vector<BoardText> runs[2];
     for (auto& run : runs) {
         Random::seed(77);

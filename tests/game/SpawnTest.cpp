@@ -32,7 +32,9 @@ BoardText patternBoard() {
     return rows;
 }
 
-char preview(char ball) { return static_cast<char>(ball - '0' + 'a'); }
+char preview(char ball) {
+    return static_cast<char>(ball - '0' + 'a');
+}
 
 }  // namespace
 
@@ -43,8 +45,8 @@ TEST_F(Spawn, DealOfANewGame) {
     uint64_t before = Random::drawCount();
     enter(false);
     EXPECT_EQ(Random::drawCount() - before, 18u);
-    EXPECT_EQ(board(), ktest::normal({"143g.h..5", "", "", "", ".....2...", "", "", "",
-                                      "....a...7"}));
+    EXPECT_EQ(board(),
+              ktest::normal({"143g.h..5", "", "", "", ".....2...", "", "", "", "....a...7"}));
     ASSERT_EQ(screen->nextCells.size(), 3u);
     EXPECT_EQ(screen->nextCells[0], cell(0, 3));
     EXPECT_EQ(screen->nextCells[1], cell(8, 4));

@@ -1,8 +1,8 @@
 // A turn played by tapping the board: selecting, moving, refused moves, moves onto preview balls,
 // what is stored when a move starts, and the full board at the end.
 #include <fstream>
-#include <utility>
 #include <sstream>
+#include <utility>
 
 #include "engine/base/Random.h"
 #include "engine/scene/Label.h"

@@ -28,7 +28,8 @@ TEST_F(Undo, AfterALineTheLineAndTheScoreComeBack) {
 }
 
 TEST_F(Undo, AfterGrowthThePreviewBallsShrinkAndTheNewOnesGo) {
-    const BoardText start = ktest::normal({"1.......", "", "", "", "....c", "", "", "", "e.......f"});
+    const BoardText start =
+        ktest::normal({"1.......", "", "", "", "....c", "", "", "", "e.......f"});
     setBoard(start);
     move(0, 0, 0, 1);
     ASSERT_EQ(cell(4, 4)->getType(), BALL);
@@ -107,7 +108,7 @@ TEST_F(Clock, TicksAndWraps) {
     struct Case {
         int before;
         const char* shown;
-    } cases[] = {{0, "00:00:01"},    {59, "00:01:00"},     {3599, "01:00:00"},
+    } cases[] = {{0, "00:00:01"},     {59, "00:01:00"},    {3599, "01:00:00"},
                  {86398, "23:59:59"}, {86399, "00:00:00"}, {86400 + 3661 - 1, "01:01:01"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);

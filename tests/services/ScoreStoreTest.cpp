@@ -106,9 +106,8 @@ TEST_F(ScoreStore, TextThatIsNotAScoreReadsAsAtoiWould) {
     DeviceGuard device("dev");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inner);
-        store()->setStringForKey(
-            "KEY_CURSCORE",
-            QorEncrypt::string_encrypt(QorEncrypt::string_encrypt(c.inner) + "dev"));
+        store()->setStringForKey("KEY_CURSCORE", QorEncrypt::string_encrypt(
+                                                     QorEncrypt::string_encrypt(c.inner) + "dev"));
         EXPECT_EQ(util->getHighScore("KEY_CURSCORE", 99), c.read);
     }
 }
