@@ -23,6 +23,7 @@
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/View.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayScreen.h"
 #include "support/Bot.h"
@@ -30,6 +31,9 @@
 using namespace kovrat;
 
 namespace {
+
+// Frames run between two measured moves, outside the timing, so that trails and particles end.
+constexpr int kSettleFrames = 3;
 
 double cpuSeconds() {
     timespec t;
@@ -153,7 +157,7 @@ static void BM_MoveWork(benchmark::State& state) {
         screen->stopAction(screen->pendingMoveEnd);
         screen->pendingMoveEnd = nullptr;
         screen->isPlaying = true;
-        for (int i = 0; i < 3; ++i) engine.frame();
+        for (int i = 0; i < kSettleFrames; ++i) engine.frame();
         std::swap(from, to);
         state.ResumeTiming();
     }
@@ -161,9 +165,49 @@ static void BM_MoveWork(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveWork)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The two other parts of a move's start, each alone: the route from corner to corner around the
+// balls, and one trail particle system as a passed cell shows it (a move of n cells makes n + 1).
+static void BM_MoveParts(benchmark::State& state) {
+    Headless engine(90, 160);
+    PlayScreen* screen = engine.enterNewGame(5);
+    for (LineCell* c : screen->cells) c->setLineCell(0, EMPTY);
+    for (int i : {10, 12, 14, 16, 28, 30, 32, 34, 46, 48, 50, 52, 64, 66, 68, 70}) {
+        screen->cells[static_cast<size_t>(i)]->setLineCell(i % 8, BALL);
+    }
+    const bool route = state.range(0) == 0;
+    for (auto _ : state) {
+        if (route) {
+            benchmark::DoNotOptimize(ktest::Bot::route(screen, 0, 80));
+        } else {
+            ParticleSystem* p = ParticleSystem::create("effect/effect_move.plist");
+            benchmark::DoNotOptimize(p);
+        }
+        state.PauseTiming();
+        AutoreleasePool::getInstance().drain();
+        state.ResumeTiming();
+    }
+    state.SetLabel(route ? "route" : "trail particle system");
+}
+BENCHMARK(BM_MoveParts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Only the stored game of that move: the record refreshed from the board, its JSON text, the
+// score, and the settings file replaced on disk.
+static void BM_StoreGameOnly(benchmark::State& state) {
+    Headless engine(90, 160);
+    PlayScreen* screen = engine.enterNewGame(5);
+    int flip = 0;
+    for (auto _ : state) {
+        screen->cells[40]->setType((flip ^= 1) ? BALL : EMPTY);
+        screen->storeGame();
+    }
+}
+BENCHMARK(BM_StoreGameOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // What the stored game's flush amounts to at the bottom: a 5 KB file written, synced and renamed
-// over the old one.
+// over the old one. With argument 1 the folder is synced after the rename as well, which the
+// settings store does so that the rename itself survives a crash.
 static void BM_BareAtomicWrite(benchmark::State& state) {
+    const bool syncFolder = state.range(0) != 0;
     std::string dir = makeTempDir();
     std::string path = dir + "settings.txt", tmp = path + ".tmp";
     std::string data(5 * 1024, 'x');
@@ -177,10 +221,15 @@ static void BM_BareAtomicWrite(benchmark::State& state) {
         }
         ::close(fd);
         ::rename(tmp.c_str(), path.c_str());
+        if (syncFolder) {
+            int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_BareAtomicWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareAtomicWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();
