@@ -1,0 +1,288 @@
+// Member names are compared as C texts (up to their first zero byte), and a named lookup always
+// finds the first member of that name, so a document with repeated names reads the same way
+// whichever loader touches it.
+#include "json/JSONLoad.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/base/Log.h"
+
+using namespace kovrat;
+
+namespace {
+
+const char kLoadError[] = "load %s error";
+const char kLoadElementError[] = "Load %s at %d error";
+const char kParamsNull[] = "load dictionary params null";
+
+const rapidjson::Value* findFirst(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject()) return nullptr;
+    for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+        if (std::strcmp(m->name.GetString(), name) == 0) return &m->value;
+    }
+    return nullptr;
+}
+
+// The named loaders' rules, applied to the member already found (null when missing).
+
+int intFrom(const rapidjson::Value* member, const char* name) {
+    if (!member || member->IsNull()) {
+        klog(kLoadError, name);
+        return 0;
+    }
+    if (member->IsInt()) return member->GetInt();
+    if (member->IsString()) return textToInt(member->GetString());
+    return 0;
+}
+
+double doubleFrom(const rapidjson::Value* member, const char* name) {
+    if (member && member->IsNumber()) return member->GetDouble();
+    klog(kLoadError, name);
+    return 0.0;
+}
+
+std::string stringFrom(const rapidjson::Value* member, const char* name) {
+    if (member && member->IsString()) return std::string(member->GetString());
+    klog(kLoadError, name);
+    return std::string();
+}
+
+bool boolFrom(const rapidjson::Value* member, const char* name) {
+    if (member && member->IsBool()) return member->GetBool();
+    klog(kLoadError, name);
+    return false;
+}
+
+VariantVector arrayFrom(const rapidjson::Value* member, const char* name) {
+    if (member && member->IsArray()) return JSONLoad::toArray(*member);
+    klog(kLoadError, name);
+    return VariantVector();
+}
+
+VariantMap dictionaryFrom(const rapidjson::Value* member, const char* name) {
+    if (member && member->IsNull()) {
+        klog("load %s failed", name);
+        return VariantMap();
+    }
+    if (member && member->IsObject()) return JSONLoad::toDictionary(*member);
+    klog(kLoadError, name);
+    return VariantMap();
+}
+
+// False for null, which is never stored.
+bool convert(const rapidjson::Value& value, Variant& out) {
+    switch (value.GetType()) {
+        case rapidjson::kNullType: return false;
+        case rapidjson::kFalseType:
+        case rapidjson::kTrueType: out = Variant(value.GetBool()); return true;
+        case rapidjson::kObjectType: out = Variant(JSONLoad::toDictionary(value)); return true;
+        case rapidjson::kArrayType: out = Variant(JSONLoad::toArray(value)); return true;
+        case rapidjson::kStringType: out = Variant(value.GetString()); return true;
+        case rapidjson::kNumberType:
+            out = value.IsInt() ? Variant(value.GetInt()) : Variant(value.GetDouble());
+            return true;
+    }
+    return false;
+}
+
+// What the loader for `own`'s kind reads from `first`, the first member of the same name.
+Variant loadedAs(const rapidjson::Value& own, const rapidjson::Value* first, const char* key) {
+    // Most members are the only one of their name: read them straight.
+    if (first == &own) {
+        Variant direct;
+        convert(own, direct);
+        return direct;
+    }
+    switch (own.GetType()) {
+        case rapidjson::kFalseType:
+        case rapidjson::kTrueType: return Variant(boolFrom(first, key));
+        case rapidjson::kObjectType: return Variant(dictionaryFrom(first, key));
+        case rapidjson::kArrayType: return Variant(arrayFrom(first, key));
+        case rapidjson::kStringType: return Variant(stringFrom(first, key));
+        case rapidjson::kNumberType:
+            return own.IsInt() ? Variant(intFrom(first, key)) : Variant(doubleFrom(first, key));
+        case rapidjson::kNullType: break;
+    }
+    return Variant();
+}
+
+// Finds the first member named like member `index`. Small objects (every object the game writes)
+// are searched directly; big ones keep an index so that reading stays linear.
+class FirstMemberFinder {
+public:
+    explicit FirstMemberFinder(const rapidjson::Value& object) : object_(object) {
+        if (object.MemberCount() > kDirectSearchLimit) {
+            index_.reserve(object.MemberCount());
+            for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+                index_.emplace(std::string_view(m->name.GetString()), &m->value);
+            }
+        }
+    }
+
+    const rapidjson::Value* find(const char* name) const {
+        if (index_.empty()) return findFirst(object_, name);
+        auto it = index_.find(std::string_view(name));
+        return it == index_.end() ? nullptr : it->second;
+    }
+
+private:
+    static constexpr rapidjson::SizeType kDirectSearchLimit = 16;
+    const rapidjson::Value& object_;
+    // emplace keeps the first member of each name.
+    std::unordered_map<std::string_view, const rapidjson::Value*> index_;
+};
+
+template <typename Accept, typename Emit>
+void loadElements(const rapidjson::Value& object, const char* name, Accept accept, Emit emit) {
+    const rapidjson::Value* member = findFirst(object, name);
+    if (!member || !member->IsArray()) {
+        klog(kLoadError, name);
+        return;
+    }
+    int index = 0;
+    for (const auto& element : member->GetArray()) {
+        if (accept(element)) {
+            emit(element);
+        } else {
+            klog(kLoadElementError, name, index);
+        }
+        ++index;
+    }
+}
+
+bool isInt(const rapidjson::Value& v) { return v.IsInt(); }
+bool isIntOrDouble(const rapidjson::Value& v) { return v.IsDouble() || v.IsInt(); }
+bool isString(const rapidjson::Value& v) { return v.IsString(); }
+bool isBool(const rapidjson::Value& v) { return v.IsBool(); }
+
+double asDouble(const rapidjson::Value& v) {
+    return v.IsDouble() ? v.GetDouble() : static_cast<double>(v.GetInt());
+}
+
+}  // namespace
+
+namespace JSONLoad {
+
+VariantMap toDictionary(const rapidjson::Value& value) {
+    VariantMap out;
+    if (value.IsNull()) {
+        klog(kParamsNull);
+        return out;
+    }
+    if (!value.IsObject()) {
+        klog(kLoadError, "dictionary");
+        return out;
+    }
+    out.reserve(value.MemberCount());
+    const FirstMemberFinder finder(value);
+    for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m) {
+        const rapidjson::Value& own = m->value;
+        if (own.IsNull()) continue;
+        const char* key = m->name.GetString();
+        // The member's own kind picks the loader; the loader reads the first member of the name.
+        const rapidjson::Value* first = finder.find(key);
+        out.insert_or_assign(std::string(key), loadedAs(own, first, key));
+    }
+    return out;
+}
+
+VariantVector toArray(const rapidjson::Value& value) {
+    VariantVector out;
+    if (!value.IsArray()) {
+        klog("get array failed");
+        return out;
+    }
+    out.reserve(value.Size());
+    for (const auto& item : value.GetArray()) {
+        if (item.IsNull()) continue;
+        out.emplace_back();
+        convert(item, out.back());
+    }
+    return out;
+}
+
+int loadInt(const rapidjson::Value& object, const char* name) {
+    return intFrom(findFirst(object, name), name);
+}
+
+double loadFloat(const rapidjson::Value& object, const char* name) {
+    return doubleFrom(findFirst(object, name), name);
+}
+
+std::string loadString(const rapidjson::Value& object, const char* name) {
+    return stringFrom(findFirst(object, name), name);
+}
+
+bool loadBool(const rapidjson::Value& object, const char* name) {
+    return boolFrom(findFirst(object, name), name);
+}
+
+VariantVector loadArray(const rapidjson::Value& object, const char* name) {
+    return arrayFrom(findFirst(object, name), name);
+}
+
+VariantMap loadDictionary(const rapidjson::Value& object, const char* name) {
+    if (object.IsNull()) {
+        klog(kParamsNull);
+        return VariantMap();
+    }
+    return dictionaryFrom(findFirst(object, name), name);
+}
+
+VariantVector loadArray_Int(const rapidjson::Value& object, const char* name) {
+    VariantVector out;
+    loadElements(object, name, isInt, [&](const rapidjson::Value& v) { out.emplace_back(v.GetInt()); });
+    return out;
+}
+
+std::vector<int> loadArrayInt(const rapidjson::Value& object, const char* name) {
+    std::vector<int> out;
+    loadElements(object, name, isInt, [&](const rapidjson::Value& v) { out.push_back(v.GetInt()); });
+    return out;
+}
+
+VariantVector loadArray_Float(const rapidjson::Value& object, const char* name) {
+    VariantVector out;
+    loadElements(object, name, isIntOrDouble,
+                 [&](const rapidjson::Value& v) { out.emplace_back(asDouble(v)); });
+    return out;
+}
+
+std::vector<float> loadArrayFloat(const rapidjson::Value& object, const char* name) {
+    std::vector<float> out;
+    loadElements(object, name, isIntOrDouble, [&](const rapidjson::Value& v) {
+        out.push_back(v.IsDouble() ? static_cast<float>(v.GetDouble())
+                                   : static_cast<float>(v.GetInt()));
+    });
+    return out;
+}
+
+VariantVector loadArray_String(const rapidjson::Value& object, const char* name) {
+    VariantVector out;
+    loadElements(object, name, isString,
+                 [&](const rapidjson::Value& v) { out.emplace_back(v.GetString()); });
+    return out;
+}
+
+std::vector<std::string> loadArrayString(const rapidjson::Value& object, const char* name) {
+    std::vector<std::string> out;
+    loadElements(object, name, isString,
+                 [&](const rapidjson::Value& v) { out.emplace_back(v.GetString()); });
+    return out;
+}
+
+VariantVector loadArray_Bool(const rapidjson::Value& object, const char* name) {
+    VariantVector out;
+    loadElements(object, name, isBool, [&](const rapidjson::Value& v) { out.emplace_back(v.GetBool()); });
+    return out;
+}
+
+std::vector<bool> loadArrayBool(const rapidjson::Value& object, const char* name) {
+    std::vector<bool> out;
+    loadElements(object, name, isBool, [&](const rapidjson::Value& v) { out.push_back(v.GetBool()); });
+    return out;
+}
+
+}  // namespace JSONLoad

@@ -1,0 +1,35 @@
+// Collects the log lines written while it lives, then gives the previous sink back.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+class LogCapture {
+public:
+    LogCapture() {
+        previous_ = kovrat::Log::setSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~LogCapture() { kovrat::Log::setSink(previous_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.clear();
+    }
+
+private:
+    kovrat::Log::Sink previous_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
