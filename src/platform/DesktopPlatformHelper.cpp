@@ -1,0 +1,219 @@
+// Desktop stand-ins for the host application's services.
+#include "platform/DesktopPlatformHelper.h"
+
+#include <SDL.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/runtime/FileUtils.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kDeviceIdFile = "device-id";
+const size_t kDeviceIdLength = 32;
+
+bool isDeviceId(const std::string& text) {
+    if (text.size() != kDeviceIdLength) return false;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)) ||
+            std::isupper(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string makeDeviceId() {
+    uint32_t words[4];
+    try {
+        std::random_device device;
+        for (uint32_t& w : words) w = device();
+    } catch (...) {
+        // No entropy source: the clock and the process still make a clash unlikely.
+        std::seed_seq seed{
+            static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+            static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+            static_cast<uint32_t>(getpid())};
+        std::mt19937 mix(seed);
+        for (uint32_t& w : words) w = mix();
+    }
+    char text[kDeviceIdLength + 1];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
+    return text;
+}
+
+// The stored identifier, or the empty text when the file is missing or damaged.
+std::string readDeviceId(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    char buf[64];
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    std::string text(buf, n);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return isDeviceId(text) ? text : std::string();
+}
+
+bool writeWhole(const std::string& path, const std::string& text) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok) unlink(path.c_str());
+    return ok;
+}
+
+// Two copies of the game starting together must agree on one identifier: the new one is written
+// beside the final name and linked into place, which fails when another copy got there first.
+std::string loadOrMakeDeviceId() {
+    std::string dir = kovrat::FileUtils::getInstance()->getWritablePath();
+    if (dir.empty()) {
+        klog(
+            "DesktopPlatformHelper: no writable directory; the device id lasts until the program "
+            "ends");
+        return makeDeviceId();
+    }
+    std::string path = dir + kDeviceIdFile;
+    std::string id = readDeviceId(path);
+    if (!id.empty()) return id;
+
+    id = makeDeviceId();
+    std::string scratch = path + "." + id.substr(0, 8) + ".new";
+    if (!writeWhole(scratch, id + "\n")) {
+        klog("DesktopPlatformHelper: cannot write %s: %s", scratch.c_str(), std::strerror(errno));
+        return id;
+    }
+    if (link(scratch.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        std::string stored = readDeviceId(path);
+        if (!stored.empty()) {
+            id = stored;
+        } else if (rename(scratch.c_str(), path.c_str()) != 0) {
+            // A damaged file is replaced; when even that fails the id lasts for this run only.
+            klog("DesktopPlatformHelper: cannot store %s: %s", path.c_str(),
+                 std::strerror(error == EEXIST ? errno : error));
+        }
+    }
+    unlink(scratch.c_str());
+    return id;
+}
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+void openInBrowser(const std::string& address) {
+    // An argument vector, never a shell: nothing in the address is interpreted.
+    char program[] = "xdg-open";
+    std::string argument = address;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        klog("DesktopPlatformHelper::viewURL: cannot start xdg-open: %s", std::strerror(rc));
+        return;
+    }
+    klog("DesktopPlatformHelper::viewURL opens %s", address.c_str());
+    // Reaped in the background so that no zombie is left; xdg-open may wait for the browser.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+}  // namespace
+
+DesktopPlatformHelper::~DesktopPlatformHelper() = default;
+
+std::string DesktopPlatformHelper::getSerialNO() {
+    std::lock_guard<std::mutex> lock(idMutex_);
+    if (deviceId_.empty()) deviceId_ = loadOrMakeDeviceId();
+    return deviceId_;
+}
+
+std::string DesktopPlatformHelper::browserAddressFor(const std::string& address) {
+    for (char c : address) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7F) return {};
+    }
+    static const char kMarket[] = "market://details?id=";
+    if (address.compare(0, sizeof kMarket - 1, kMarket) == 0) {
+        std::string id = address.substr(sizeof kMarket - 1);
+        if (id.empty()) return {};
+        for (char c : id) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') return {};
+        }
+        return std::string("https://") + KOVRAT_STORE_HOST + "/store/apps/details?id=" + id;
+    }
+    if ((startsWithNoCase(address, "https://") && address.size() > 8) ||
+        (startsWithNoCase(address, "http://") && address.size() > 7)) {
+        return address;
+    }
+    return {};
+}
+
+void DesktopPlatformHelper::viewURL(std::string address) {
+    std::string target = browserAddressFor(address);
+    if (target.empty()) {
+        klog("DesktopPlatformHelper::viewURL: only web and store addresses are opened");
+        return;
+    }
+    if (std::getenv("KOVRAT_NO_BROWSER")) {
+        klog("DesktopPlatformHelper::viewURL would open %s", target.c_str());
+        return;
+    }
+    openInBrowser(target);
+}
+
+void DesktopPlatformHelper::shareLinkOnWallFb(std::string title, std::string link) {
+    std::string text = title + " " + link;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        klog(
+            "DesktopPlatformHelper::shareLinkOnWallFb: no clipboard without a window system; "
+            "nothing shared");
+        return;
+    }
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        klog("DesktopPlatformHelper::shareLinkOnWallFb: the clipboard refused the link: %s",
+             SDL_GetError());
+        return;
+    }
+    klog("DesktopPlatformHelper::shareLinkOnWallFb: copied to the clipboard: %s", text.c_str());
+}
+
+void DesktopPlatformHelper::postPhotoFacebook(std::string path) {
+    klog("DesktopPlatformHelper::postPhotoFacebook=%s", path.c_str());
+}
+
+void DesktopPlatformHelper::vibration() {}
+void DesktopPlatformHelper::supportByViber(std::string) {}
+void DesktopPlatformHelper::supportByCall(std::string) {}
+void DesktopPlatformHelper::loginFB() {}
+void DesktopPlatformHelper::logoutFB() {}
+void DesktopPlatformHelper::inviteFriends(std::string, std::string) {}
+void DesktopPlatformHelper::postOnWall(std::string, std::string, std::string, std::string,
+                                       std::string, std::string) {}
+void DesktopPlatformHelper::inviteMessenger() {}
+void DesktopPlatformHelper::fetchScores() {}
+void DesktopPlatformHelper::updateScore(int) {}

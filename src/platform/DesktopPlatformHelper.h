@@ -1,0 +1,44 @@
+// The platform service on a desktop, where no host application stands behind the game: the
+// store page opens in the browser, shared links go to the clipboard, and the device identifier
+// is made once per installation.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "platform/PlatformHelper.h"
+
+class DesktopPlatformHelper : public PlatformHelper {
+public:
+    DesktopPlatformHelper() = default;
+    ~DesktopPlatformHelper() override;
+
+    // 32 lower-case hex digits, read from "device-id" in the writable directory or made and
+    // stored there on first use. Without a writable directory it lasts until the program ends.
+    std::string getSerialNO() override;
+    void vibration() override;
+    void supportByViber(std::string number) override;
+    void supportByCall(std::string number) override;
+    void loginFB() override;
+    void logoutFB() override;
+    void inviteFriends(std::string title, std::string message) override;
+    void postOnWall(std::string name, std::string caption, std::string description,
+                    std::string link, std::string picture, std::string message) override;
+    void shareLinkOnWallFb(std::string title, std::string link) override;
+    void inviteMessenger() override;
+    // Opens the address in the browser through xdg-open, or with KOVRAT_NO_BROWSER set only
+    // logs what it would open.
+    void viewURL(std::string address) override;
+    void fetchScores() override;
+    void updateScore(int score) override;
+    void postPhotoFacebook(std::string path) override;
+
+    // What viewURL hands to the browser: an http(s) address as it is, the store's
+    // "market://details?id=<app id>" as the store's web page for that id, and the empty text for
+    // anything else (other schemes, blanks or control characters).
+    static std::string browserAddressFor(const std::string& address);
+
+private:
+    std::mutex idMutex_;
+    std::string deviceId_;
+};
