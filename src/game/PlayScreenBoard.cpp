@@ -1,6 +1,4 @@
 // The play screen's board: building the screen's board layer and laying out its 81 cells.
-#include <string>
-
 #include "engine/actions/Action.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -36,10 +34,10 @@ void readEntry(const Variant& entry, int& num, int& type) {
 }  // namespace
 
 Scene* PlayScreen::createScene() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
     PlayScreen* screen = PlayScreen::create();
-    if (screen) scene->addChild(screen);
+    if (!screen) return nullptr;
+    Scene* scene = Scene::create();
+    if (scene) scene->addChild(screen);
     return scene;
 }
 
