@@ -414,10 +414,7 @@ bool JSONUtils::parseJSONFromString(rapidjson::Document& document, std::string t
 
 Variant JSONUtils::valueFromString(std::string text) const {
     try {
-        // A typical save fits in this buffer; the pool takes more from the heap only beyond it.
-        char buffer[16 * 1024];
-        rapidjson::MemoryPoolAllocator<> pool(buffer, sizeof buffer);
-        rapidjson::Document document(&pool);
+        rapidjson::Document document;
         if (!parseText(document, text.c_str())) {
             klog("=======Cannot parse json string: %s", text.c_str());
             return Variant();
