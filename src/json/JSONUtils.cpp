@@ -151,7 +151,13 @@ inline __attribute__((always_inline)) void writeEntry(Output& out, const std::st
     switch (value.getType()) {
         case Variant::Type::INTEGER: {
             char* at = putKey(out.room(keyRoom(key) + 12), key);
-            at = std::to_chars(at, at + 11, value.asInt()).ptr;
+            const int number = value.asInt();
+            // Board cells and most settings are single digits.
+            if (static_cast<unsigned>(number) < 10u) {
+                *at++ = static_cast<char>('0' + number);
+            } else {
+                at = std::to_chars(at, at + 11, number).ptr;
+            }
             *at = ',';
             out.advance(at + 1);
             return;

@@ -79,6 +79,9 @@ TEST(JsonWriter, ScalarTexts) {
         const char* expected;
     } cases[] = {
         {Variant(0), "0"},
+        {Variant(9), "9"},
+        {Variant(10), "10"},
+        {Variant(-1), "-1"},
         {Variant(-2147483647 - 1), "-2147483648"},
         {Variant(2147483647), "2147483647"},
         {Variant(1.0f / 3.0f), "0.3333333"},
