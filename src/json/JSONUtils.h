@@ -2,10 +2,10 @@
 // JSON text back to Variant trees.
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <string>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "engine/base/Variant.h"
 
