@@ -71,39 +71,30 @@ VariantMap dictionaryFrom(const rapidjson::Value* member, const char* name) {
     return VariantMap();
 }
 
-// False for null, which is never stored.
-bool convert(const rapidjson::Value& value, Variant& out) {
+// A value that is not null, as stored.
+Variant converted(const rapidjson::Value& value) {
     switch (value.GetType()) {
-        case rapidjson::kNullType:
-            return false;
         case rapidjson::kFalseType:
         case rapidjson::kTrueType:
-            out = Variant(value.GetBool());
-            return true;
+            return Variant(value.GetBool());
         case rapidjson::kObjectType:
-            out = Variant(JSONLoad::toDictionary(value));
-            return true;
+            return Variant(JSONLoad::toDictionary(value));
         case rapidjson::kArrayType:
-            out = Variant(JSONLoad::toArray(value));
-            return true;
+            return Variant(JSONLoad::toArray(value));
         case rapidjson::kStringType:
-            out = Variant(value.GetString());
-            return true;
+            return Variant(value.GetString());
         case rapidjson::kNumberType:
-            out = value.IsInt() ? Variant(value.GetInt()) : Variant(value.GetDouble());
-            return true;
+            return value.IsInt() ? Variant(value.GetInt()) : Variant(value.GetDouble());
+        case rapidjson::kNullType:
+            break;
     }
-    return false;
+    return Variant();
 }
 
 // What the loader for `own`'s kind reads from `first`, the first member of the same name.
 Variant loadedAs(const rapidjson::Value& own, const rapidjson::Value* first, const char* key) {
     // Most members are the only one of their name: read them straight.
-    if (first == &own) {
-        Variant direct;
-        convert(own, direct);
-        return direct;
-    }
+    if (first == &own) return converted(own);
     switch (own.GetType()) {
         case rapidjson::kFalseType:
         case rapidjson::kTrueType:
@@ -218,9 +209,7 @@ VariantVector toArray(const rapidjson::Value& value) {
     }
     out.reserve(value.Size());
     for (const auto& item : value.GetArray()) {
-        if (item.IsNull()) continue;
-        out.emplace_back();
-        convert(item, out.back());
+        if (!item.IsNull()) out.push_back(converted(item));
     }
     return out;
 }
