@@ -1,5 +1,21 @@
-// Base part of every screen.
+// Store page, link share and picture share; every outside effect goes through the platform
+// service.
 #include "screens/AbstractScreen.h"
+
+#include <cstdio>
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/FileUtils.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "platform/PlatformHelper.h"
+#include "services/SoundManager.h"
+
+using namespace kovrat;
 
 AbstractScreen* AbstractScreen::curInstance = nullptr;
 
@@ -8,7 +24,53 @@ AbstractScreen::~AbstractScreen() {
     if (curInstance == this) curInstance = nullptr;
 }
 
+AbstractScreen* AbstractScreen::gCI() { return curInstance; }
+
 void AbstractScreen::onEnter() {
-    kovrat::Layer::onEnter();
+    Layer::onEnter();
     curInstance = this;
+}
+
+std::string AbstractScreen::storeWebLink(const std::string& appId) {
+    return std::string("https://") + KOVRAT_STORE_HOST + "/store/apps/details?id=" + appId;
+}
+
+void AbstractScreen::goToStore(std::string appId) {
+    std::string address = "market://details?id=" + appId;
+    PlatformHelper::getInstance()->viewURL(address);
+}
+
+void AbstractScreen::shareFb() {
+    SoundManager::gI()->playSound("sound/click.wav");
+    PlatformHelper::getInstance()->shareLinkOnWallFb(kShareTitle, storeWebLink(KOVRAT_APP_ID));
+}
+
+std::string AbstractScreen::sceenshot(std::string& fileName) {
+    Director* d = Director::getInstance();
+    Extent2 size = d->getVisibleSize();
+    RenderTexture* target = RenderTexture::create(static_cast<int>(size.width),
+                                                  static_cast<int>(size.height),
+                                                  RenderTexture::PixelFormat::RGBA8888);
+    if (!target) return std::string();
+    target->begin();
+    target->drawTree(d->getRunningScene());
+    target->end();
+    std::string dir = FileUtils::getInstance()->getWritablePath();
+    if (dir.empty()) return std::string();
+    if (!target->saveToFile(fileName, RenderTexture::Format::JPEG, true, nullptr)) {
+        return std::string();
+    }
+    std::string path = dir + fileName;
+    klog("save image to %s", path.c_str());
+    return path;
+}
+
+void AbstractScreen::shareFbTakeScreen() {
+    std::string name = kPictureName;
+    sharePhotoPath = sceenshot(name);
+    // The post is an action of this screen: it goes with the screen if the screen goes first.
+    runAction(Sequence::create({DelayTime::create(1.0), CallFunc::create([this] {
+                                    PlatformHelper::getInstance()->postPhotoFacebook(
+                                        std::string(sharePhotoPath));
+                                })}));
 }

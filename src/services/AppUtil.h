@@ -30,6 +30,13 @@ public:
     bool getIsTable() const { return isTable_; }
     void setIsTable(bool isTable) { isTable_ = isTable; }
 
+    // Scores in the settings, scrambled and bound to this device; every write is flushed at once.
+    // The stored score, or the default when none is stored under the key.
+    int getHighScore(const std::string& key, int defaultValue);
+    // Stores the score only when it beats the one stored under the key.
+    void saveHighScore(int score, const std::string& key);
+    void saveScore(int score, const std::string& key);
+
     // The value in decimal with leading zeros up to the width; longer values are written whole.
     std::string getFormat00(int width, int value);
     // Whether the touch lies strictly inside the node's content rectangle (edges are outside).

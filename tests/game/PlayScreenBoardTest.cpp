@@ -31,15 +31,19 @@ struct MetricsGuard {
     ~MetricsGuard() { AppUtil::destroyInstance(); }
 };
 
+// The screen enters as a resume of an empty store: an empty board and nothing dealt, so each
+// test fills the board from its own record.
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PlayScreen::isLoad = true;
         Scene* scene = PlayScreen::createScene();
         ASSERT_NE(scene, nullptr);
         h.runScene(scene);
         screen = PlayScreen::gI();
         ASSERT_NE(screen, nullptr);
     }
+    void TearDown() override { PlayScreen::isLoad = false; }
 
     MetricsGuard metrics;
     ktest::Harness h;
@@ -56,10 +60,10 @@ TEST_F(BoardTest, ScreenIsTheCurrentOne) {
     EXPECT_EQ(AppUtil::curScreen, screen);
     EXPECT_EQ(AbstractScreen::gCI(), screen);
     EXPECT_EQ(screen->visibleSize, Extent2(720, 1280));
-    EXPECT_FALSE(screen->isPlaying);
+    EXPECT_TRUE(screen->isPlaying);
     EXPECT_FALSE(screen->isPaused);
     EXPECT_EQ(screen->score, 0);
-    EXPECT_TRUE(screen->cells.empty());
+    EXPECT_EQ(screen->cells.size(), 81u);
 }
 
 TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {

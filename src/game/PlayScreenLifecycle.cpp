@@ -1,0 +1,109 @@
+// The play screen's life: building it (background, bars, board layer, touch and back-key
+// listeners), entering it (load or deal, start the clock) and letting it go.
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "game/PlayScreen.h"
+#include "services/AppUtil.h"
+
+using namespace kovrat;
+
+bool PlayScreen::isLoad = false;
+PlayScreen* PlayScreen::instance = nullptr;
+
+namespace {
+constexpr float kBoard = LineCell::kSize * PlayScreen::kBoardSize;  // 702
+const char* const kClockKey = "updateTime";
+}  // namespace
+
+Scene* PlayScreen::createScene() {
+    Scene* scene = Scene::create();
+    if (!scene) return nullptr;
+    PlayScreen* screen = PlayScreen::create();
+    if (screen) scene->addChild(screen);
+    return scene;
+}
+
+PlayScreen* PlayScreen::create() {
+    auto* screen = new PlayScreen();
+    if (!screen->init()) {
+        delete screen;
+        return nullptr;
+    }
+    screen->autorelease();
+    return screen;
+}
+
+PlayScreen::~PlayScreen() {
+    // The screen holds its own reference to each listener, so these pointers stay good even when
+    // the dispatcher has let go of the listeners first.
+    EventDispatcher* dispatcher = EventDispatcher::getInstance();
+    if (touchListener) dispatcher->removeEventListener(touchListener);
+    if (backListener) dispatcher->removeEventListener(backListener);
+    safeRelease(touchListener);
+    safeRelease(backListener);
+    if (instance == this) instance = nullptr;
+    if (AppUtil::curScreen == this) AppUtil::curScreen = nullptr;
+}
+
+bool PlayScreen::init() {
+    if (!AbstractScreen::init()) return false;
+    // The layout below needs the window measured; the menu does that first in the game, but a
+    // play screen must not depend on it.
+    AppUtil::getInstance();
+    AppUtil::curScreen = this;
+    instance = this;
+    visibleSize = Director::getInstance()->getVisibleSize();
+
+    Sprite* background = Sprite::create("res/bg.png");
+    AppUtil::setScale(background, SCALE_XY);
+    background->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    addChild(background);
+
+    initTopComponent();
+
+    boardLayer = LayerColor::create(Color4B(100, 100, 100, 100), kBoard, kBoard);
+    if (!boardLayer) return false;
+    boardLayer->setIgnoreAnchorPointForPosition(false);
+    boardLayer->setAnchorPoint(Point2(0.5f, 1.0f));
+    AppUtil::setScale(boardLayer, SCALE_X);
+    // The board hangs right under the top bar.
+    boardLayer->setPosition(visibleSize.width / 2, visibleSize.height - 8 * AppUtil::scaleY -
+                                                       topBar->getBoundingBox().size.height);
+    addChild(boardLayer);
+
+    initBottomComponent();
+
+    // Not swallowing, and asked after the buttons drawn above the board.
+    touchListener = EventListenerTouchOneByOne::create();
+    touchListener->retain();
+    touchListener->setSwallowTouches(false);
+    touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(touchListener,
+                                                                           boardLayer);
+
+    backListener = EventListenerBack::create([this] { onBackKey(); });
+    backListener->retain();
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(backListener, this);
+    return true;
+}
+
+void PlayScreen::onEnter() {
+    AbstractScreen::onEnter();
+    isPlaying = true;
+    loadData();
+    initPlay();
+    schedule([this](float dt) { updateTime(dt); }, 1.0f, kClockKey);
+}
+
+void PlayScreen::onBackKey() {
+    // Back closes the pause panel; anywhere else it opens it, as the menu button does.
+    if (isPaused && panelLayer && pausePanelShown) {
+        clickResume(nullptr);
+    } else {
+        clickMenu(nullptr);
+    }
+}

@@ -1,0 +1,72 @@
+// The game in the settings: the board record, the clock and the score as they were at the start
+// of the last move, which is what a resume shows and what undo goes back to.
+#include "engine/runtime/SettingsStore.h"
+#include "engine/scene/Label.h"
+#include "game/PlayScreen.h"
+#include "json/JSONUtils.h"
+#include "services/AppUtil.h"
+
+using namespace kovrat;
+
+namespace {
+const char* const kLoad = "KEY_LOAD";
+const char* const kLoadTime = "KEY_LOAD_TIME";
+const char* const kCurScore = "KEY_CURSCORE";
+
+VariantMap emptyEntry() {
+    VariantMap entry;
+    entry["TYPE"] = static_cast<int>(EMPTY);
+    entry["NUM"] = 0;
+    return entry;
+}
+}  // namespace
+
+void PlayScreen::updateSaveCell(LineCell* cell) {
+    if (!cell) return;
+    const Point2& pos = cell->getPos();
+    size_t index = static_cast<size_t>(pos.y * kBoardSize + pos.x);
+    if (index >= saveCells.size()) return;
+    // Other keys of the entry are kept; an entry that is not a map (a damaged record) is
+    // replaced by one.
+    VariantMap entry;
+    if (saveCells[index].getType() == Variant::Type::MAP) entry = saveCells[index].asMap();
+    entry["TYPE"] = static_cast<int>(cell->getType());
+    entry["NUM"] = cell->getValue();
+    saveCells[index] = entry;
+}
+
+void PlayScreen::storeGame() {
+    for (LineCell* cell : cells) updateSaveCell(cell);
+    SettingsStore* store = SettingsStore::getInstance();
+    store->setStringForKey(kLoad, JSONUtils::gI()->JSONStringFromArray(saveCells));
+    store->setIntegerForKey(kLoadTime, playTime);
+    // The score's own flush writes the record and the clock with it: all three reach the disk
+    // in one replacement of the file, so a crash cannot pair a score with another board.
+    AppUtil::getInstance()->saveScore(score, kCurScore);
+    store->flush();
+}
+
+void PlayScreen::loadData() {
+    AppUtil* util = AppUtil::getInstance();
+    SettingsStore* store = SettingsStore::getInstance();
+    if (isLoad) {
+        std::string text = store->getStringForKey(kLoad, "");
+        playTime = store->getIntegerForKey(kLoadTime, 0);
+        if (text.empty()) return;
+        Variant stored = JSONUtils::gI()->valueFromString(text);
+        // Valid JSON that is not a list (the game only writes lists) is as unreadable as
+        // broken JSON.
+        if (stored.getType() != Variant::Type::VECTOR) return;
+        saveCells = stored.asVector();
+        score = util->getHighScore(kCurScore, 0);
+        if (scoreLabel) scoreLabel->setString(util->getFormat00(5, score));
+        return;
+    }
+
+    saveCells.assign(static_cast<size_t>(kBoardSize * kBoardSize), Variant(emptyEntry()));
+    score = 0;
+    util->saveScore(0, kCurScore);
+    if (scoreLabel) scoreLabel->setString(util->getFormat00(5, 0));
+    playTime = 0;
+    canUndo = false;
+}

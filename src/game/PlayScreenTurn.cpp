@@ -1,0 +1,116 @@
+// A turn on the board: touches select a ball or send it along its route; when it has arrived,
+// lines are removed or new balls come, and a full board ends the game.
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Touch.h"
+#include "game/PlayScreen.h"
+#include "pathfinding/AStar.h"
+#include "services/AppUtil.h"
+#include "services/SoundManager.h"
+
+using namespace kovrat;
+
+namespace {
+// How long a ball takes for one cell of its route.
+constexpr double kStepSeconds = 0.01;
+
+int indexOf(const Point2& pos) {
+    return static_cast<int>(pos.y * PlayScreen::kBoardSize + pos.x);
+}
+}  // namespace
+
+bool PlayScreen::onTouchBegan(Touch*, Event*) {
+    klog("touch onTouchBegan");
+    return isPlaying && !isPaused;
+}
+
+void PlayScreen::onTouchEnded(Touch* touch, Event*) {
+    klog("touch onTouchEnded");
+    // Every cell is asked: a touch on the line between two cells hits neither. The list is
+    // copied because a touched cell may start a move that changes the board.
+    RefVector<LineCell> board = cells;
+    for (LineCell* cell : board) {
+        if (AppUtil::isPointer(cell, touch)) touchCell(cell);
+    }
+}
+
+void PlayScreen::touchCell(LineCell* cell) {
+    if (!cell) return;
+    targetCell = cell;
+    cell->effectTouch();
+    SoundManager* sound = SoundManager::gI();
+
+    if (cell->getType() == BALL) {
+        sound->playSound("sound/jump.wav");
+        if (selectedCell && selectedCell != cell) selectedCell->unEffectSelect();
+        if (cell != selectedCell) cell->effectSelect();
+        selectedCell = cell;
+        return;
+    }
+    if (!selectedCell) return;
+
+    AStar* finder = AStar::create();
+    if (!finder) return;
+    finder->retain();
+    finder->moveFrom(selectedCell->getPos(), cell->getPos(), cells);
+    const AStar::StepList& path = finder->getShortestPath();
+    if (path.empty()) {
+        finder->release();
+        sound->playSound("sound/cantmove.wav");
+        return;
+    }
+
+    sound->playSound("sound/move.wav");
+    // The position before the move: the saved game and the undo point.
+    storeGame();
+    canUndo = true;
+    undoScore = score;
+
+    const int n = static_cast<int>(path.size());
+    for (int i = 0; i < n; ++i) {
+        int index = indexOf(path[static_cast<size_t>(i)]->getPos());
+        if (index < 0 || index >= static_cast<int>(cells.size())) continue;
+        LineCell* step = cells[static_cast<size_t>(index)];
+        if (step->getType() != BALL) step->effectMove(i, selectedCell->getValue());
+    }
+    finder->release();
+
+    moveValue = selectedCell->getValue();
+    selectedCell->effectMove(0, moveValue);
+    targetValue = cell->getValue();
+    selectedCell->setEmpty();
+    selectedCell = nullptr;
+    // Nothing on the board or the bars may act until the ball has arrived.
+    isPlaying = false;
+    targetWasNext = cell->getType() == NEXT;
+    cell->endLineCell(n, moveValue, BALL);
+
+    pendingMoveEnd = runAction(Sequence::create(
+        {DelayTime::create(n * kStepSeconds), CallFunc::create([this] { endMove(); })}));
+}
+
+void PlayScreen::endMove() {
+    // Cleared first: from here on no rebuild may try to stop this step.
+    pendingMoveEnd = nullptr;
+    isPlaying = true;
+    bool eaten = checkEat(targetCell);
+    if (eaten && targetWasNext) {
+        // The moved ball left with its line; the preview ball it stood on comes back.
+        targetCell->setLineCell(targetValue, NEXT);
+    }
+    if (!eaten) {
+        if (targetWasNext) {
+            // The displaced preview ball goes elsewhere, or is lost on a board with no room.
+            nextCells.eraseObject(targetCell);
+            LineCell* elsewhere = randomInitCell();
+            if (elsewhere) {
+                elsewhere->setLineCell(targetValue, NEXT);
+                nextCells.pushBack(elsewhere);
+            }
+        }
+        randomNewBall();
+    }
+    if (isBoardFull()) initGameOver();
+}

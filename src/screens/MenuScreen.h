@@ -1,0 +1,37 @@
+// The first screen: background, title picture, and the new game, resume, share, rate and exit
+// buttons. Resume is offered only while a game is stored.
+#pragma once
+
+#include "screens/AbstractScreen.h"
+
+namespace kovrat {
+class Button;
+class Ref;
+class Scene;
+}  // namespace kovrat
+
+class MenuScreen : public AbstractScreen {
+public:
+    static MenuScreen* create();
+    static kovrat::Scene* createScene();
+    ~MenuScreen() override;
+
+    bool init() override;
+    void onEnter() override;
+
+    void clickNewGame(kovrat::Ref* sender);
+    void clickResume(kovrat::Ref* sender);
+    void clickShare(kovrat::Ref* sender);
+    void clickRate(kovrat::Ref* sender);
+    void clickExit(kovrat::Ref* sender);
+
+    kovrat::Button* getResumeButton() const { return resumeButton; }
+
+protected:
+    MenuScreen() = default;
+
+private:
+    void openPlayScreen(bool resume);
+
+    kovrat::Button* resumeButton = nullptr;
+};
