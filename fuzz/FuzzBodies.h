@@ -14,9 +14,12 @@
 namespace kovrat_fuzz {
 
 // The writer keeps 16 significant digits and the reader parses without full precision, so a
-// number may come back a few units off in its last place. An integral double may come back as
-// an int.
+// number may come back a few units off in its last place. The largest doubles may come back as
+// infinity, since 16 digits round them past the range and the reader then overflows.
 inline bool closeNumbers(double a, double b) {
+    if (a == b) return true;
+    const double edge = 1.797693134862315e308;
+    if (std::fabs(a) >= edge && std::fabs(b) >= edge) return std::signbit(a) == std::signbit(b);
     const double scale = std::fmax(std::fabs(a), std::fabs(b));
     return std::fabs(a - b) <= 4e-15 * scale + 1e-300;
 }
@@ -57,21 +60,27 @@ inline bool sameTree(const kovrat::Variant& a, const kovrat::Variant& b) {
     }
 }
 
-// "%.16g" of a double this close to the largest one rounds up past it and no longer reads back.
-inline bool holdsEdgeOfRange(const kovrat::Variant& v) {
+// The tree as it should come back: the writer turns inf and nan into null, which the reader drops.
+inline kovrat::Variant withoutNonFinite(const kovrat::Variant& v) {
+    using Type = kovrat::Variant::Type;
     switch (v.getType()) {
-        case kovrat::Variant::Type::DOUBLE: return std::fabs(v.asDouble()) >= 1.797693134862315e308;
-        case kovrat::Variant::Type::VECTOR:
+        case Type::VECTOR: {
+            kovrat::VariantVector out;
             for (const auto& e : v.asVector()) {
-                if (holdsEdgeOfRange(e)) return true;
+                if (e.getType() == Type::DOUBLE && !std::isfinite(e.asDouble())) continue;
+                out.push_back(withoutNonFinite(e));
             }
-            return false;
-        case kovrat::Variant::Type::MAP:
+            return kovrat::Variant(std::move(out));
+        }
+        case Type::MAP: {
+            kovrat::VariantMap out;
             for (const auto& e : v.asMap()) {
-                if (holdsEdgeOfRange(e.second)) return true;
+                if (e.second.getType() == Type::DOUBLE && !std::isfinite(e.second.asDouble())) continue;
+                out.emplace(e.first, withoutNonFinite(e.second));
             }
-            return false;
-        default: return false;
+            return kovrat::Variant(std::move(out));
+        }
+        default: return v;
     }
 }
 
@@ -88,10 +97,8 @@ inline const char* checkJson(const uint8_t* data, size_t size) {
     const std::string written = json->JSONStringFromValue(tree);
     if (written.empty()) return "a tree from the reader was written as the empty text";
     const kovrat::Variant again = json->valueFromString(written);
-    if (again.isNull()) {
-        return holdsEdgeOfRange(tree) ? nullptr : "the writer's text does not read back";
-    }
-    if (!sameTree(tree, again)) return "the tree read back differs from the one written";
+    if (again.isNull()) return "the writer's text does not read back";
+    if (!sameTree(withoutNonFinite(tree), again)) return "the tree read back differs from the one written";
     return nullptr;
 }
 

@@ -1,2 +1,24 @@
-// The desktop program.
-int main() { return 0; }
+// The desktop program: opens a window through SDL and runs the game in it.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/DesktopRunner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    kovrat::CommandLine options = kovrat::CommandLine::parse(args);
+    std::string program = argc > 0 ? argv[0] : "kovrat";
+    if (options.help) {
+        std::fputs(kovrat::CommandLine::usage(program).c_str(), stdout);
+        return 0;
+    }
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), options.error.c_str(),
+                     kovrat::CommandLine::usage(program).c_str());
+        return 2;
+    }
+    return kovrat::runDesktop(options, program);
+}

@@ -21,9 +21,9 @@ public:
     // Deletes the shared instance; the next gI() makes a new one.
     static void destroyInstance();
 
-    // Writing. Texts are escaped with convert_string; containers that end up with no member are
-    // written as the empty text (not "{}" or "[]") so the caller can tell they held nothing
-    // writable.
+    // Writing. Texts and keys are escaped with convert_string. An empty container is "{}" or
+    // "[]", but one whose members are all of kinds JSON cannot hold (none, byte, int-keyed map)
+    // is the empty text. The old parameter writer gives the empty text for empty containers too.
     std::string JSONStringFromDictionary(const kovrat::VariantMap& dictionary) const;
     std::string JSONStringFromArray(const kovrat::VariantVector& array) const;
     std::string JSONStringFromValue(const kovrat::Variant& value) const;
@@ -34,7 +34,7 @@ public:
 
     // Reading. A map or vector for an object or array root; none for anything else.
     kovrat::Variant valueFromString(std::string text) const;
-    // True when the text is one JSON value with nothing after it.
+    // True when the text (up to its first zero byte) is one JSON value with nothing after it.
     bool parseJSONFromString(rapidjson::Document& document, std::string text) const;
 
     // All or nothing: every element of the kind, or an empty vector.

@@ -43,6 +43,7 @@ TEST_F(ActionsTest, SequenceEndsAtTheSumOfItsParts) {
 }
 
 TEST_F(ActionsTest, SpawnLastsAsLongAsItsLongestPart) {
+    node->retain();  // removing itself would otherwise free it
     node->setOpacity(0);
     node->runAction(Sequence::create({Spawn::create({ScaleTo::create(0.3, 2.0f), FadeIn::create(0.1)}),
                                       RemoveSelf::create()}));
@@ -52,6 +53,7 @@ TEST_F(ActionsTest, SpawnLastsAsLongAsItsLongestPart) {
     h.advance(0.2);
     EXPECT_FLOAT_EQ(node->getScale(), 2.0f);
     EXPECT_EQ(node->getParent(), nullptr) << "removed itself at 0.3 s";
+    node->release();
 }
 
 TEST_F(ActionsTest, CallbackRunsWhenTheDelayIsOver) {

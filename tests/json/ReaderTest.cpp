@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "LogCapture.h"
@@ -96,6 +98,16 @@ TEST(JsonReader, DocumentsToTrees) {
         EXPECT_EQ(json().valueFromString(c.text), c.expected) << c.text;
         EXPECT_TRUE(log.lines().empty()) << c.text;
     }
+}
+
+// RapidJSON without full precision turns a mantissa that pushes past the largest double into
+// infinity instead of refusing it; the writer then gives null, which reads back as nothing.
+TEST(JsonReader, NumbersJustPastTheRangeReadAsInfinity) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const Variant read = json().valueFromString("[1.7976938143623157e308,-1.8e308,1]");
+    EXPECT_EQ(read, Variant(VariantVector{Variant(inf), Variant(-inf), Variant(1)}));
+    EXPECT_EQ(json().JSONStringFromValue(read), "[null,null,1]");
+    EXPECT_EQ(json().valueFromString("[null,null,1]"), Variant(VariantVector{Variant(1)}));
 }
 
 // A repeated name is always read from its first member, with the loader the later member's kind

@@ -58,6 +58,8 @@ TEST_F(FileUtilsTest, NamesResolveInRootOrderAndNeverLeaveTheRoots) {
         {"../outside.png", ""},
         {"sub/../../outside.png", ""},
         {"../first/a.png", ""},
+        {"../a.png", ""},  // climbing must not be clamped to the root
+        {"sub/../../only.png", ""},
         {"sub/../../second/only.png", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(fu->fullPathForFilename(c.name), c.expected) << c.name;

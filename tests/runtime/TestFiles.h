@@ -61,7 +61,8 @@ inline bool exists(const std::string& path) {
 class LogCapture {
 public:
     LogCapture() {
-        previous_ = kovrat::Log::setSink([this](const std::string& line) { lines_.push_back(line); });
+        previous_ =
+            kovrat::Log::setSink([this](const std::string& line) { lines_.push_back(line); });
     }
     ~LogCapture() { kovrat::Log::setSink(previous_); }
     const std::vector<std::string>& lines() const { return lines_; }

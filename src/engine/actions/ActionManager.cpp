@@ -92,7 +92,6 @@ void ActionManager::update(double dt) {
                 if (a->getTarget() == target && a->isDone()) removeAction(a);
                 a->release();
             }
-            Node::markSceneChanged();
         }
         target->release();
     }

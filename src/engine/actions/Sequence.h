@@ -1,6 +1,7 @@
 // Runs actions one after another; the leftover time of each step flows into the next.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 

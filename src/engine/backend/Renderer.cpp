@@ -4,12 +4,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
-
-#include <unistd.h>
 
 #include "engine/backend/Texture.h"
 #include "engine/base/Log.h"
@@ -46,7 +45,7 @@ void Renderer::clear(Color4B color) {
     SDL_RenderClear(renderer_);
 }
 
-bool Renderer::submit(Texture* texture, const Vertex2* vertices, int vertexCount,
+bool Renderer::submit(Texture* texture, const float* xy, const Vertex2* vertices, int vertexCount,
                       const int* indices, int indexCount, BlendMode blend) {
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
@@ -56,21 +55,14 @@ bool Renderer::submit(Texture* texture, const Vertex2* vertices, int vertexCount
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
     }
-
-    const size_t needed = static_cast<size_t>(vertexCount) * 2;
-    if (xy_.size() < needed) xy_.resize(needed);
-    float* xy = xy_.data();
-    for (int i = 0; i < vertexCount; ++i) {
-        xy[2 * i] = vertices[i].pos.x * scale_;
-        xy[2 * i + 1] = (viewHeight_ - vertices[i].pos.y) * scale_;
-    }
+    // Colours and texture coordinates are read in place from the caller's vertices.
     const auto* base = reinterpret_cast<const unsigned char*>(vertices);
     const int stride = static_cast<int>(sizeof(Vertex2));
     int rc = SDL_RenderGeometryRaw(
         renderer_, sdlTexture, xy, 2 * static_cast<int>(sizeof(float)),
         reinterpret_cast<const SDL_Color*>(base + offsetof(Vertex2, color)), stride,
-        reinterpret_cast<const float*>(base + offsetof(Vertex2, uv)), stride, vertexCount,
-        indices, indices ? indexCount : 0, indices ? static_cast<int>(sizeof(int)) : 0);
+        reinterpret_cast<const float*>(base + offsetof(Vertex2, uv)), stride, vertexCount, indices,
+        indices ? indexCount : 0, indices ? static_cast<int>(sizeof(int)) : 0);
     if (rc != 0) return false;
     triangles_ += static_cast<uint64_t>((indices ? indexCount : vertexCount) / 3);
     ++drawCalls_;
@@ -86,21 +78,38 @@ void Renderer::drawTriangles(Texture* texture, const Vertex2* vertices, int vert
     } else {
         vertexCount -= vertexCount % 3;
     }
-    submit(texture, vertices, vertexCount, indices, indexCount, blend);
+    const size_t needed = static_cast<size_t>(vertexCount) * 2;
+    if (xy_.size() < needed) xy_.resize(needed);
+    float* xy = xy_.data();
+    for (int i = 0; i < vertexCount; ++i) {
+        xy[2 * i] = vertices[i].pos.x * scale_;
+        xy[2 * i + 1] = (viewHeight_ - vertices[i].pos.y) * scale_;
+    }
+    submit(texture, xy, vertices, vertexCount, indices, indexCount, blend);
 }
 
 void Renderer::drawQuad(Texture* texture, const Point2 corners[4], const Point2 uvs[4],
                         Color4B color, BlendMode blend) {
-    // Triangles sharing the bottom-left/top-right diagonal: SDL's software renderer recognises an
-    // axis-aligned pair like this as one rectangle and blits it instead of rasterising.
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     Vertex2 v[4];
+    float xy[8];
     for (int i = 0; i < 4; ++i) {
-        v[i].pos = corners[i];
         v[i].color = color;
         v[i].uv = uvs[i];
+        xy[2 * i] = corners[i].x * scale_;
+        xy[2 * i + 1] = (viewHeight_ - corners[i].y) * scale_;
     }
-    submit(texture, v, 4, kIndices, 6, blend);
+    // SDL's software renderer blits an upright quad as one rectangle, many times faster than
+    // rasterising two triangles, when the triangles share its top-left/bottom-right diagonal.
+    // That blit fills untextured rectangles with alpha blending whatever the mode, so additive
+    // fills share the other diagonal, which keeps them on the triangle path.
+    int topLeft = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (xy[2 * i] + xy[2 * i + 1] < xy[2 * topLeft] + xy[2 * topLeft + 1]) topLeft = i;
+    }
+    const bool blitOk = texture || blend == BlendMode::Alpha;
+    const int a = blitOk ? topLeft : (topLeft + 1) % 4;  // one end of the shared diagonal
+    const int indices[6] = {a, (a + 1) % 4, (a + 2) % 4, a, (a + 2) % 4, (a + 3) % 4};
+    submit(texture, xy, v, 4, indices, 6, blend);
 }
 
 Texture* Renderer::createTarget(int widthPx, int heightPx) {
@@ -109,7 +118,8 @@ Texture* Renderer::createTarget(int widthPx, int heightPx) {
 
 void Renderer::pushTarget(Texture* target, float unitsToPixels, float viewHeightUnits) {
     targets_.push_back(View{target_, scale_, viewHeight_});
-    SDL_Texture* sdlTexture = target ? target->textureFor(renderer_) : nullptr;
+    SDL_Texture* sdlTexture =
+        target && target->isTarget() ? target->textureFor(renderer_) : nullptr;
     if (target && !sdlTexture) {
         klog("Renderer: %s is not a render target of this renderer", target->getName().c_str());
     }
@@ -150,7 +160,9 @@ bool Renderer::readPixels(int widthPx, int heightPx, std::vector<uint8_t>& rgba)
                                 widthPx * 4) == 0;
 }
 
-void Renderer::present() { SDL_RenderPresent(renderer_); }
+void Renderer::present() {
+    SDL_RenderPresent(renderer_);
+}
 
 namespace {
 
@@ -163,9 +175,9 @@ bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_
         return false;
     }
     // SDL only reads the pixels; its signature asks for a mutable pointer.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(rgba.data()), widthPx, heightPx, 32, widthPx * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), widthPx, heightPx, 32,
+                                           widthPx * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
 
     static std::atomic<unsigned> counter{0};

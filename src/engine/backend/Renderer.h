@@ -79,8 +79,9 @@ private:
         float height;
     };
 
-    bool submit(Texture* texture, const Vertex2* vertices, int vertexCount, const int* indices,
-                int indexCount, BlendMode blend);
+    // xy: the vertices' positions already in pixels.
+    bool submit(Texture* texture, const float* xy, const Vertex2* vertices, int vertexCount,
+                const int* indices, int indexCount, BlendMode blend);
 
     SDL_Renderer* renderer_;
     float scale_ = 1.0f;

@@ -28,7 +28,9 @@ SDL_Surface* toRGBA32(SDL_Surface* surface) {
 
 }  // namespace
 
-Texture::Texture() { liveTextures().insert(this); }
+Texture::Texture() {
+    liveTextures().insert(this);
+}
 
 Texture::~Texture() {
     liveTextures().erase(this);

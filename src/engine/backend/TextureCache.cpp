@@ -12,9 +12,13 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
-TextureCache::~TextureCache() { removeAll(); }
+TextureCache::~TextureCache() {
+    removeAll();
+}
 
-void TextureCache::setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
+void TextureCache::setResolver(Resolver resolver) {
+    resolver_ = std::move(resolver);
+}
 
 Texture* TextureCache::addImage(const std::string& name) {
     auto named = byName_.find(name);

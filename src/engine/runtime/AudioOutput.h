@@ -15,7 +15,8 @@ public:
     void setDevice(AudioDevice* device) { device_ = device; }
     AudioDevice* getDevice() const { return device_; }
 
-    // Plays an effect file once (or looping) without waiting; returns false when it cannot.
+    // Plays an effect (a resource name, found through FileUtils) once or looping, without
+    // waiting. False when it cannot: no device (silently), or no such file (with a log line).
     bool playEffect(const std::string& name, bool loop = false, float pitch = 1.0f,
                     float pan = 0.0f, float gain = 1.0f);
     bool playBackgroundMusic(const std::string& name, bool loop = true);

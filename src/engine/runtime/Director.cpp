@@ -8,6 +8,8 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/backend/Platform.h"
 #include "engine/backend/Renderer.h"
+#include "engine/backend/TextureCache.h"
+#include "engine/runtime/FileUtils.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -25,6 +27,9 @@ Director* Director::getInstance() {
 
 void Director::setPlatform(Platform* platform) {
     platform_ = platform;
+    // Pictures are looked up by resource name under the resource roots.
+    TextureCache::getInstance().setResolver(
+        [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); });
     mappingFixed_ = false;
     updateViewMapping();
 }

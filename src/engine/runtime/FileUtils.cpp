@@ -182,8 +182,8 @@ void FileUtils::setWritablePath(const std::string& directory) {
 std::string FileUtils::getWritablePath() const {
     std::lock_guard<std::mutex> lock(writableMutex_);
     if (!writable_.empty()) return writable_;
-    std::string dir = withSlash(writableRequested_.empty() ? defaultWritablePath()
-                                                          : writableRequested_);
+    std::string dir =
+        withSlash(writableRequested_.empty() ? defaultWritablePath() : writableRequested_);
     if (dir.empty()) {
         if (!writableFailureLogged_) klog("FileUtils: no writable directory (HOME is not set)");
         writableFailureLogged_ = true;

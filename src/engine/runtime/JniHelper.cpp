@@ -17,9 +17,13 @@ std::atomic<JavaVM*> gVm{nullptr};
 
 }  // namespace
 
-void JniHelper::setJavaVM(JavaVM* vm) { gVm.store(vm); }
+void JniHelper::setJavaVM(JavaVM* vm) {
+    gVm.store(vm);
+}
 
-JavaVM* JniHelper::getJavaVM() { return gVm.load(); }
+JavaVM* JniHelper::getJavaVM() {
+    return gVm.load();
+}
 
 #ifdef KOVRAT_HAVE_JNI
 
@@ -83,7 +87,11 @@ std::string utf16ToUtf8(const jchar* s, size_t n) {
 // is not the shortest encoding of a scalar value.
 uint32_t nextCodePoint(const std::string& s, size_t& i) {
     unsigned char b = static_cast<unsigned char>(s[i]);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    size_t len = b < 0x80           ? 1
+                 : (b >> 5) == 0x6  ? 2
+                 : (b >> 4) == 0xE  ? 3
+                 : (b >> 3) == 0x1E ? 4
+                                    : 0;
     if (len == 0 || i + len > s.size()) {
         ++i;
         return 0xFFFD;
@@ -178,8 +186,8 @@ bool JniHelper::setClassLoaderFrom(JNIEnv* env, jclass anyApplicationClass) {
         env->DeleteLocalRef(classClass);
         if (loader) {
             jclass loaderClass = env->GetObjectClass(loader);
-            loadClass = env->GetMethodID(loaderClass, "loadClass",
-                                         "(Ljava/lang/String;)Ljava/lang/Class;");
+            loadClass =
+                env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
             if (clearException(env)) loadClass = nullptr;
             env->DeleteLocalRef(loaderClass);
         }
@@ -229,8 +237,8 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
     }
     jclass cls = findClass(env, classPath);
     if (!cls) {
-        klog("JniHelper: class %s not found; cannot call %s.%s%s", classPath, classPath,
-             methodName, signature);
+        klog("JniHelper: class %s not found; cannot call %s.%s%s", classPath, classPath, methodName,
+             signature);
         return false;
     }
     jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
@@ -273,17 +281,21 @@ jstring JniHelper::string2jstring(JNIEnv* env, const std::string& text) {
         }
     }
     static const jchar kNothing = 0;
-    jstring s = env->NewString(units.empty() ? &kNothing : units.data(),
-                               static_cast<jsize>(units.size()));
+    jstring s =
+        env->NewString(units.empty() ? &kNothing : units.data(), static_cast<jsize>(units.size()));
     if (clearException(env)) return nullptr;
     return s;
 }
 
 #else  // no JNI on this system: the bridge exists but knows no VM
 
-JNIEnv* JniHelper::getEnv() { return nullptr; }
+JNIEnv* JniHelper::getEnv() {
+    return nullptr;
+}
 
-bool JniHelper::setClassLoaderFrom(JNIEnv*, jclass) { return false; }
+bool JniHelper::setClassLoaderFrom(JNIEnv*, jclass) {
+    return false;
+}
 
 bool JniHelper::getStaticMethodInfo(JniMethodInfo&, const char* classPath, const char* methodName,
                                     const char* signature) {
@@ -292,9 +304,13 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo&, const char* classPath, const
     return false;
 }
 
-std::string JniHelper::jstring2string(JNIEnv*, jstring) { return {}; }
+std::string JniHelper::jstring2string(JNIEnv*, jstring) {
+    return {};
+}
 
-jstring JniHelper::string2jstring(JNIEnv*, const std::string&) { return nullptr; }
+jstring JniHelper::string2jstring(JNIEnv*, const std::string&) {
+    return nullptr;
+}
 
 #endif
 

@@ -34,7 +34,9 @@ std::unique_ptr<SettingsStore>& instanceSlot() {
 
 // Printable ASCII other than '%' stays readable; everything else (space, newline, '=', bytes of
 // UTF-8...) would be ambiguous or fragile in a line-based file.
-bool isPlain(unsigned char c) { return c > 0x20 && c < 0x7f && c != '%'; }
+bool isPlain(unsigned char c) {
+    return c > 0x20 && c < 0x7f && c != '%';
+}
 
 void appendEscaped(std::string& out, const std::string& text) {
     static const char hex[] = "0123456789ABCDEF";
@@ -258,8 +260,7 @@ void SettingsStore::load() {
     }
     std::string aside = path_ + ".damaged";
     if (::rename(path_.c_str(), aside.c_str()) == 0) {
-        klog("SettingsStore: damaged settings file set aside: %s (%s)", aside.c_str(),
-             why.c_str());
+        klog("SettingsStore: damaged settings file set aside: %s (%s)", aside.c_str(), why.c_str());
     } else {
         klog("SettingsStore: damaged settings file could not be set aside: %s (%s; %s)",
              path_.c_str(), why.c_str(), std::strerror(errno));

@@ -36,7 +36,7 @@ private:
     enum class Kind { Bool, Int, Text };
     struct Entry {
         Kind kind;
-        std::string text;  // the value as written in the file
+        std::string text;  // the value as text: "0"/"1", a decimal number, or the text itself
     };
 
     explicit SettingsStore(std::string path);

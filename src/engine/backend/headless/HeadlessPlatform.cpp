@@ -27,9 +27,13 @@ bool HeadlessAudio::playMusic(const std::string& fullPath, bool loop) {
     return true;
 }
 
-void HeadlessAudio::pauseMusic() { musicPlaying_ = false; }
+void HeadlessAudio::pauseMusic() {
+    musicPlaying_ = false;
+}
 
-void HeadlessAudio::resumeMusic() { musicPlaying_ = !currentMusic_.empty(); }
+void HeadlessAudio::resumeMusic() {
+    musicPlaying_ = !currentMusic_.empty();
+}
 
 std::vector<std::string> HeadlessAudio::playedEffects() const {
     std::vector<std::string> paths;
@@ -45,7 +49,9 @@ void HeadlessAudio::clearRecord() {
 
 HeadlessPlatform::HeadlessPlatform() = default;
 
-HeadlessPlatform::~HeadlessPlatform() { destroyView(); }
+HeadlessPlatform::~HeadlessPlatform() {
+    destroyView();
+}
 
 void HeadlessPlatform::destroyView() {
     renderer_.reset();  // first: it forgets the textures made for the SDL renderer
@@ -87,6 +93,9 @@ void HeadlessPlatform::pollEvents(std::vector<InputEvent>& out) {
 void HeadlessPlatform::waitEvents(double timeoutSeconds) {
     ++waitCalls_;
     lastWaitTimeout_ = timeoutSeconds;
+    waitedTotal_ += timeoutSeconds > 0 ? timeoutSeconds : 0;
+    // Sleeping on a virtual clock: the time passes at once.
+    if (waitAdvancesClock_ && timeoutSeconds > 0 && queue_.empty()) clock_ += timeoutSeconds;
 }
 
 void HeadlessPlatform::present() {

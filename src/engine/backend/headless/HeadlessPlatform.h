@@ -78,6 +78,10 @@ public:
 
     int presentedFrames() const { return presentedFrames_; }
     int waitCalls() const { return waitCalls_; }
+    // Seconds the caller asked to sleep, in all.
+    double waitedTotal() const { return waitedTotal_; }
+    // Lets a frame loop run on the virtual clock: a wait moves the clock by its timeout.
+    void setWaitAdvancesClock(bool advance) { waitAdvancesClock_ = advance; }
     double lastWaitTimeout() const { return lastWaitTimeout_; }
     HeadlessAudio& audio() { return audio_; }
 
@@ -99,6 +103,8 @@ private:
     int presentedFrames_ = 0;
     int waitCalls_ = 0;
     double lastWaitTimeout_ = 0.0;
+    double waitedTotal_ = 0.0;
+    bool waitAdvancesClock_ = false;
 };
 
 }  // namespace kovrat

@@ -62,7 +62,7 @@ bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
         case SDL_FINGERUP:
             // And the finger copies SDL may make of the mouse.
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
-            out.kind = event.type == SDL_FINGERDOWN   ? InputEvent::Kind::TouchBegan
+            out.kind = event.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchBegan
                        : event.type == SDL_FINGERUP ? InputEvent::Kind::TouchEnded
                                                     : InputEvent::Kind::TouchMoved;
             out.touchId = static_cast<int>(event.tfinger.fingerId);
@@ -229,8 +229,8 @@ void SdlPlatform::fitToBounds(int wantedW, int wantedH, int boundsW, int boundsH
     outW = wantedW;
     outH = wantedH;
     if (wantedW <= 0 || wantedH <= 0 || boundsW <= 0 || boundsH <= 0) return;
-    const double scale = std::min({1.0, static_cast<double>(boundsW) / wantedW,
-                                   static_cast<double>(boundsH) / wantedH});
+    const double scale = std::min(
+        {1.0, static_cast<double>(boundsW) / wantedW, static_cast<double>(boundsH) / wantedH});
     outW = std::max(1, static_cast<int>(std::floor(wantedW * scale)));
     outH = std::max(1, static_cast<int>(std::floor(wantedH * scale)));
 }
@@ -242,7 +242,9 @@ SdlPlatform::SdlPlatform(const Options& options) : options_(options) {
     clockPeriod_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-SdlPlatform::~SdlPlatform() { destroyView(); }
+SdlPlatform::~SdlPlatform() {
+    destroyView();
+}
 
 void SdlPlatform::destroyView() {
     renderer_.reset();  // first: it forgets the textures made for the SDL renderer
@@ -261,16 +263,27 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         return false;
     }
     videoInitialised_ = true;
+    // Without a display SDL falls back to drivers that show nothing; a player would see no window,
+    // so that counts as failure unless such a driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        klog("SDL: cannot open a window: no display (only the %s video driver is available)", driver);
+        destroyView();
+        return false;
+    }
 
     int w = options_.widthPx, h = options_.heightPx;
     if (w <= 0 || h <= 0) {
         w = widthPx > 0 ? widthPx : 720;
         h = heightPx > 0 ? heightPx : 1280;
         SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) fitToBounds(w, h, usable.w, usable.h, w, h);
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            fitToBounds(w, h, usable.w, usable.h, w, h);
     }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) {
         klog("SDL: cannot open a window: %s", SDL_GetError());
         destroyView();
@@ -296,6 +309,11 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         return false;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    // Shown only now: making a GL renderer may hide and show the window again, which must not
+    // reach the game as a trip to the background.
+    SDL_ShowWindow(window_);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     updateGeometry();
     int outW = 0, outH = 0;
     getViewSize(outW, outH);

@@ -1,0 +1,72 @@
+// One cell of the board: its state, ball colour and grid position, and the pictures and short
+// effects (touch, selection, trail, arrival, explosion, skin change) it draws itself with.
+#pragma once
+
+#include "engine/base/Point2.h"
+#include "engine/scene/Layer.h"
+#include "game/TypeCell.h"
+
+namespace kovrat {
+class ParticleSystem;
+class Sprite;
+}  // namespace kovrat
+
+class LineCell : public kovrat::LayerColor {
+public:
+    static constexpr float kSize = 78.0f;
+
+    static LineCell* create();
+    ~LineCell() override;
+    bool init() override;
+
+    // The model; the setters leave the pictures as they are.
+    virtual TypeCell getType() const { return type; }
+    virtual void setType(TypeCell t) { type = t; }
+    virtual const kovrat::Point2& getPos() const { return pos; }
+    virtual void setPos(const kovrat::Point2& p) { pos = p; }
+    virtual int getValue() const { return value; }
+    virtual void setValue(int v) { value = v; }
+
+    // Sets the model and shows it at once (a preview fades in, a growing preview pops).
+    void setLineCell(int value, TypeCell type);
+    // Sets the model at once and shows it when a moving ball arrives after steps × 0.01 s.
+    void endLineCell(int steps, int value, TypeCell type);
+    // Empties the cell and drops whatever is pending on it.
+    void setEmpty();
+    void effectTouch();
+    void effectSelect();
+    void unEffectSelect();
+    // The ball bursts and the cell is empty.
+    void effectDestroy();
+    // The trail of a moving ball passing this cell at step × 0.01 s.
+    void effectMove(int step, int value);
+    // Next skin (1 → 2 → 3 → 1); every completed cycle switches the background picture.
+    void reloadSkin();
+
+    // For the screens and tests that look at what the cell shows.
+    kovrat::Sprite* getBall() const { return ball; }
+    kovrat::Sprite* getBackground() const { return background; }
+    kovrat::ParticleSystem* getSelectEffect() const { return selectEffect; }
+    int getSkin() const { return skin; }
+    int getBgIndex() const { return bgIndex; }
+    bool getIsSelected() const { return isSelected; }
+    int getTrailValue() const { return trailValue; }
+
+protected:
+    LineCell() = default;
+
+private:
+    void addTrailParticle();
+    void clearSelectEffect();
+
+    TypeCell type = EMPTY;
+    int value = 0;
+    kovrat::Point2 pos;
+    int skin = 1;
+    int bgIndex = 0;
+    kovrat::Sprite* ball = nullptr;                  // child of the cell
+    kovrat::Sprite* background = nullptr;            // child of the cell
+    kovrat::ParticleSystem* selectEffect = nullptr;  // child of the cell while set; retained
+    bool isSelected = false;
+    int trailValue = 0;
+};

@@ -1,0 +1,38 @@
+// The one place the game plays its sound effects through, with the sound, music and vibration
+// switches read from the settings when the manager is made.
+#pragma once
+
+#include <string>
+
+class SoundManager {
+public:
+    static SoundManager* gI();
+    // Forgets the instance, so the next gI reads the stored switches again, as a new start of
+    // the program would. Only tests need this.
+    static void destroyInstance();
+
+    virtual ~SoundManager() = default;
+
+    // The setters last for the running process; nothing is written back to the settings.
+    virtual bool getIsSound() const { return isSound_; }
+    virtual void setIsSound(bool on) { isSound_ = on; }
+    virtual bool getIsBG() const { return isBG_; }
+    virtual void setIsBG(bool on) { isBG_ = on; }
+    virtual bool getIsVibrate() const { return isVibrate_; }
+    virtual void setIsVibrate(bool on) { isVibrate_ = on; }
+
+    // Plays the effect once, without waiting, when the sound switch is on.
+    void playSound(const std::string& path);
+
+protected:
+    SoundManager();
+
+private:
+    SoundManager(const SoundManager&) = delete;
+    SoundManager& operator=(const SoundManager&) = delete;
+
+    static SoundManager* instance_;
+    bool isSound_ = true;
+    bool isBG_ = true;
+    bool isVibrate_ = true;
+};

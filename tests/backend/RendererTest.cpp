@@ -1,0 +1,359 @@
+// Drawing through the shared renderer into the headless surface and reading the pixels back.
+#include <gtest/gtest.h>
+
+#include "BackendTestUtil.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/Texture.h"
+#include "engine/backend/headless/HeadlessPlatform.h"
+
+using backend_test::near;
+using backend_test::str;
+using kovrat::BlendMode;
+using kovrat::Color4B;
+using kovrat::Point2;
+using kovrat::Texture;
+
+namespace {
+
+const Color4B kBlack{0, 0, 0, 255};
+const Color4B kRed{255, 0, 0, 255};
+const Color4B kGreen{0, 255, 0, 255};
+const Color4B kBlue{0, 0, 255, 255};
+const Color4B kWhite{255, 255, 255, 255};
+const Point2 kFullUV[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+
+// A 100 x 80 pixel view showing 50 x 40 design units.
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform.createView("test", 100, 80));
+        r = platform.getRenderer();
+        r->setView(2.0f, 40.0f);
+    }
+    void TearDown() override {
+        for (Texture* t : textures) t->release();
+    }
+    Texture* texture(SDL_Surface* s) {
+        Texture* t = Texture::createFromSurface(s, "test picture");
+        textures.push_back(t);
+        return t;
+    }
+    // Draws the design rectangle (x, y) .. (x + w, y + h).
+    void rect(Texture* t, float x, float y, float w, float h, Color4B c,
+              BlendMode blend = BlendMode::Alpha, const Point2* uv = kFullUV) {
+        const Point2 corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+        r->drawQuad(t, corners, uv, c, blend);
+    }
+
+    kovrat::HeadlessPlatform platform;
+    kovrat::Renderer* r = nullptr;
+    std::vector<Texture*> textures;
+};
+
+TEST_F(RendererTest, DesignUnitsMapToPixelsWithYFlippedAndScaled) {
+    r->clear(kBlack);
+    // Design (5, 5) .. (15, 10) is pixel columns 10..30 and rows (40 - 10) * 2 = 60 .. 70.
+    rect(nullptr, 5, 5, 10, 5, kRed);
+    struct Case {
+        int x, y;
+        bool inside;
+    } cases[] = {
+        {20, 65, true},  {11, 61, true},  {28, 68, true},  {11, 68, true},  {7, 65, false},
+        {33, 65, false}, {20, 57, false}, {20, 73, false}, {20, 15, false},  // where the rectangle
+                                                                             // would be without the
+                                                                             // flip
+    };
+    for (const Case& c : cases) {
+        Color4B want = c.inside ? kRed : kBlack;
+        EXPECT_EQ(platform.pixelAt(c.x, c.y), want) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(RendererTest, VertexColourModulatesTheTextureAndCarriesOpacity) {
+    struct Case {
+        Color4B picture, vertex, background, expected;
+    } cases[] = {
+        {kWhite, {255, 128, 0, 255}, kBlack, {255, 128, 0, 255}},
+        {{200, 100, 50, 255}, {128, 255, 255, 255}, kBlack, {100, 100, 50, 255}},
+        {kWhite, {255, 255, 255, 128}, kBlack, {128, 128, 128, 255}},
+        {kRed, {255, 255, 255, 64}, kBlue, {64, 0, 191, 255}},
+        {{0, 255, 0, 128}, kWhite, kRed, {127, 128, 0, 255}},  // the picture's own alpha
+        {{0, 255, 0, 128}, {255, 255, 255, 128}, kRed, {191, 64, 0, 255}},  // both alphas
+        {kWhite, {255, 255, 255, 0}, kBlue, kBlue},
+    };
+    for (const Case& c : cases) {
+        Texture* t = texture(backend_test::makeSolid(8, 8, c.picture));
+        r->clear(c.background);
+        rect(t, 10, 10, 20, 20, c.vertex);
+        Color4B got = platform.pixelAt(40, 40);
+        EXPECT_TRUE(near(got, c.expected, 3))
+            << "picture " << str(c.picture) << " vertex " << str(c.vertex) << " got " << str(got);
+    }
+}
+
+TEST_F(RendererTest, FillsWithoutTextureBlendAndAdd) {
+    struct Case {
+        Texture* texture;
+        Color4B background, colour;
+        BlendMode blend;
+        Color4B expected;
+    } cases[] = {
+        {nullptr, kRed, {0, 0, 255, 128}, BlendMode::Alpha, {127, 0, 128, 255}},
+        {nullptr,
+         {100, 50, 0, 255},
+         {100, 100, 100, 255},
+         BlendMode::Additive,
+         {200, 150, 100, 255}},
+        {nullptr,
+         {200, 50, 0, 255},
+         {100, 100, 100, 255},
+         BlendMode::Additive,
+         {255, 150, 100, 255}},
+        {nullptr,
+         {100, 50, 0, 255},
+         {100, 100, 100, 128},
+         BlendMode::Additive,
+         {150, 100, 50, 255}},
+        {texture(backend_test::makeSolid(4, 4, {100, 100, 100, 255})),
+         {100, 50, 0, 255},
+         kWhite,
+         BlendMode::Additive,
+         {200, 150, 100, 255}},
+    };
+    for (const Case& c : cases) {
+        r->clear(c.background);
+        rect(c.texture, 10, 10, 20, 20, c.colour, c.blend);
+        Color4B got = platform.pixelAt(40, 40);
+        EXPECT_TRUE(near(got, c.expected, 3)) << str(c.colour) << " got " << str(got);
+    }
+}
+
+TEST_F(RendererTest, TrianglesTakeEachVertexColourAndSkipLeftoverIndices) {
+    r->clear(kBlack);
+    // A triangle wholly red, the other wholly green, sharing the diagonal of design (0,0)..(40,40).
+    kovrat::Vertex2 v[6];
+    const Point2 pos[6] = {{0, 0}, {40, 0}, {40, 40}, {0, 0}, {40, 40}, {0, 40}};
+    for (int i = 0; i < 6; ++i) {
+        v[i].pos = pos[i];
+        v[i].color = i < 3 ? kRed : kGreen;
+    }
+    const int indices[7] = {0, 1, 2, 3, 4, 5, 0};
+    r->drawTriangles(nullptr, v, 6, indices, 7);
+    EXPECT_EQ(platform.pixelAt(70, 70), kRed);    // below the diagonal: design (35, 5)
+    EXPECT_EQ(platform.pixelAt(10, 10), kGreen);  // above it: design (5, 35)
+    EXPECT_EQ(r->trianglesDrawn(), 2u);
+    EXPECT_EQ(r->drawCalls(), 1u);
+}
+
+TEST_F(RendererTest, TextureCoordinatesPickASubRectangleTopRowFirst) {
+    Texture* t = texture(backend_test::makeQuadrants(16, 16, kRed, kGreen, kBlue, kWhite));
+    struct Case {
+        float u0, v0, u1, v1;  // left, top, right, bottom
+        Color4B expected;
+    } cases[] = {
+        {0.0f, 0.0f, 0.5f, 0.5f, kRed},
+        {0.5f, 0.0f, 1.0f, 0.5f, kGreen},
+        {0.0f, 0.5f, 0.5f, 1.0f, kBlue},
+        {0.5f, 0.5f, 1.0f, 1.0f, kWhite},
+    };
+    for (const Case& c : cases) {
+        r->clear(kBlack);
+        const Point2 uv[4] = {{c.u0, c.v1}, {c.u1, c.v1}, {c.u1, c.v0}, {c.u0, c.v0}};
+        rect(t, 10, 10, 20, 20, kWhite, BlendMode::Alpha, uv);
+        for (Point2 p : {Point2{30, 30}, Point2{45, 45}, Point2{55, 35}}) {
+            Color4B got = platform.pixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+            EXPECT_TRUE(near(got, c.expected, 2)) << c.u0 << "," << c.v0 << " got " << str(got);
+        }
+    }
+    // The whole picture keeps its top row at the top of the quad.
+    r->clear(kBlack);
+    rect(t, 10, 10, 20, 20, kWhite);
+    EXPECT_TRUE(near(platform.pixelAt(25, 25), kRed, 2));
+    EXPECT_TRUE(near(platform.pixelAt(55, 25), kGreen, 2));
+    EXPECT_TRUE(near(platform.pixelAt(25, 55), kBlue, 2));
+    EXPECT_TRUE(near(platform.pixelAt(55, 55), kWhite, 2));
+}
+
+TEST_F(RendererTest, MirroredQuadsShowTheMirroredPicture) {
+    // SDL's software renderer blits upright quads as rectangles; mirrored ones must not be lost.
+    Texture* t = texture(backend_test::makeQuadrants(16, 16, kRed, kGreen, kBlue, kWhite));
+    const Point2 bl{10, 10}, br{30, 10}, tr{30, 30}, tl{10, 30};
+    const Point2 uvBL{0, 1}, uvBR{1, 1}, uvTR{1, 0}, uvTL{0, 0};
+    struct Case {
+        const char* name;
+        Point2 corners[4];
+        Point2 uv[4];
+        Color4B topLeft, bottomRight;  // what the pixels at those corners show
+    } cases[] = {
+        {"upright", {bl, br, tr, tl}, {uvBL, uvBR, uvTR, uvTL}, kRed, kWhite},
+        {"picture mirrored left-right", {bl, br, tr, tl}, {uvBR, uvBL, uvTL, uvTR}, kGreen, kBlue},
+        {"picture upside down", {bl, br, tr, tl}, {uvTL, uvTR, uvBR, uvBL}, kBlue, kGreen},
+        {"quad mirrored left-right", {br, bl, tl, tr}, {uvBL, uvBR, uvTR, uvTL}, kGreen, kBlue},
+        {"both mirrored", {br, bl, tl, tr}, {uvBR, uvBL, uvTL, uvTR}, kRed, kWhite},
+        {"turned half a turn", {tr, tl, bl, br}, {uvBL, uvBR, uvTR, uvTL}, kWhite, kRed},
+    };
+    for (const Case& c : cases) {
+        r->clear(kBlack);
+        r->drawQuad(t, c.corners, c.uv, kWhite);
+        EXPECT_TRUE(near(platform.pixelAt(25, 25), c.topLeft, 2)) << c.name;
+        EXPECT_TRUE(near(platform.pixelAt(55, 55), c.bottomRight, 2)) << c.name;
+    }
+}
+
+TEST_F(RendererTest, OneQuadsTintDoesNotReachTheNext) {
+    // Upright quads are blitted with the texture's own colour modulation, turned ones are not.
+    Texture* t = texture(backend_test::makeSolid(8, 8, kWhite));
+    const Color4B tinted{255, 0, 0, 128};
+    r->clear(kBlack);
+    rect(t, 0, 20, 10, 10, tinted);
+    const Point2 diamond[4] = {{25, 20}, {35, 30}, {25, 40}, {15, 30}};
+    r->drawQuad(t, diamond, kFullUV, kWhite);
+    rect(t, 40, 20, 10, 10, kWhite);
+    EXPECT_TRUE(near(platform.pixelAt(10, 30), {128, 0, 0, 255}, 3));
+    EXPECT_EQ(platform.pixelAt(50, 20), kWhite);  // the diamond's centre
+    EXPECT_EQ(platform.pixelAt(90, 30), kWhite);
+}
+
+TEST_F(RendererTest, OnlyRenderTargetsCanBeDrawnInto) {
+    Texture* picture = texture(backend_test::makeSolid(4, 4, kWhite));
+    backend_test::LogCapture log;
+    r->clear(kBlack);
+    r->pushTarget(picture, 1.0f, 4.0f);
+    EXPECT_EQ(log.count("is not a render target"), 1);
+    rect(nullptr, 0, 0, 50, 40, kRed);  // lands on the window
+    r->popTarget();
+    EXPECT_EQ(r->unitsToPixels(), 2.0f);
+    EXPECT_EQ(platform.pixelAt(1, 1), kRed);
+    const auto* p = static_cast<const uint8_t*>(picture->surface()->pixels);
+    EXPECT_EQ(Color4B(p[0], p[1], p[2], p[3]), kWhite);
+}
+
+TEST_F(RendererTest, CountsOnlyWhatReachesSdl) {
+    Texture* picture = texture(backend_test::makeSolid(4, 4, kWhite));
+    Texture* foreign = nullptr;
+    {
+        kovrat::HeadlessPlatform other;
+        ASSERT_TRUE(other.createView("other", 8, 8));
+        foreign = other.getRenderer()->createTarget(4, 4);
+    }  // its renderer is gone; the target can no longer be drawn
+    textures.push_back(foreign);
+    rect(picture, 0, 0, 5, 5, kWhite);
+    rect(nullptr, 0, 0, 5, 5, kWhite);
+    rect(foreign, 0, 0, 5, 5, kWhite);
+    EXPECT_EQ(r->drawCalls(), 2u);
+    EXPECT_EQ(r->trianglesDrawn(), 4u);
+    r->resetCounters();
+    EXPECT_EQ(r->drawCalls(), 0u);
+}
+
+TEST_F(RendererTest, RenderTargetsNestWithTheirOwnViews) {
+    r->clear(kBlack);
+    Texture* outer = r->createTarget(40, 20);
+    Texture* inner = r->createTarget(10, 10);
+    ASSERT_TRUE(outer && inner);
+    textures.push_back(outer);
+    textures.push_back(inner);
+
+    r->pushTarget(outer, 1.0f, 20.0f);
+    r->clear({0, 0, 0, 0});
+    rect(nullptr, 0, 0, 20, 20, kRed);  // the left half
+    r->pushTarget(inner, 1.0f, 10.0f);
+    r->clear(kGreen);
+    r->popTarget();
+    EXPECT_EQ(r->unitsToPixels(), 1.0f);
+    EXPECT_EQ(r->viewHeight(), 20.0f);
+    rect(nullptr, 30, 0, 10, 20, kBlue);  // drawn in outer's view after the inner one
+
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(r->readPixels(40, 20, rgba));
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * 40 + x) * 4];
+        return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(at(5, 10), kRed);
+    EXPECT_EQ(at(25, 10), Color4B(0, 0, 0, 0));
+    EXPECT_EQ(at(35, 10), kBlue);
+    EXPECT_FALSE(r->readPixels(41, 20, rgba));
+
+    r->popTarget();
+    EXPECT_EQ(r->unitsToPixels(), 2.0f);
+    EXPECT_EQ(r->viewHeight(), 40.0f);
+    EXPECT_EQ(platform.pixelAt(10, 70), kBlack);  // nothing leaked onto the window
+
+    // The target is then a picture like any other: its left half is red, its right half clear.
+    rect(outer, 0, 0, 40, 20, kWhite);
+    EXPECT_EQ(platform.pixelAt(20, 60), kRed);
+    EXPECT_EQ(platform.pixelAt(50, 60), kBlack);
+    EXPECT_EQ(platform.pixelAt(70, 60), kBlue);
+}
+
+class ImageFileTest : public RendererTest {
+protected:
+    // A 48 x 32 picture: left half orange, right half opaque teal.
+    std::vector<uint8_t> drawPicture() {
+        Texture* target = r->createTarget(48, 32);
+        textures.push_back(target);
+        r->pushTarget(target, 1.0f, 32.0f);
+        r->clear({240, 120, 20, 255});
+        rect(nullptr, 24, 0, 24, 32, {20, 160, 150, 255});
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(r->readPixels(48, 32, rgba));
+        r->popTarget();
+        return rgba;
+    }
+    static Color4B at(SDL_Surface* s, int x, int y) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        Color4B c{p[0], p[1], p[2], p[3]};
+        SDL_FreeSurface(rgba);
+        return c;
+    }
+    backend_test::TempDir dir;
+};
+
+TEST_F(ImageFileTest, JpegOfARenderTargetDecodesToTheSamePicture) {
+    std::vector<uint8_t> rgba = drawPicture();
+    const std::string path = dir.file("snapshot.jpg");
+    ASSERT_TRUE(kovrat::saveImageJPEG(path, rgba, 48, 32, 90));
+    SDL_Surface* back = IMG_Load(path.c_str());
+    ASSERT_NE(back, nullptr) << IMG_GetError();
+    EXPECT_EQ(back->w, 48);
+    EXPECT_EQ(back->h, 32);
+    EXPECT_TRUE(near(at(back, 8, 16), {240, 120, 20, 255}, 12)) << str(at(back, 8, 16));
+    EXPECT_TRUE(near(at(back, 40, 16), {20, 160, 150, 255}, 12)) << str(at(back, 40, 16));
+    SDL_FreeSurface(back);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"snapshot.jpg"});
+}
+
+TEST_F(ImageFileTest, PngKeepsEveryPixelAndReplacesAnOlderFile) {
+    std::vector<uint8_t> rgba = drawPicture();
+    rgba[3] = 7;  // one translucent pixel, which a PNG must keep
+    const std::string path = dir.file("snapshot.png");
+    ASSERT_TRUE(kovrat::saveImagePNG(path, std::vector<uint8_t>(48 * 32 * 4, 0), 48, 32));
+    ASSERT_TRUE(kovrat::saveImagePNG(path, rgba, 48, 32));
+    SDL_Surface* back = IMG_Load(path.c_str());
+    ASSERT_NE(back, nullptr) << IMG_GetError();
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(back);
+    std::vector<uint8_t> decoded;
+    for (int y = 0; y < converted->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch;
+        decoded.insert(decoded.end(), row, row + converted->w * 4);
+    }
+    SDL_FreeSurface(converted);
+    EXPECT_EQ(decoded, rgba);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"snapshot.png"});
+}
+
+TEST_F(ImageFileTest, FailedWritesReturnFalseAndLeaveNothingBehind) {
+    std::vector<uint8_t> rgba(16 * 16 * 4, 255);
+    backend_test::LogCapture log;
+    EXPECT_FALSE(kovrat::saveImagePNG(dir.file("no/such/folder/a.png"), rgba, 16, 16));
+    EXPECT_FALSE(kovrat::saveImageJPEG(dir.file("no/such/folder/a.jpg"), rgba, 16, 16));
+    EXPECT_FALSE(kovrat::saveImagePNG(dir.file("short.png"), rgba, 16, 17));  // too few pixels
+    EXPECT_FALSE(kovrat::saveImagePNG(dir.file("empty.png"), rgba, 0, 16));
+    EXPECT_TRUE(dir.entries().empty());
+    EXPECT_EQ(log.count("cannot write"), 2);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The SDL back end: event translation fed with made-up events, window sizing, and a window on
+// SDL's dummy video driver (no real display, no sound device).
+#include <gtest/gtest.h>
+
+#include "BackendTestUtil.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+
+using kovrat::InputEvent;
+using kovrat::SdlInputTranslator;
+using kovrat::SdlPlatform;
+using Kind = InputEvent::Kind;
+
+namespace {
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.button = button;
+    e.button.which = which;
+    return e;
+}
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.which = which;
+    return e;
+}
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID touch = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.touchId = touch;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+SDL_Event window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+SDL_Event key(SDL_Scancode code, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat;
+    return e;
+}
+SDL_Event plain(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+struct Expected {
+    Kind kind;
+    int touchId;
+    float x, y;
+};
+
+TEST(SdlInputTranslator, TurnsASessionOfEventsIntoTouchesAndAppEvents) {
+    SdlInputTranslator t;
+    // A high-DPI window: 360 x 640 points, 720 x 1280 pixels.
+    t.setGeometry(360, 640, 720, 1280);
+    struct Step {
+        SDL_Event event;
+        std::vector<Expected> expected;
+    } steps[] = {
+        {mouseMotion(5, 5), {}},  // no button held
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT), {}},
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), {{Kind::TouchBegan, 0, 20, 40}}},
+        {mouseMotion(15, 25), {{Kind::TouchMoved, 0, 30, 50}}},
+        {mouseMotion(16, 26, SDL_TOUCH_MOUSEID), {}},  // SDL's copy of a finger
+        {mouseButton(SDL_MOUSEBUTTONUP, 17, 27), {{Kind::TouchEnded, 0, 34, 54}}},
+        {mouseButton(SDL_MOUSEBUTTONUP, 17, 27), {}},  // a release without a press
+        {mouseMotion(18, 28), {}},
+        {finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), {{Kind::TouchBegan, 7, 360, 320}}},
+        {finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), {{Kind::TouchMoved, 7, 360, 640}}},
+        {finger(SDL_FINGERUP, 7, 1.0f, 1.0f), {{Kind::TouchEnded, 7, 720, 1280}}},
+        {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), {}},  // a copy of the mouse
+        {key(SDL_SCANCODE_ESCAPE), {{Kind::Back, 0, 0, 0}}},
+        {key(SDL_SCANCODE_AC_BACK), {{Kind::Back, 0, 0, 0}}},
+        {key(SDL_SCANCODE_ESCAPE, 1), {}},  // held down
+        {key(SDL_SCANCODE_A), {}},
+        {window(SDL_WINDOWEVENT_SIZE_CHANGED), {{Kind::Resized, 0, 0, 0}}},
+        {window(SDL_WINDOWEVENT_MINIMIZED), {{Kind::EnterBackground, 0, 0, 0}}},
+        {window(SDL_WINDOWEVENT_HIDDEN), {}},  // already in the background
+        {window(SDL_WINDOWEVENT_RESTORED), {{Kind::EnterForeground, 0, 0, 0}}},
+        {window(SDL_WINDOWEVENT_SHOWN), {}},
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1), {{Kind::TouchBegan, 0, 2, 2}}},
+        {window(SDL_WINDOWEVENT_HIDDEN),
+         {{Kind::TouchCancelled, 0, 0, 0}, {Kind::EnterBackground, 0, 0, 0}}},
+        {mouseMotion(3, 3), {}},  // the cancelled drag does not go on
+        {plain(SDL_APP_DIDENTERFOREGROUND), {{Kind::EnterForeground, 0, 0, 0}}},
+        {plain(SDL_APP_WILLENTERBACKGROUND), {{Kind::EnterBackground, 0, 0, 0}}},
+        {window(SDL_WINDOWEVENT_FOCUS_LOST), {}},
+        {window(SDL_WINDOWEVENT_CLOSE), {{Kind::Quit, 0, 0, 0}}},
+        {plain(SDL_QUIT), {}},  // the close already said it
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        std::vector<InputEvent> out;
+        EXPECT_EQ(t.translate(step.event, out), static_cast<int>(step.expected.size()))
+            << "step " << index;
+        ASSERT_EQ(out.size(), step.expected.size()) << "step " << index;
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].kind, step.expected[i].kind) << "step " << index;
+            EXPECT_EQ(out[i].touchId, step.expected[i].touchId) << "step " << index;
+            EXPECT_FLOAT_EQ(out[i].x, step.expected[i].x) << "step " << index;
+            EXPECT_FLOAT_EQ(out[i].y, step.expected[i].y) << "step " << index;
+        }
+        ++index;
+    }
+}
+
+TEST(SdlPlatform, WindowFitsTheDisplayKeepingItsShape) {
+    struct Case {
+        int wantW, wantH, boundsW, boundsH, w, h;
+    } cases[] = {
+        {720, 1280, 1920, 1080, 607, 1080}, {720, 1280, 1920, 1400, 720, 1280},
+        {720, 1280, 600, 2000, 600, 1066},  {720, 1280, 1024, 768, 432, 768},
+        {720, 1280, 0, 0, 720, 1280},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        SdlPlatform::fitToBounds(c.wantW, c.wantH, c.boundsW, c.boundsH, w, h);
+        EXPECT_EQ(w, c.w) << c.boundsW << "x" << c.boundsH;
+        EXPECT_EQ(h, c.h) << c.boundsW << "x" << c.boundsH;
+    }
+}
+
+TEST(SdlPlatform, RendererKindByName) {
+    SdlPlatform::RendererKind kind = SdlPlatform::RendererKind::Auto;
+    EXPECT_TRUE(SdlPlatform::parseRendererKind("software", kind));
+    EXPECT_EQ(kind, SdlPlatform::RendererKind::Software);
+    EXPECT_TRUE(SdlPlatform::parseRendererKind("accelerated", kind));
+    EXPECT_EQ(kind, SdlPlatform::RendererKind::Accelerated);
+    EXPECT_TRUE(SdlPlatform::parseRendererKind("auto", kind));
+    EXPECT_EQ(kind, SdlPlatform::RendererKind::Auto);
+    EXPECT_FALSE(SdlPlatform::parseRendererKind("opengl", kind));
+    EXPECT_EQ(kind, SdlPlatform::RendererKind::Auto);
+}
+
+// CTest runs these with SDL_VIDEODRIVER=dummy; run by hand, the hint below does the same.
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); }
+    void TearDown() override { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+};
+
+TEST_F(SdlWindowTest, WithoutADisplayCreateViewFailsWithOneLine) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    backend_test::LogCapture log;
+    SdlPlatform p;
+    EXPECT_FALSE(p.createView("Kovrat", 720, 1280));
+    EXPECT_FALSE(p.hasView());
+    EXPECT_EQ(p.getRenderer(), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("SDL: cannot open a window: ", 0), 0u) << log.lines[0];
+    std::vector<InputEvent> out;
+    p.pollEvents(out);
+    p.waitEvents(0.01);
+    EXPECT_TRUE(out.empty());
+    EXPECT_NE(p.getAudio(), nullptr);
+}
+
+TEST_F(SdlWindowTest, DummyWindowDrawsAndHandsOutQueuedEventsInOrder) {
+    SdlPlatform::Options options;
+    options.renderer = SdlPlatform::RendererKind::Software;
+    SdlPlatform p(options);
+    ASSERT_TRUE(p.createView("Kovrat", 720, 1280));
+    EXPECT_TRUE(p.isSoftware());
+    int w = 0, h = 0;
+    p.getViewSize(w, h);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    EXPECT_LE(h, usable.h);
+    EXPECT_NEAR(static_cast<double>(w) / h, 720.0 / 1280.0, 0.01);
+    EXPECT_EQ(p.getRenderer()->viewHeight(), static_cast<float>(h));
+
+    p.getRenderer()->clear({9, 8, 7, 255});
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(p.getRenderer()->readPixels(1, 1, rgba));
+    EXPECT_EQ(rgba, (std::vector<uint8_t>{9, 8, 7, 255}));
+    p.present();
+
+    std::vector<InputEvent> out;
+    p.pollEvents(out);  // whatever the window's creation posted
+    out.clear();
+    SDL_Event down = mouseButton(SDL_MOUSEBUTTONDOWN, 3, 4);
+    SDL_Event esc = key(SDL_SCANCODE_ESCAPE);
+    SDL_Event quit = plain(SDL_QUIT);
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    ASSERT_EQ(SDL_PushEvent(&esc), 1);
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    p.waitEvents(1.0);  // takes the first off the queue; the next poll must still see it first
+    p.pollEvents(out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].kind, Kind::TouchBegan);
+    EXPECT_FLOAT_EQ(out[0].x, 3.0f);
+    EXPECT_EQ(out[1].kind, Kind::Back);
+    EXPECT_EQ(out[2].kind, Kind::Quit);
+
+    const double t0 = p.now();
+    p.waitEvents(0.02);  // nothing queued: sleeps until the timeout
+    EXPECT_GT(p.now(), t0);
+}
+
+TEST(SdlAudio, WithoutASoundDeviceStaysSilentAfterOneLine) {
+    // A driver that does not exist: SDL fails before any device is opened.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    backend_test::LogCapture log;
+    {
+        kovrat::SdlAudio audio;
+        EXPECT_FALSE(audio.isMusicPlaying());  // asking opens nothing
+        EXPECT_TRUE(log.lines.empty());
+        EXPECT_FALSE(audio.playEffect("/res/a.ogg", false, 1.0f, 0.0f, 1.0f));
+        EXPECT_FALSE(audio.playEffect("/res/a.ogg", true, 1.0f, 0.5f, 0.5f));
+        EXPECT_FALSE(audio.playMusic("/res/bg.ogg", true));
+        audio.pauseMusic();
+        audio.resumeMusic();
+        EXPECT_FALSE(audio.isMusicPlaying());
+    }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("Audio: no sound device: ", 0), 0u) << log.lines[0];
+}
+
+}  // namespace

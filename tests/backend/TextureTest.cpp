@@ -1,0 +1,139 @@
+// Loading pictures, the shared cache and textures outliving the renderer that drew them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "BackendTestUtil.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/Texture.h"
+#include "engine/backend/TextureCache.h"
+#include "engine/backend/headless/HeadlessPlatform.h"
+
+using kovrat::Color4B;
+using kovrat::Texture;
+using kovrat::TextureCache;
+
+namespace {
+
+const Color4B kRed{255, 0, 0, 255};
+
+class TextureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        live = kovrat::Ref::liveCount();
+        png = backend_test::writePng(backend_test::makeSolid(6, 4, kRed), dir.file("red.png"));
+        ASSERT_FALSE(png.empty());
+        // A JPEG of the same picture, written by the renderer's own saver.
+        std::vector<uint8_t> rgba(6 * 4 * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 3] = 255;
+        jpg = dir.file("red.jpg");
+        ASSERT_TRUE(kovrat::saveImageJPEG(jpg, rgba, 6, 4));
+        std::ofstream(dir.file("broken.png")) << "not a picture at all";
+    }
+    void TearDown() override {
+        TextureCache::getInstance().removeAll();
+        TextureCache::getInstance().setResolver(nullptr);
+        EXPECT_EQ(kovrat::Ref::liveCount(), live);
+    }
+
+    backend_test::TempDir dir;
+    std::string png, jpg;
+    long live = 0;
+};
+
+TEST_F(TextureTest, LoadsPngAndJpegAsRgba32) {
+    for (const std::string& path : {png, jpg}) {
+        Texture* t = Texture::createFromFile(path);
+        ASSERT_NE(t, nullptr) << path;
+        EXPECT_EQ(t->getPixelsWide(), 6);
+        EXPECT_EQ(t->getPixelsHigh(), 4);
+        EXPECT_EQ(t->getName(), path);
+        EXPECT_FALSE(t->isTarget());
+        ASSERT_NE(t->surface(), nullptr);
+        EXPECT_EQ(t->surface()->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+        const auto* p = static_cast<const uint8_t*>(t->surface()->pixels);
+        EXPECT_GT(p[0], 240);
+        EXPECT_LT(p[1], 16);
+        t->release();
+    }
+}
+
+TEST_F(TextureTest, UnreadablePicturesGiveNullAndOneLineNamingTheFile) {
+    for (const std::string& path :
+         {dir.file("missing.png"), dir.file("broken.png"), std::string()}) {
+        backend_test::LogCapture log;
+        EXPECT_EQ(Texture::createFromFile(path), nullptr);
+        ASSERT_EQ(log.lines.size(), 1u) << path;
+        EXPECT_EQ(log.lines[0], "Texture: cannot load " + path);
+    }
+}
+
+TEST_F(TextureTest, CacheSharesOnePictureAndLogsAMissingNameOnce) {
+    TextureCache& cache = TextureCache::getInstance();
+    backend_test::LogCapture log;
+    Texture* first = cache.addImage(png);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache.addImage(png), first);
+    EXPECT_EQ(first->getReferenceCount(), 1u);
+
+    const std::string missing = dir.file("missing.png");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.addImage(missing), nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.addImage(dir.file("broken.png")), nullptr);
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.count("missing.png"), 1);
+    EXPECT_EQ(log.count("broken.png"), 1);
+    EXPECT_EQ(cache.size(), 1u);
+
+    // After removeAll a file that has appeared since is found.
+    cache.removeAll();
+    EXPECT_EQ(cache.size(), 0u);
+    ASSERT_FALSE(backend_test::writePng(backend_test::makeSolid(2, 2, kRed), missing).empty());
+    EXPECT_NE(cache.addImage(missing), nullptr);
+}
+
+TEST_F(TextureTest, CacheResolvesNamesAndSharesByFullPath) {
+    TextureCache& cache = TextureCache::getInstance();
+    int lookups = 0;
+    cache.setResolver([&](const std::string& name) -> std::string {
+        ++lookups;
+        if (name == "res/red.png" || name == "red.png") return png;
+        return {};
+    });
+    backend_test::LogCapture log;
+    Texture* a = cache.addImage("res/red.png");
+    Texture* b = cache.addImage("red.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.addImage("res/red.png"), a);
+    EXPECT_EQ(lookups, 2);  // a name is resolved once
+    EXPECT_EQ(cache.addImage("res/none.png"), nullptr);
+    EXPECT_EQ(cache.addImage("res/none.png"), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "Texture: cannot load res/none.png");
+}
+
+TEST_F(TextureTest, PicturesOutliveTheRendererThatDrewThem) {
+    Texture* t = Texture::createFromFile(png);
+    ASSERT_NE(t, nullptr);
+    const kovrat::Point2 corners[4] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+    const kovrat::Point2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Color4B white{255, 255, 255, 255};
+    {
+        kovrat::HeadlessPlatform first;
+        ASSERT_TRUE(first.createView("first", 16, 16));
+        first.getRenderer()->drawQuad(t, corners, uv, white);
+        EXPECT_EQ(first.pixelAt(4, 12), kRed);
+        // A view of another size has a new renderer; the picture is uploaded to it again.
+        ASSERT_TRUE(first.createView("first", 20, 20));
+        first.getRenderer()->drawQuad(t, corners, uv, white);
+        EXPECT_EQ(first.pixelAt(4, 16), kRed);
+    }
+    kovrat::HeadlessPlatform second;
+    ASSERT_TRUE(second.createView("second", 16, 16));
+    second.getRenderer()->drawQuad(t, corners, uv, white);
+    EXPECT_EQ(second.pixelAt(4, 12), kRed);
+    t->release();
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// The play screen's board: where it hangs, how its 81 cells are laid out and filled from a record,
+// what a rebuild leaves behind, and the skin cycle over the whole board.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "game/PlayScreen.h"
+#include "services/AppUtil.h"
+#include "support/Harness.h"
+
+using namespace kovrat;
+
+namespace {
+
+VariantMap entry(int type, int num) {
+    VariantMap m;
+    m["TYPE"] = type;
+    m["NUM"] = num;
+    return m;
+}
+
+struct MetricsGuard {
+    MetricsGuard() { AppUtil::destroyInstance(); }
+    ~MetricsGuard() { AppUtil::destroyInstance(); }
+};
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Scene* scene = PlayScreen::createScene();
+        ASSERT_NE(scene, nullptr);
+        h.runScene(scene);
+        screen = PlayScreen::gI();
+        ASSERT_NE(screen, nullptr);
+    }
+
+    MetricsGuard metrics;
+    ktest::Harness h;
+    PlayScreen* screen = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BoardTest, ScreenIsTheCurrentOne) {
+    Scene* scene = h.runningScene();
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getChildren()[0], screen);
+    EXPECT_EQ(PlayScreen::instance, screen);
+    EXPECT_EQ(AppUtil::curScreen, screen);
+    EXPECT_EQ(AbstractScreen::gCI(), screen);
+    EXPECT_EQ(screen->visibleSize, Extent2(720, 1280));
+    EXPECT_FALSE(screen->isPlaying);
+    EXPECT_FALSE(screen->isPaused);
+    EXPECT_EQ(screen->score, 0);
+    EXPECT_TRUE(screen->cells.empty());
+}
+
+TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
+    struct Case {
+        int height;
+        bool tablet;
+    } cases[] = {{1280, false}, {960, true}, {1440, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        MetricsGuard metrics;
+        ktest::Harness h(720, c.height);
+        PlayScreen* screen = PlayScreen::create();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(AppUtil::getInstance()->getIsTable(), c.tablet);
+        float sy = c.height / 1280.0f;
+        Sprite* bar = Sprite::create("res/bg_top.png");
+        ASSERT_GT(bar->getContentSize().height, 0);
+        float barHeight = bar->getContentSize().height * (c.tablet ? sy : 1.0f);
+
+        LayerColor* board = screen->boardLayer;
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->getParent(), screen);
+        EXPECT_EQ(board->getContentSize(), Extent2(702, 702));
+        EXPECT_EQ(board->getAnchorPoint(), Point2(0.5f, 1.0f));
+        EXPECT_FALSE(board->isIgnoreAnchorPointForPosition());
+        Color4B fill = board->getFillColor();
+        EXPECT_EQ((std::vector<int>{fill.r, fill.g, fill.b, fill.a}),
+                  (std::vector<int>{100, 100, 100, 100}));
+        EXPECT_FLOAT_EQ(board->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(board->getScaleY(), 1.0f);
+        EXPECT_FLOAT_EQ(board->getPositionX(), 360.0f);
+        EXPECT_NEAR(board->getPositionY(), c.height - 8 * sy - barHeight, 1e-3);
+        // Its top edge sits at its position.
+        EXPECT_NEAR(board->getBoundingBox().getMaxY(), board->getPositionY(), 1e-3);
+    }
+}
+
+TEST_F(BoardTest, CellsAreLaidOutRowMajorFromTheTop) {
+    screen->initPlay();
+    ASSERT_EQ(screen->cells.size(), 81u);
+    EXPECT_EQ(screen->boardLayer->getChildrenCount(), 81u);
+    for (size_t k = 0; k < 81; ++k) {
+        LineCell* cell = screen->cells[k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(cell->getParent(), screen->boardLayer);
+        EXPECT_EQ(cell->getPos(), Point2(k % 9, k / 9));
+        EXPECT_EQ(cell->getType(), EMPTY);
+        EXPECT_EQ(cell->getSkin(), 1);
+        EXPECT_EQ(cell->getBackground()->getFileName(), "res/bg_cell.png");
+    }
+    struct Case {
+        size_t index;
+        Point2 pos, centre;
+    } cases[] = {{0, {0, 0}, {39, 663}},   {8, {8, 0}, {663, 663}}, {9, {0, 1}, {39, 585}},
+                 {40, {4, 4}, {351, 351}}, {72, {0, 8}, {39, 39}},  {80, {8, 8}, {663, 39}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        LineCell* cell = screen->cells[c.index];
+        EXPECT_EQ(cell->getPos(), c.pos);
+        EXPECT_EQ(cell->getPosition(), c.centre);
+        EXPECT_FLOAT_EQ(cell->getBoundingBox().getMidX(), c.centre.x);
+        EXPECT_FLOAT_EQ(cell->getBoundingBox().getMidY(), c.centre.y);
+    }
+    EXPECT_TRUE(screen->nextCells.empty());
+}
+
+TEST_F(BoardTest, RecordFillsTheCells) {
+    screen->saveCells.assign(81, Variant(entry(EMPTY, 0)));
+    screen->saveCells[40] = entry(NEXT, 6);
+    screen->saveCells[0] = entry(BALL, 2);
+    screen->saveCells[80] = entry(NEXT, 1);
+    screen->saveCells[3] = entry(EMPTY, 5);
+    screen->initPlay();
+    ASSERT_EQ(screen->cells.size(), 81u);
+    LineCell* centre = screen->cells[40];
+    EXPECT_EQ(centre->getType(), NEXT);
+    EXPECT_EQ(centre->getValue(), 6);
+    EXPECT_EQ(centre->getBall()->getFileName(), "res/skin1/6.png");
+    EXPECT_TRUE(centre->getBall()->isVisible());
+    EXPECT_EQ(screen->cells[0]->getType(), BALL);
+    EXPECT_EQ(screen->cells[0]->getBall()->getFileName(), "res/skin1/2-hd.png");
+    EXPECT_EQ(screen->cells[3]->getType(), EMPTY);
+    EXPECT_FALSE(screen->cells[3]->getBall()->isVisible());
+    // Listed in board order, as they were placed.
+    ASSERT_EQ(screen->nextCells.size(), 2u);
+    EXPECT_EQ(screen->nextCells[0], centre);
+    EXPECT_EQ(screen->nextCells[1], screen->cells[80]);
+}
+
+TEST_F(BoardTest, ShortOrDamagedRecord) {
+    VariantMap noType;
+    noType["NUM"] = 4;
+    VariantMap noNum;
+    noNum["TYPE"] = BALL;
+    VariantMap asText;
+    asText["TYPE"] = "1";
+    asText["NUM"] = "3";
+    VariantVector record = {
+        entry(BALL, 3),                                  // 0: a ball
+        Variant(5),                                      // 1: not a map
+        Variant("broken"),                               // 2: not a map
+        noType,                                          // 3: no TYPE: empty
+        noNum,                                           // 4: no NUM: a ball of colour 0
+        entry(9, 2),                                     // 5: no such state
+        entry(BALL, 12),                                 // 6: no such colour
+        asText,                                          // 7: numbers as text still read
+        Variant(VariantVector{Variant(1), Variant(2)}),  // 8: a list, not a map
+        entry(-1, 0),                                    // 9: no such state
+        entry(NEXT, 7),                                  // 10
+    };
+    screen->saveCells = record;
+    screen->initPlay();
+    ASSERT_EQ(screen->cells.size(), 81u);
+    struct Expect {
+        size_t index;
+        TypeCell type;
+        int value;
+    } expected[] = {{0, BALL, 3},  {1, EMPTY, 0},  {2, EMPTY, 0}, {3, EMPTY, 4}, {4, BALL, 0},
+                    {5, EMPTY, 0}, {6, EMPTY, 0},  {7, NEXT, 3},  {8, EMPTY, 0}, {9, EMPTY, 0},
+                    {10, NEXT, 7}, {11, EMPTY, 0}, {80, EMPTY, 0}};
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.index);
+        EXPECT_EQ(screen->cells[e.index]->getType(), e.type);
+        EXPECT_EQ(screen->cells[e.index]->getValue(), e.value);
+        EXPECT_EQ(screen->cells[e.index]->getBall()->isVisible(), e.type != EMPTY);
+    }
+    ASSERT_EQ(screen->nextCells.size(), 2u);
+    EXPECT_EQ(screen->nextCells[0], screen->cells[7]);
+    EXPECT_EQ(screen->nextCells[1], screen->cells[10]);
+    // Reading must not have rewritten the record.
+    EXPECT_EQ(screen->saveCells.size(), record.size());
+    EXPECT_EQ(screen->saveCells[1], Variant(5));
+    EXPECT_EQ(screen->saveCells[2], Variant("broken"));
+
+    // A record longer than the board: the extra entries are ignored.
+    screen->saveCells.assign(100, Variant(entry(BALL, 1)));
+    screen->initPlay();
+    EXPECT_EQ(screen->cells.size(), 81u);
+    EXPECT_EQ(screen->boardLayer->getChildrenCount(), 81u);
+}
+
+TEST_F(BoardTest, RebuildLeavesNothingOfTheOldBoard) {
+    screen->saveCells.assign(81, Variant(entry(EMPTY, 0)));
+    screen->saveCells[10] = entry(NEXT, 2);
+    screen->saveCells[20] = entry(BALL, 4);
+    screen->initPlay();
+    std::set<LineCell*> old(screen->cells.begin(), screen->cells.end());
+    for (LineCell* c : old) c->retain();
+    screen->selectedCell = screen->cells[20];
+    screen->targetCell = screen->cells[10];
+    bool stepRan = false;
+    screen->pendingMoveEnd = screen->runAction(
+        Sequence::create({DelayTime::create(0.05), CallFunc::create([&] { stepRan = true; })}));
+
+    screen->initPlay();
+    EXPECT_EQ(screen->cells.size(), 81u);
+    EXPECT_EQ(screen->boardLayer->getChildrenCount(), 81u);
+    EXPECT_EQ(screen->selectedCell, nullptr);
+    EXPECT_EQ(screen->targetCell, nullptr);
+    EXPECT_EQ(screen->pendingMoveEnd, nullptr);
+    ASSERT_EQ(screen->nextCells.size(), 1u);
+    EXPECT_EQ(old.count(screen->nextCells[0]), 0u);
+    EXPECT_EQ(screen->nextCells[0], screen->cells[10]);
+    for (LineCell* c : screen->cells) EXPECT_EQ(old.count(c), 0u);
+    for (LineCell* c : old) {
+        EXPECT_EQ(c->getParent(), nullptr);
+        c->release();
+    }
+    h.advance(0.2);
+    EXPECT_FALSE(stepRan);
+}
+
+TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
+    screen->saveCells.assign(81, Variant(entry(EMPTY, 0)));
+    screen->saveCells[0] = entry(BALL, 5);
+    screen->saveCells[1] = entry(NEXT, 6);
+    screen->initPlay();
+    // The cells at opacity 200 on the second background, written out by row.
+    const std::set<std::pair<int, int>> dimmed = [] {
+        std::set<std::pair<int, int>> s;  // (row, column)
+        for (int r : {1, 7}) {
+            for (int c = 1; c <= 7; ++c) s.insert({r, c});
+        }
+        for (int r : {2, 6}) {
+            for (int c : {1, 7}) s.insert({r, c});
+        }
+        for (int r : {3, 5}) {
+            for (int c : {1, 3, 4, 5, 7}) s.insert({r, c});
+        }
+        for (int c : {1, 3, 5, 7}) s.insert({4, c});
+        return s;
+    }();
+    ASSERT_EQ(dimmed.size(), 32u);
+
+    auto press = [&] {
+        for (LineCell* c : screen->cells) c->reloadSkin();
+        h.advance(0.4);
+    };
+    struct Stage {
+        int presses;  // in total
+        int skin;
+        const char* background;
+        bool ringPattern;
+    } stages[] = {{1, 2, "res/bg_cell.png", false}, {2, 3, "res/bg_cell.png", false},
+                  {3, 1, "res/bg_cell2.png", true}, {4, 2, "res/bg_cell2.png", true},
+                  {5, 3, "res/bg_cell2.png", true}, {6, 1, "res/bg_cell.png", false}};
+    int done = 0;
+    for (const Stage& st : stages) {
+        while (done < st.presses) {
+            press();
+            ++done;
+        }
+        SCOPED_TRACE(st.presses);
+        for (size_t k = 0; k < 81; ++k) {
+            LineCell* cell = screen->cells[k];
+            int row = static_cast<int>(k / 9), column = static_cast<int>(k % 9);
+            EXPECT_EQ(cell->getSkin(), st.skin);
+            EXPECT_EQ(cell->getBackground()->getFileName(), st.background);
+            int opacity = st.ringPattern && dimmed.count({row, column}) ? 200 : 255;
+            EXPECT_EQ(cell->getBackground()->getOpacity(), opacity) << row << "," << column;
+        }
+        std::string n = std::to_string(st.skin);
+        EXPECT_EQ(screen->cells[0]->getBall()->getFileName(), "res/skin" + n + "/5-hd.png");
+        EXPECT_EQ(screen->cells[1]->getBall()->getFileName(), "res/skin" + n + "/6.png");
+        EXPECT_EQ(screen->cells[0]->getBall()->getOpacity(), 255);
+        EXPECT_FALSE(screen->cells[2]->getBall()->isVisible());
+    }
+}
+
+TEST(PlayScreenLifetime, GoneScreenIsNotReachable) {
+    MetricsGuard metrics;
+    ktest::Harness h;
+    PlayScreen* screen = PlayScreen::create();
+    screen->retain();
+    h.frames(1);  // the autorelease pool lets go
+    EXPECT_EQ(PlayScreen::gI(), screen);
+    screen->release();
+    EXPECT_EQ(PlayScreen::gI(), nullptr);
+    EXPECT_EQ(AppUtil::curScreen, nullptr);
+}

@@ -1,0 +1,194 @@
+// Screen metrics for the window shapes the game meets, the scale rules, score texts and the
+// touch hit-test on node edges.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/runtime/Touch.h"
+#include "engine/scene/Node.h"
+#include "services/AppUtil.h"
+#include "support/Harness.h"
+
+using namespace kovrat;
+
+namespace {
+// A fresh measurement of the window the harness opened.
+AppUtil* measure() {
+    AppUtil::destroyInstance();
+    return AppUtil::getInstance();
+}
+
+struct MetricsGuard {
+    ~MetricsGuard() { AppUtil::destroyInstance(); }
+};
+}  // namespace
+
+TEST(AppUtil, DefaultsBeforeTheFirstMeasurement) {
+    AppUtil::destroyInstance();
+    EXPECT_EQ(AppUtil::widthScreen, 720.0f);
+    EXPECT_EQ(AppUtil::heightScreen, 1280.0f);
+    EXPECT_EQ(AppUtil::widthStandardResource, 720);
+    EXPECT_EQ(AppUtil::heightStandardResource, 1280);
+    for (float f : {AppUtil::scaleX, AppUtil::scaleY, AppUtil::scaleMin, AppUtil::scaleMax,
+                    AppUtil::scaleMid, AppUtil::scale}) {
+        EXPECT_EQ(f, 1.0f);
+    }
+    EXPECT_EQ(AppUtil::deltaScaleX, 0.0f);
+    EXPECT_EQ(AppUtil::deltaScaleY, 0.0f);
+    EXPECT_EQ(AppUtil::curScreen, nullptr);
+}
+
+TEST(AppUtil, MetricsForWindowHeights) {
+    struct Case {
+        int height;
+        float scaleY, scaleMin, scaleMax, scaleMid, scale, deltaX, deltaY;
+        bool tablet;
+    } cases[] = {
+        {1280, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, false},
+        {960, 0.75f, 0.75f, 1.0f, 0.875f, 0.75f, 0.25f, 0.0f, true},
+        {1440, 1.125f, 1.0f, 1.125f, 1.0625f, 1.0f, 0.0f, 0.125f, false},
+        // 1008 / 720 in single precision is 1.39999998, just under 1.4.
+        {1008, 0.7875f, 0.7875f, 1.0f, 0.89375f, 0.7875f, 0.2125f, 0.0f, true},
+        {1009, 1009.0f / 1280.0f, 1009.0f / 1280.0f, 1.0f, (1.0f + 1009.0f / 1280.0f) / 2.0f,
+         1009.0f / 1280.0f, 1.0f - 1009.0f / 1280.0f, 0.0f, false},
+    };
+    MetricsGuard guard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("720 x " + std::to_string(c.height));
+        ktest::Harness h(720, c.height);
+        AppUtil* util = measure();
+        EXPECT_EQ(AppUtil::widthScreen, 720.0f);
+        EXPECT_EQ(AppUtil::heightScreen, static_cast<float>(c.height));
+        EXPECT_EQ(AppUtil::scaleX, 1.0f);
+        EXPECT_FLOAT_EQ(AppUtil::scaleY, c.scaleY);
+        EXPECT_FLOAT_EQ(AppUtil::scaleMin, c.scaleMin);
+        EXPECT_FLOAT_EQ(AppUtil::scaleMax, c.scaleMax);
+        EXPECT_FLOAT_EQ(AppUtil::scaleMid, c.scaleMid);
+        EXPECT_FLOAT_EQ(AppUtil::scale, c.scale);
+        EXPECT_NEAR(AppUtil::deltaScaleX, c.deltaX, 1e-6);
+        EXPECT_NEAR(AppUtil::deltaScaleY, c.deltaY, 1e-6);
+        EXPECT_GE(AppUtil::deltaScaleX, 0.0f);
+        EXPECT_GE(AppUtil::deltaScaleY, 0.0f);
+        EXPECT_EQ(util->getIsTable(), c.tablet);
+        char line[64];
+        snprintf(line, sizeof line, "W=%f H=%f", 720.0, static_cast<double>(c.height));
+        EXPECT_EQ(h.countLog(line), 1u) << line;
+    }
+}
+
+TEST(AppUtil, MeasuresOnlyOnce) {
+    MetricsGuard guard;
+    ktest::Harness h(720, 960);
+    AppUtil* first = measure();
+    h.clearLog();
+    EXPECT_EQ(AppUtil::getInstance(), first);
+    EXPECT_FALSE(h.logContains("W="));
+    first->setIsTable(false);
+    EXPECT_FALSE(AppUtil::getInstance()->getIsTable());
+}
+
+TEST(AppUtil, SetScaleRules) {
+    MetricsGuard guard;
+    ktest::Harness h(720, 960);  // scaleX 1, scaleY 0.75
+    measure();
+    struct Case {
+        int mode;
+        bool square;
+        float sx, sy;
+    } cases[] = {
+        {SCALE_XY, true, 0.75f, 0.75f},
+        {SCALE_XY, false, 1.0f, 0.75f},
+        {SCALE_MIN, false, 0.75f, 0.75f},
+        {SCALE_Y, false, 0.75f, 0.75f},
+        {SCALE_MID, false, 0.875f, 0.875f},
+        {SCALE_MAX, false, 1.0f, 1.0f},
+        {SCALE_DEFAULT, false, 0.75f, 0.75f},
+        {SCALE_X, false, 1.0f, 1.0f},
+        // Unknown rules leave the node alone.
+        {7, false, 0.5f, 2.0f},
+        {-1, true, 0.5f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.square ? " square" : " wide"));
+        Node* node = Node::create();
+        node->setContentSize(c.square ? Extent2(50, 50) : Extent2(80, 50));
+        node->setScale(0.5f, 2.0f);
+        AppUtil::setScale(node, c.mode);
+        EXPECT_FLOAT_EQ(node->getScaleX(), c.sx);
+        EXPECT_FLOAT_EQ(node->getScaleY(), c.sy);
+    }
+    AppUtil::setScale(static_cast<Node*>(nullptr), SCALE_X);  // must not crash
+}
+
+TEST(AppUtil, OnlyTheDefaultRuleReadsTheStoredScale) {
+    MetricsGuard guard;
+    ktest::Harness h(720, 960);
+    measure();
+    // Everything but rule 5 computes from scaleX and scaleY each time.
+    AppUtil::scale = 0.5f;
+    AppUtil::scaleMin = AppUtil::scaleMax = AppUtil::scaleMid = 0.25f;
+    Node* node = Node::create();
+    node->setContentSize(Extent2(10, 10));
+    AppUtil::setScale(node, SCALE_DEFAULT);
+    EXPECT_FLOAT_EQ(node->getScale(), 0.5f);
+    AppUtil::setScale(node, SCALE_MIN);
+    EXPECT_FLOAT_EQ(node->getScale(), 0.75f);
+    AppUtil::setScale(node, SCALE_MAX);
+    EXPECT_FLOAT_EQ(node->getScale(), 1.0f);
+    AppUtil::setScale(node, SCALE_MID);
+    EXPECT_FLOAT_EQ(node->getScale(), 0.875f);
+    AppUtil::setScale(node, SCALE_XY);
+    EXPECT_FLOAT_EQ(node->getScale(), 0.75f);
+}
+
+TEST(AppUtil, Format00) {
+    struct Case {
+        int width, value;
+        const char* text;
+    } cases[] = {
+        {5, 0, "00000"},
+        {5, 42, "00042"},
+        {5, 1234, "01234"},
+        {5, 12345, "12345"},
+        {5, 123456, "123456"},
+        {0, 42, "42"},
+        {-3, 7, "7"},
+        {1, 0, "0"},
+        {2, 9, "09"},
+        {2, 10, "10"},
+        {10, 2147483647, "2147483647"},
+    };
+    AppUtil* util = AppUtil::getInstance();
+    for (const Case& c : cases) {
+        EXPECT_EQ(util->getFormat00(c.width, c.value), c.text) << c.width << ", " << c.value;
+    }
+    AppUtil::destroyInstance();
+}
+
+TEST(AppUtil, IsPointerExcludesEdges) {
+    ktest::Harness h;
+    Node* parent = Node::create();
+    parent->setPosition(100, 200);
+    Node* cell = Node::create();
+    cell->setContentSize(Extent2(78, 78));
+    cell->setPosition(10, 20);  // anchor (0, 0): world corner at (110, 220)
+    parent->addChild(cell);
+    struct Case {
+        float x, y;
+        bool inside;
+    } cases[] = {
+        {110 + 39, 220 + 39, true}, {110.5f, 220.5f, true}, {187.5f, 297.5f, true},
+        {110, 250, false},          {150, 220, false},      {188, 250, false},
+        {150, 298, false},          {110, 220, false},      {188, 298, false},
+        {109, 250, false},          {150, 300, false},
+    };
+    for (const Case& c : cases) {
+        Touch touch;
+        touch.location = Point2(c.x, c.y);
+        EXPECT_EQ(AppUtil::isPointer(cell, &touch), c.inside) << c.x << ", " << c.y;
+    }
+    Touch centre;
+    centre.location = Point2(149, 259);
+    EXPECT_FALSE(AppUtil::isPointer(nullptr, &centre));
+    EXPECT_FALSE(AppUtil::isPointer(cell, nullptr));
+}
