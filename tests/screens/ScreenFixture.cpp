@@ -1,6 +1,8 @@
 // The started game of the screen tests.
 #include "ScreenFixture.h"
 
+#include <cstdio>
+
 #include "engine/base/Variant.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/ui/CheckBox.h"
@@ -101,4 +103,12 @@ void ScreenTest::storeNearlyFullGame(int score, int best) {
     store->flush();
     AppUtil::getInstance()->saveScore(score, "KEY_CURSCORE");
     AppUtil::getInstance()->saveScore(best, "KEY_HIGHSCORE");
+}
+
+void ScreenTest::TearDownGame() {
+    app.reset();
+    h.restart();
+    forgetInstances();
+    std::remove((h.dataDir() + SettingsStore::kFileName).c_str());
+    SettingsStore::destroyInstance();
 }

@@ -42,6 +42,9 @@ protected:
     // cell 1 holds a preview ball and cell 0 a ball beside it.
     void storeNearlyFullGame(int score, int best);
 
+    // Back to a fresh start on an empty data directory, for tests that run several games.
+    void TearDownGame();
+
     ktest::Harness h;
     std::unique_ptr<ktest::RecordingPlatform> platform;
     std::unique_ptr<GameApp> app;
