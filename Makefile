@@ -4,7 +4,7 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 ARGS    ?=
 
-.PHONY: play test deps build build-asan test-normal test-asan bench fuzz resources install clean format
+.PHONY: play test deps build build-asan build-tsan test-normal test-asan test-tsan bench fuzz resources install clean format
 
 deps:
 	@scripts/install-deps
@@ -28,7 +28,16 @@ test-asan: build-asan
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest -j $(JOBS) --output-on-failure --timeout 600
 
-test: test-normal test-asan
+# ThreadSanitizer over the platform bridge, whose callbacks arrive on the host's threads.
+build-tsan: deps
+	$(CMAKE) -S . -B build-tsan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKOVRAT_TSAN=ON -DKOVRAT_BENCH=OFF
+	$(CMAKE) --build build-tsan -j $(JOBS) --target test_platform test_platform_jni
+
+test-tsan: build-tsan
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest -j $(JOBS) -R '^platform\.' --output-on-failure --timeout 600
+
+test: test-normal test-asan test-tsan
 
 bench: deps
 	$(CMAKE) -S . -B build-release $(GEN) -DCMAKE_BUILD_TYPE=Release -DKOVRAT_TESTS=OFF -DKOVRAT_WERROR=OFF
@@ -55,4 +64,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-release build-fuzz
+	rm -rf build build-asan build-tsan build-release build-fuzz

@@ -1,7 +1,6 @@
 // The saved-board record (81 cells {"TYPE", "NUM"}) written and read by our codec, next to
 // RapidJSON doing the same work on its own.
 #include <benchmark/benchmark.h>
-
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -45,7 +44,8 @@ void BM_WriteBoard_RapidJsonWriter(benchmark::State& state) {
         for (const Variant& cell : board) {
             writer.StartObject();
             for (const auto& member : cell.asMap()) {
-                writer.Key(member.first.c_str(), static_cast<rapidjson::SizeType>(member.first.size()));
+                writer.Key(member.first.c_str(),
+                           static_cast<rapidjson::SizeType>(member.first.size()));
                 writer.Int(member.second.asInt());
             }
             writer.EndObject();

@@ -56,7 +56,8 @@ inline bool sameTree(const kovrat::Variant& a, const kovrat::Variant& b) {
             }
             return true;
         }
-        default: return a == b;
+        default:
+            return a == b;
     }
 }
 
@@ -75,12 +76,14 @@ inline kovrat::Variant withoutNonFinite(const kovrat::Variant& v) {
         case Type::MAP: {
             kovrat::VariantMap out;
             for (const auto& e : v.asMap()) {
-                if (e.second.getType() == Type::DOUBLE && !std::isfinite(e.second.asDouble())) continue;
+                if (e.second.getType() == Type::DOUBLE && !std::isfinite(e.second.asDouble()))
+                    continue;
                 out.emplace(e.first, withoutNonFinite(e.second));
             }
             return kovrat::Variant(std::move(out));
         }
-        default: return v;
+        default:
+            return v;
     }
 }
 
@@ -98,7 +101,8 @@ inline const char* checkJson(const uint8_t* data, size_t size) {
     if (written.empty()) return "a tree from the reader was written as the empty text";
     const kovrat::Variant again = json->valueFromString(written);
     if (again.isNull()) return "the writer's text does not read back";
-    if (!sameTree(withoutNonFinite(tree), again)) return "the tree read back differs from the one written";
+    if (!sameTree(withoutNonFinite(tree), again))
+        return "the tree read back differs from the one written";
     return nullptr;
 }
 
@@ -118,7 +122,8 @@ inline const char* checkDecrypt(const uint8_t* data, size_t size) {
     }
     const std::string scrambled = QorEncrypt::string_encrypt(bytes);
     if (scrambled.size() != (size + 2) / 3 * 12) return "scrambled text of the wrong length";
-    if (!onlyLettersAndDigits(scrambled)) return "scrambled text with other than letters and digits";
+    if (!onlyLettersAndDigits(scrambled))
+        return "scrambled text with other than letters and digits";
     if (QorEncrypt::string_decrypt(scrambled) != bytes) return "scrambled bytes do not come back";
     return nullptr;
 }

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/DemoApp.h"
+#include "app/GameApp.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -47,7 +47,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath) {
 
     int status;
     {
-        DemoApp app;
+        GameApp app;
         status = app.run();
     }
     AudioOutput::getInstance()->setDevice(nullptr);

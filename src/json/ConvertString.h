@@ -1,4 +1,5 @@
-// Escaping of texts for the game's JSON writer: control bytes, quotes and backslashes become \uXXXX.
+// Escaping of texts for the game's JSON writer: control bytes, quotes and backslashes become
+// \uXXXX.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,9 @@ struct EscapeTable {
 };
 inline constexpr EscapeTable kEscapeTable{};
 
-inline bool needsEscape(unsigned char c) { return kEscapeTable.escaped[c] != 0; }
+inline bool needsEscape(unsigned char c) {
+    return kEscapeTable.escaped[c] != 0;
+}
 
 // Size of the escaped form of [text, text + length).
 inline size_t escapedSize(const char* text, size_t length) {

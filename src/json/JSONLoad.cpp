@@ -71,39 +71,44 @@ VariantMap dictionaryFrom(const rapidjson::Value* member, const char* name) {
     return VariantMap();
 }
 
-// False for null, which is never stored.
-bool convert(const rapidjson::Value& value, Variant& out) {
+// A value that is not null, as stored.
+Variant converted(const rapidjson::Value& value) {
     switch (value.GetType()) {
-        case rapidjson::kNullType: return false;
         case rapidjson::kFalseType:
-        case rapidjson::kTrueType: out = Variant(value.GetBool()); return true;
-        case rapidjson::kObjectType: out = Variant(JSONLoad::toDictionary(value)); return true;
-        case rapidjson::kArrayType: out = Variant(JSONLoad::toArray(value)); return true;
-        case rapidjson::kStringType: out = Variant(value.GetString()); return true;
+        case rapidjson::kTrueType:
+            return Variant(value.GetBool());
+        case rapidjson::kObjectType:
+            return Variant(JSONLoad::toDictionary(value));
+        case rapidjson::kArrayType:
+            return Variant(JSONLoad::toArray(value));
+        case rapidjson::kStringType:
+            return Variant(value.GetString());
         case rapidjson::kNumberType:
-            out = value.IsInt() ? Variant(value.GetInt()) : Variant(value.GetDouble());
-            return true;
+            return value.IsInt() ? Variant(value.GetInt()) : Variant(value.GetDouble());
+        case rapidjson::kNullType:
+            break;
     }
-    return false;
+    return Variant();
 }
 
 // What the loader for `own`'s kind reads from `first`, the first member of the same name.
 Variant loadedAs(const rapidjson::Value& own, const rapidjson::Value* first, const char* key) {
     // Most members are the only one of their name: read them straight.
-    if (first == &own) {
-        Variant direct;
-        convert(own, direct);
-        return direct;
-    }
+    if (first == &own) return converted(own);
     switch (own.GetType()) {
         case rapidjson::kFalseType:
-        case rapidjson::kTrueType: return Variant(boolFrom(first, key));
-        case rapidjson::kObjectType: return Variant(dictionaryFrom(first, key));
-        case rapidjson::kArrayType: return Variant(arrayFrom(first, key));
-        case rapidjson::kStringType: return Variant(stringFrom(first, key));
+        case rapidjson::kTrueType:
+            return Variant(boolFrom(first, key));
+        case rapidjson::kObjectType:
+            return Variant(dictionaryFrom(first, key));
+        case rapidjson::kArrayType:
+            return Variant(arrayFrom(first, key));
+        case rapidjson::kStringType:
+            return Variant(stringFrom(first, key));
         case rapidjson::kNumberType:
             return own.IsInt() ? Variant(intFrom(first, key)) : Variant(doubleFrom(first, key));
-        case rapidjson::kNullType: break;
+        case rapidjson::kNullType:
+            break;
     }
     return Variant();
 }
@@ -152,10 +157,18 @@ void loadElements(const rapidjson::Value& object, const char* name, Accept accep
     }
 }
 
-bool isInt(const rapidjson::Value& v) { return v.IsInt(); }
-bool isIntOrDouble(const rapidjson::Value& v) { return v.IsDouble() || v.IsInt(); }
-bool isString(const rapidjson::Value& v) { return v.IsString(); }
-bool isBool(const rapidjson::Value& v) { return v.IsBool(); }
+bool isInt(const rapidjson::Value& v) {
+    return v.IsInt();
+}
+bool isIntOrDouble(const rapidjson::Value& v) {
+    return v.IsDouble() || v.IsInt();
+}
+bool isString(const rapidjson::Value& v) {
+    return v.IsString();
+}
+bool isBool(const rapidjson::Value& v) {
+    return v.IsBool();
+}
 
 double asDouble(const rapidjson::Value& v) {
     return v.IsDouble() ? v.GetDouble() : static_cast<double>(v.GetInt());
@@ -196,9 +209,7 @@ VariantVector toArray(const rapidjson::Value& value) {
     }
     out.reserve(value.Size());
     for (const auto& item : value.GetArray()) {
-        if (item.IsNull()) continue;
-        out.emplace_back();
-        convert(item, out.back());
+        if (!item.IsNull()) out.push_back(converted(item));
     }
     return out;
 }
@@ -233,13 +244,15 @@ VariantMap loadDictionary(const rapidjson::Value& object, const char* name) {
 
 VariantVector loadArray_Int(const rapidjson::Value& object, const char* name) {
     VariantVector out;
-    loadElements(object, name, isInt, [&](const rapidjson::Value& v) { out.emplace_back(v.GetInt()); });
+    loadElements(object, name, isInt,
+                 [&](const rapidjson::Value& v) { out.emplace_back(v.GetInt()); });
     return out;
 }
 
 std::vector<int> loadArrayInt(const rapidjson::Value& object, const char* name) {
     std::vector<int> out;
-    loadElements(object, name, isInt, [&](const rapidjson::Value& v) { out.push_back(v.GetInt()); });
+    loadElements(object, name, isInt,
+                 [&](const rapidjson::Value& v) { out.push_back(v.GetInt()); });
     return out;
 }
 
@@ -275,13 +288,15 @@ std::vector<std::string> loadArrayString(const rapidjson::Value& object, const c
 
 VariantVector loadArray_Bool(const rapidjson::Value& object, const char* name) {
     VariantVector out;
-    loadElements(object, name, isBool, [&](const rapidjson::Value& v) { out.emplace_back(v.GetBool()); });
+    loadElements(object, name, isBool,
+                 [&](const rapidjson::Value& v) { out.emplace_back(v.GetBool()); });
     return out;
 }
 
 std::vector<bool> loadArrayBool(const rapidjson::Value& object, const char* name) {
     std::vector<bool> out;
-    loadElements(object, name, isBool, [&](const rapidjson::Value& v) { out.push_back(v.GetBool()); });
+    loadElements(object, name, isBool,
+                 [&](const rapidjson::Value& v) { out.push_back(v.GetBool()); });
     return out;
 }
 

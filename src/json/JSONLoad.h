@@ -3,10 +3,10 @@
 // the wrong kind, so a damaged save never stops the game.
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <string>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "engine/base/Variant.h"
 

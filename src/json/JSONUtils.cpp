@@ -2,6 +2,9 @@
 // and texts are escaped straight into it, so no member costs a temporary string of its own.
 #include "json/JSONUtils.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -9,9 +12,6 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "engine/base/ArrayObject.h"
 #include "engine/base/BoxedValue.h"
@@ -78,7 +78,9 @@ private:
 };
 
 // One allocation for the usual save (a list of small records) instead of a dozen regrowths.
-size_t expectedSize(size_t members) { return 16 + members * 24; }
+size_t expectedSize(size_t members) {
+    return 16 + members * 24;
+}
 
 void writeInt(Output& out, int value) {
     char* at = out.room(11);
@@ -131,7 +133,9 @@ void writeMap(Output& out, const VariantMap& map);
 void writeVector(Output& out, const VariantVector& vector);
 
 // Room for a key written by putKey.
-size_t keyRoom(const std::string* key) { return key ? escapedRoom(key->data(), key->size()) + 3 : 0; }
+size_t keyRoom(const std::string* key) {
+    return key ? escapedRoom(key->data(), key->size()) + 3 : 0;
+}
 
 // Writes `"key":` at a cursor that has keyRoom(key) bytes, or nothing for an array element. A key
 // ends at its first zero byte, as the reader will see it.
@@ -147,11 +151,17 @@ char* putKey(char* at, const std::string* key) {
 // Writes one member (with its key) or element (without), followed by a comma; other kinds are
 // skipped with a log line. The scalars take one bounds check for key, value and comma together.
 inline __attribute__((always_inline)) void writeEntry(Output& out, const std::string* key,
-                                                    const Variant& value) {
+                                                      const Variant& value) {
     switch (value.getType()) {
         case Variant::Type::INTEGER: {
             char* at = putKey(out.room(keyRoom(key) + 12), key);
-            at = std::to_chars(at, at + 11, value.asInt()).ptr;
+            const int number = value.asInt();
+            // Board cells and most settings are single digits.
+            if (static_cast<unsigned>(number) < 10u) {
+                *at++ = static_cast<char>('0' + number);
+            } else {
+                at = std::to_chars(at, at + 11, number).ptr;
+            }
             *at = ',';
             out.advance(at + 1);
             return;
@@ -162,7 +172,9 @@ inline __attribute__((always_inline)) void writeEntry(Output& out, const std::st
             const double number = isFloat ? static_cast<double>(value.asFloat()) : value.asDouble();
             char* at = putKey(out.room(keyRoom(key) + 33), key);
             if (std::isfinite(number)) {
-                at = std::to_chars(at, at + 32, number, std::chars_format::general, isFloat ? 7 : 16).ptr;
+                at =
+                    std::to_chars(at, at + 32, number, std::chars_format::general, isFloat ? 7 : 16)
+                        .ptr;
             } else {
                 // inf and nan have no JSON form.
                 std::memcpy(at, "null", 4);
@@ -186,7 +198,8 @@ inline __attribute__((always_inline)) void writeEntry(Output& out, const std::st
         }
         case Variant::Type::STRING: {
             const std::string text = value.asString();
-            char* at = putKey(out.room(keyRoom(key) + escapedRoom(text.data(), text.size()) + 3), key);
+            char* at =
+                putKey(out.room(keyRoom(key) + escapedRoom(text.data(), text.size()) + 3), key);
             *at++ = '"';
             at = kovrat_json_detail::writeEscaped<false>(at, text.data(), text.size());
             at[0] = '"';
@@ -204,7 +217,9 @@ inline __attribute__((always_inline)) void writeEntry(Output& out, const std::st
             writeMap(out, value.asMap());
             out.put(',');
             return;
-        default: klog("%s", kUnknownFormat); return;
+        default:
+            klog("%s", kUnknownFormat);
+            return;
     }
 }
 
@@ -230,7 +245,9 @@ void writeVector(Output& out, const VariantVector& vector) {
     closeContainer(out, start, ']');
 }
 
-void writeKey(Output& out, const std::string& key) { out.advance(putKey(out.room(keyRoom(&key)), &key)); }
+void writeKey(Output& out, const std::string& key) {
+    out.advance(putKey(out.room(keyRoom(&key)), &key));
+}
 
 void writeParamsArray(Output& out, const ArrayObject* array);
 
@@ -381,10 +398,15 @@ std::string JSONUtils::JSONStringFromArray(const VariantVector& array) const {
 
 std::string JSONUtils::JSONStringFromValue(const Variant& value) const {
     switch (value.getType()) {
-        case Variant::Type::MAP: return JSONStringFromDictionary(value.asMap());
-        case Variant::Type::VECTOR: return JSONStringFromArray(value.asVector());
-        case Variant::Type::NONE: break;
-        default: klog("JSONUtils: invalid json object."); break;
+        case Variant::Type::MAP:
+            return JSONStringFromDictionary(value.asMap());
+        case Variant::Type::VECTOR:
+            return JSONStringFromArray(value.asVector());
+        case Variant::Type::NONE:
+            break;
+        default:
+            klog("JSONUtils: invalid json object.");
+            break;
     }
     return std::string();
 }
@@ -414,10 +436,7 @@ bool JSONUtils::parseJSONFromString(rapidjson::Document& document, std::string t
 
 Variant JSONUtils::valueFromString(std::string text) const {
     try {
-        // A typical save fits in this buffer; the pool takes more from the heap only beyond it.
-        char buffer[16 * 1024];
-        rapidjson::MemoryPoolAllocator<> pool(buffer, sizeof buffer);
-        rapidjson::Document document(&pool);
+        rapidjson::Document document;
         if (!parseText(document, text.c_str())) {
             klog("=======Cannot parse json string: %s", text.c_str());
             return Variant();

@@ -2,10 +2,10 @@
 // JSON text back to Variant trees.
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <string>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "engine/base/Variant.h"
 
@@ -21,9 +21,10 @@ public:
     // Deletes the shared instance; the next gI() makes a new one.
     static void destroyInstance();
 
-    // Writing. Texts and keys are escaped with convert_string. An empty container is "{}" or
-    // "[]", but one whose members are all of kinds JSON cannot hold (none, byte, int-keyed map)
-    // is the empty text. The old parameter writer gives the empty text for empty containers too.
+    // Writing. Texts and keys are escaped with convert_string; a key ends at its first zero byte,
+    // as the reader would cut it. An empty container is "{}" or "[]", but one whose members are
+    // all of kinds JSON cannot hold (none, byte, int-keyed map) is the empty text. The old
+    // parameter writer gives the empty text for empty containers too.
     std::string JSONStringFromDictionary(const kovrat::VariantMap& dictionary) const;
     std::string JSONStringFromArray(const kovrat::VariantVector& array) const;
     std::string JSONStringFromValue(const kovrat::Variant& value) const;

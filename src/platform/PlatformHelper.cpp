@@ -53,8 +53,9 @@ int PlatformHelper::instancesCreated() {
 void PlatformHelper::receiveLoginFB(std::string token, std::string second, std::string third) {
     // The texts are credentials: they never go into the log.
     klog("PlatformHelper::receiveLoginFB");
-    if (!token.empty() || !second.empty())
+    if (!token.empty() || !second.empty()) {
         klog("PlatformHelper::receiveLoginFB: a login result arrived");
+    }
 }
 
 void PlatformHelper::callbackPlatform(int code, std::string text) {
@@ -69,8 +70,8 @@ void PlatformHelper::onListScoreFBAndroid(std::string json) {
     using kovrat::VariantMap;
     klog("PlatformHelper::onListScoreFBAndroid=%s", json.c_str());
     const Variant root = JSONUtils::gI()->valueFromString(json);
-    // Anything but an object (none, or an array root) cannot hold a list: the stored one is
-    // cleared, as the host would expect after a failed fetch.
+    // Text that is no object at all (unreadable, null, a scalar or an array root) and an empty
+    // object both clear the stored list.
     static const VariantMap kNoMembers;
     const VariantMap& members = root.getType() == Variant::Type::MAP ? root.asMap() : kNoMembers;
     if (members.empty()) {

@@ -20,6 +20,7 @@ int sextet(unsigned char c) {
 
 }  // namespace
 
+// clang-format off
 const char* const QorEncrypt::listKey[kTableSize] = {
     "g", "]", "G", "d", "I", "K", "z", "l", "c", "*", ")", "{",
     "B", "L", "V", "\"", "@", "O", "#", "j", "+", "J", "P", "\\",
@@ -41,6 +42,7 @@ const char* const QorEncrypt::listHash[kTableSize] = {
     "xHv", "1HY", "ffY", "yga", "guR", "J0J", "Yt6", "7lJ", "oCm", "OWm", "kzY", "cKf",
     "d4a", "XrS", "czj", "75c", "bPI", "iqZ", "tWp", "qXw", "2Yp", "chw", "qRJ",
 };
+// clang-format on
 
 std::string QorEncrypt::base64_encode(const unsigned char* bytes, size_t length) {
     std::string out;

@@ -21,7 +21,8 @@ void replay(const char* target, Check check) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         const char* failure = check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         EXPECT_EQ(failure, nullptr) << entry.path() << ": " << failure;
         ++files;
@@ -31,6 +32,12 @@ void replay(const char* target, Check check) {
 
 }  // namespace
 
-TEST(FuzzCorpus, Json) { replay("fuzz_json", kovrat_fuzz::checkJson); }
-TEST(FuzzCorpus, Decrypt) { replay("fuzz_decrypt", kovrat_fuzz::checkDecrypt); }
-TEST(FuzzCorpus, Base64) { replay("fuzz_base64", kovrat_fuzz::checkBase64); }
+TEST(FuzzCorpus, Json) {
+    replay("fuzz_json", kovrat_fuzz::checkJson);
+}
+TEST(FuzzCorpus, Decrypt) {
+    replay("fuzz_decrypt", kovrat_fuzz::checkDecrypt);
+}
+TEST(FuzzCorpus, Base64) {
+    replay("fuzz_base64", kovrat_fuzz::checkBase64);
+}

@@ -17,7 +17,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-JSONUtils& json() { return *JSONUtils::gI(); }
+JSONUtils& json() {
+    return *JSONUtils::gI();
+}
 
 rapidjson::Document parsed(const std::string& text) {
     rapidjson::Document d;
@@ -39,9 +41,9 @@ VariantVector board(unsigned seed) {
 }  // namespace
 
 TEST(JsonReader, TextsThatAreNotOneDocumentReadAsNone) {
-    const std::string texts[] = {"",       "   ",   "[1] 2",   "{'a':1}", "{\"a\":1,}",
-                                 "[",      "[1,]",  "nul",     "{\"a\"}", "[\"a\nb\"]",
-                                 "[01]",   "[1e999]", "[.5]",  "[\"\\x\"]", "{} {}"};
+    const std::string texts[] = {"",     "   ",     "[1] 2", "{'a':1}",   "{\"a\":1,}",
+                                 "[",    "[1,]",    "nul",   "{\"a\"}",   "[\"a\nb\"]",
+                                 "[01]", "[1e999]", "[.5]",  "[\"\\x\"]", "{} {}"};
     for (const std::string& text : texts) {
         LogCapture log;
         EXPECT_TRUE(json().valueFromString(text).isNull()) << text;
@@ -53,7 +55,8 @@ TEST(JsonReader, ScalarRootsReadAsNoneWithTheirTypeCode) {
     struct Case {
         const char* text;
         int type;
-    } cases[] = {{"5", 6}, {"-1.5", 6}, {"true", 2}, {"false", 1}, {"\"x\"", 5}, {" 3000000000 ", 6}};
+    } cases[] = {{"5", 6},     {"-1.5", 6},  {"true", 2},
+                 {"false", 1}, {"\"x\"", 5}, {" 3000000000 ", 6}};
     for (const Case& c : cases) {
         LogCapture log;
         EXPECT_TRUE(json().valueFromString(c.text).isNull()) << c.text;
@@ -79,7 +82,8 @@ TEST(JsonReader, DocumentsToTrees) {
                                Variant(INT_MIN), Variant(INT_MAX), Variant(-2147483649.0),
                                Variant(100.0)})},
         {"[true,false,\"\",\"a\\\"b\\u00e9\"]",
-         Variant(VariantVector{Variant(true), Variant(false), Variant(""), Variant("a\"b\xc3\xa9")})},
+         Variant(
+             VariantVector{Variant(true), Variant(false), Variant(""), Variant("a\"b\xc3\xa9")})},
         {"[\"ab\\u0000cd\"]", Variant(VariantVector{Variant("ab")})},
         {"{\"ab\\u0000cd\":1}", Variant(VariantMap{{"ab", Variant(1)}})},
         {std::string("[1]\0 garbage", 12), Variant(VariantVector{Variant(1)})},
@@ -89,8 +93,9 @@ TEST(JsonReader, DocumentsToTrees) {
                                Variant(VariantMap{{"e", Variant(VariantMap())}})})},
         {"{\"o\":{\"l\":[1.5,{\"x\":\"y\"}]},\"t\":true}",
          Variant(VariantMap{
-             {"o", Variant(VariantMap{{"l", Variant(VariantVector{Variant(1.5),
-                                                                   Variant(VariantMap{{"x", Variant("y")}})})}})},
+             {"o", Variant(VariantMap{
+                       {"l", Variant(VariantVector{Variant(1.5),
+                                                   Variant(VariantMap{{"x", Variant("y")}})})}})},
              {"t", Variant(true)}})},
     };
     for (const Case& c : cases) {
@@ -182,7 +187,8 @@ TEST(JsonReader, WrittenTreesReadBack) {
         {"big", Variant(1e20)},
         {"i", Variant(-12)},
         {"s", Variant("quote \" back \\ slash\nline \x01 caf\xc3\xa9")},
-        {"list", Variant(VariantVector{Variant(true), Variant(VariantMap()), Variant(VariantVector())})},
+        {"list",
+         Variant(VariantVector{Variant(true), Variant(VariantMap()), Variant(VariantVector())})},
         {"key \"with\" quotes", Variant(false)},
     };
     const VariantMap expected{
@@ -193,7 +199,8 @@ TEST(JsonReader, WrittenTreesReadBack) {
         {"big", Variant(1e20)},
         {"i", Variant(-12)},
         {"s", Variant("quote \" back \\ slash\nline \x01 caf\xc3\xa9")},
-        {"list", Variant(VariantVector{Variant(true), Variant(VariantMap()), Variant(VariantVector())})},
+        {"list",
+         Variant(VariantVector{Variant(true), Variant(VariantMap()), Variant(VariantVector())})},
         {"key \"with\" quotes", Variant(false)},
     };
     EXPECT_EQ(json().valueFromString(json().JSONStringFromDictionary(written)), Variant(expected));
@@ -228,9 +235,9 @@ TEST(JsonLoad, Int) {
         const char* name;
         int expected;
         bool logged;
-    } cases[] = {{"i", 5, false},  {"f", 0, false},   {"s", 42, false}, {"neg", -9, false},
-                 {"b", 0, false},  {"o", 0, false},   {"a", 0, false},  {"big", 0, false},
-                 {"n", 0, true},   {"none", 0, true}};
+    } cases[] = {{"i", 5, false}, {"f", 0, false},  {"s", 42, false}, {"neg", -9, false},
+                 {"b", 0, false}, {"o", 0, false},  {"a", 0, false},  {"big", 0, false},
+                 {"n", 0, true},  {"none", 0, true}};
     for (const Case& c : cases) {
         LogCapture log;
         EXPECT_EQ(JSONLoad::loadInt(d, c.name), c.expected) << c.name;
@@ -248,14 +255,10 @@ TEST(JsonLoad, FloatStringAndBool) {
         bool flag;
         bool numberLogged, textLogged, flagLogged;
     } cases[] = {
-        {"i", 5.0, "", false, false, true, true},
-        {"f", 2.5, "", false, false, true, true},
-        {"big", 3e9, "", false, false, true, true},
-        {"s", 0.0, "42abc", false, true, false, true},
-        {"b", 0.0, "", true, true, true, false},
-        {"n", 0.0, "", false, true, true, true},
-        {"o", 0.0, "", false, true, true, true},
-        {"none", 0.0, "", false, true, true, true},
+        {"i", 5.0, "", false, false, true, true},   {"f", 2.5, "", false, false, true, true},
+        {"big", 3e9, "", false, false, true, true}, {"s", 0.0, "42abc", false, true, false, true},
+        {"b", 0.0, "", true, true, true, false},    {"n", 0.0, "", false, true, true, true},
+        {"o", 0.0, "", false, true, true, true},    {"none", 0.0, "", false, true, true, true},
     };
     for (const Case& c : cases) {
         const Lines error{std::string("load ") + c.name + " error"};
@@ -305,20 +308,28 @@ TEST(JsonLoad, WrongOuterValues) {
         std::function<void()> call;
         Lines log;
     } cases[] = {
-        {"dictionary of null", [&] { EXPECT_TRUE(JSONLoad::toDictionary(null).empty()); },
+        {"dictionary of null",
+         [&] { EXPECT_TRUE(JSONLoad::toDictionary(null).empty()); },
          {"load dictionary params null"}},
-        {"dictionary of a list", [&] { EXPECT_TRUE(JSONLoad::toDictionary(list).empty()); },
+        {"dictionary of a list",
+         [&] { EXPECT_TRUE(JSONLoad::toDictionary(list).empty()); },
          {"load dictionary error"}},
-        {"array of an object", [&] { EXPECT_TRUE(JSONLoad::toArray(object).empty()); },
+        {"array of an object",
+         [&] { EXPECT_TRUE(JSONLoad::toArray(object).empty()); },
          {"get array failed"}},
-        {"array of null", [&] { EXPECT_TRUE(JSONLoad::toArray(null).empty()); }, {"get array failed"}},
-        {"named dictionary in null", [&] { EXPECT_TRUE(JSONLoad::loadDictionary(null, "a").empty()); },
+        {"array of null",
+         [&] { EXPECT_TRUE(JSONLoad::toArray(null).empty()); },
+         {"get array failed"}},
+        {"named dictionary in null",
+         [&] { EXPECT_TRUE(JSONLoad::loadDictionary(null, "a").empty()); },
          {"load dictionary params null"}},
-        {"named dictionary in a list", [&] { EXPECT_TRUE(JSONLoad::loadDictionary(list, "a").empty()); },
+        {"named dictionary in a list",
+         [&] { EXPECT_TRUE(JSONLoad::loadDictionary(list, "a").empty()); },
          {"load a error"}},
         {"int in a list", [&] { EXPECT_EQ(JSONLoad::loadInt(list, "a"), 0); }, {"load a error"}},
         {"text in null", [&] { EXPECT_EQ(JSONLoad::loadString(null, "a"), ""); }, {"load a error"}},
-        {"ints in a list", [&] { EXPECT_TRUE(JSONLoad::loadArrayInt(list, "a").empty()); },
+        {"ints in a list",
+         [&] { EXPECT_TRUE(JSONLoad::loadArrayInt(list, "a").empty()); },
          {"load a error"}},
     };
     for (const Case& c : cases) {
@@ -337,7 +348,8 @@ TEST(JsonLoad, TypedArraysSkipOtherKinds) {
     };
     {
         LogCapture log;
-        EXPECT_EQ(JSONLoad::loadArray_Int(d, "v"), (VariantVector{Variant(1), Variant(3), Variant(-4)}));
+        EXPECT_EQ(JSONLoad::loadArray_Int(d, "v"),
+                  (VariantVector{Variant(1), Variant(3), Variant(-4)}));
         EXPECT_EQ(log.lines(), errorsAt({1, 3, 4, 5, 6, 7}));
         log.clear();
         EXPECT_EQ(JSONLoad::loadArrayInt(d, "v"), (std::vector<int>{1, 3, -4}));

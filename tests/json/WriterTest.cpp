@@ -32,7 +32,9 @@ std::string printed(const char* format, double value) {
     return buf;
 }
 
-JSONUtils& json() { return *JSONUtils::gI(); }
+JSONUtils& json() {
+    return *JSONUtils::gI();
+}
 
 }  // namespace
 
@@ -79,6 +81,9 @@ TEST(JsonWriter, ScalarTexts) {
         const char* expected;
     } cases[] = {
         {Variant(0), "0"},
+        {Variant(9), "9"},
+        {Variant(10), "10"},
+        {Variant(-1), "-1"},
         {Variant(-2147483647 - 1), "-2147483648"},
         {Variant(2147483647), "2147483647"},
         {Variant(1.0f / 3.0f), "0.3333333"},
@@ -110,9 +115,9 @@ TEST(JsonWriter, ScalarTexts) {
 // std::to_chars must give printf's text for every value, not only for the usual ones.
 TEST(JsonWriter, NumbersMatchPrintfGeneralFormat) {
     std::mt19937_64 rng(12345);
-    std::vector<double> doubles = {0.0,  -0.0,    DBL_MIN,  DBL_MAX,   DBL_TRUE_MIN, 1e15, 1e16,
-                                   1e17, 9.5e15,  0.1,      123456.5,  1e-4,         1e-5, 99999995.0,
-                                   0.5,  1.0 / 3, 2.0 / 3,  -1e300,    4.35,         1e21};
+    std::vector<double> doubles = {0.0,  -0.0,    DBL_MIN, DBL_MAX,  DBL_TRUE_MIN, 1e15, 1e16,
+                                   1e17, 9.5e15,  0.1,     123456.5, 1e-4,         1e-5, 99999995.0,
+                                   0.5,  1.0 / 3, 2.0 / 3, -1e300,   4.35,         1e21};
     for (int i = 0; i < 100000; ++i) {
         uint64_t bits = rng();
         double d;
@@ -147,7 +152,8 @@ TEST(JsonWriter, EmptyAndNestedContainers) {
                                Variant(VariantMap{{"NUM", Variant(0)}})}),
          "[{\"TYPE\":2},{\"NUM\":0}]"},
         {Variant(VariantVector{Variant(VariantMap()), Variant(VariantVector())}), "[{},[]]"},
-        {Variant(VariantMap{{"m", Variant(VariantMap{{"v", Variant(VariantVector{Variant(true)})}})}}),
+        {Variant(
+             VariantMap{{"m", Variant(VariantMap{{"v", Variant(VariantVector{Variant(true)})}})}}),
          "{\"m\":{\"v\":[true]}}"},
     };
     for (const Case& c : cases) EXPECT_EQ(json().JSONStringFromValue(c.value), c.expected);
@@ -170,12 +176,14 @@ TEST(JsonWriter, MapMembersInAnyOrder) {
     EXPECT_EQ(out.back(), '}');
 
     // The saved-board members, in whichever order the map keeps them.
-    const std::string cell = json().JSONStringFromDictionary({{"TYPE", Variant(2)}, {"NUM", Variant(5)}});
+    const std::string cell =
+        json().JSONStringFromDictionary({{"TYPE", Variant(2)}, {"NUM", Variant(5)}});
     EXPECT_TRUE(cell == "{\"TYPE\":2,\"NUM\":5}" || cell == "{\"NUM\":5,\"TYPE\":2}") << cell;
 }
 
 TEST(JsonWriter, KeysAreEscapedAndEndAtAZeroByte) {
-    EXPECT_EQ(json().JSONStringFromDictionary({{"a\"b\\", Variant(1)}}), "{\"a\\u0022b\\u005c\":1}");
+    EXPECT_EQ(json().JSONStringFromDictionary({{"a\"b\\", Variant(1)}}),
+              "{\"a\\u0022b\\u005c\":1}");
     EXPECT_EQ(json().JSONStringFromDictionary({{std::string("ke\0y", 4), Variant(1)}}),
               "{\"ke\":1}");
     EXPECT_EQ(json().JSONStringFromDictionary({{"", Variant(1)}}), "{\"\":1}");
@@ -348,15 +356,16 @@ TEST(LegacyWriter, ArrayStopsAtItsFirstEmptySlotAndSkipsNestedLists) {
 }
 
 TEST(LegacyWriter, NumbersMatchPrintfFixedFormat) {
-    const double values[] = {0.0,     -0.0,  0.1,         1.0 / 3,  2.5e-7,   5e-7, 123456789.125,
-                             DBL_MAX, 1e300, -DBL_MAX,    DBL_MIN,  0.0000005, 1e15, 0.9999995};
+    const double values[] = {0.0,     -0.0,  0.1,      1.0 / 3, 2.5e-7,    5e-7, 123456789.125,
+                             DBL_MAX, 1e300, -DBL_MAX, DBL_MIN, 0.0000005, 1e15, 0.9999995};
     for (double v : values) {
         auto a = make<kovrat::ArrayObject>();
         a->addObject(make<kovrat::BoxedDouble>(v).get());
         a->addObject(make<kovrat::BoxedFloat>(static_cast<float>(v)).get());
-        const std::string floatText = std::isfinite(static_cast<float>(v))
-                                          ? printed("%f", static_cast<double>(static_cast<float>(v)))
-                                          : "null";
+        const std::string floatText =
+            std::isfinite(static_cast<float>(v))
+                ? printed("%f", static_cast<double>(static_cast<float>(v)))
+                : "null";
         EXPECT_EQ(json().JSONStringFromParamsArray(a.get()),
                   "[" + printed("%f", v) + "," + floatText + "]");
     }

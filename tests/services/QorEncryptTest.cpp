@@ -95,16 +95,12 @@ TEST(QorEncryptBase64, ReadingStopsAtTheFirstForeignCharacter) {
         const char* text;
         std::string bytes;
     } cases[] = {
-        {"Zm9v YmFy", "foo"},
-        {"Zm9vYmFy!!", "foobar"},
-        {"Zm9vY", "foo"},           // 4k+1 valid characters: the last one carries nothing
-        {"Zm9vYg", "foob"},         // unpadded final groups still count
-        {"Zm9vYmE", "fooba"},
-        {"Zg==Zm9v", "f"},          // the first pad ends reading
-        {"=Zm9v", ""},
-        {"Zm\n9v", "f"},
-        {"Zm9v\xc3\xa9", "foo"},
-        {"-_", ""},                 // the URL-safe alphabet is not ours
+        {"Zm9v YmFy", "foo"},    {"Zm9vYmFy!!", "foobar"},
+        {"Zm9vY", "foo"},    // 4k+1 valid characters: the last one carries nothing
+        {"Zm9vYg", "foob"},  // unpadded final groups still count
+        {"Zm9vYmE", "fooba"},    {"Zg==Zm9v", "f"},  // the first pad ends reading
+        {"=Zm9v", ""},           {"Zm\n9v", "f"},
+        {"Zm9v\xc3\xa9", "foo"}, {"-_", ""},  // the URL-safe alphabet is not ours
     };
     for (const Case& c : cases) EXPECT_EQ(QorEncrypt::base64_decode(c.text), c.bytes) << c.text;
 }

@@ -3,7 +3,9 @@
 
 namespace kovrat {
 
-ArrayObject::~ArrayObject() { removeAllObjects(); }
+ArrayObject::~ArrayObject() {
+    removeAllObjects();
+}
 
 ArrayObject* ArrayObject::create() {
     ArrayObject* a = new ArrayObject();

@@ -4,7 +4,9 @@
 
 namespace kovrat {
 
-Dictionary::~Dictionary() { removeAllObjects(); }
+Dictionary::~Dictionary() {
+    removeAllObjects();
+}
 
 Dictionary* Dictionary::create() {
     Dictionary* d = new Dictionary();

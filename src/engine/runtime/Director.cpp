@@ -123,6 +123,18 @@ void Director::finishTransition() {
     setRunning(t.incoming);
 }
 
+void Director::dropAllScenes() {
+    while (!stack_.empty()) {
+        Scene* old = stack_.back();
+        stack_.pop_back();
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    running_ = nullptr;
+    EventDispatcher::getInstance()->setRoot(nullptr);
+}
+
 void Director::applyPendingSceneChange() {
     while (!pending_.empty()) {
         Pending p = pending_.front();
@@ -131,13 +143,7 @@ void Director::applyPendingSceneChange() {
         if (transition_) finishTransition();
         switch (p.change) {
             case Change::Run: {
-                while (!stack_.empty()) {
-                    Scene* old = stack_.back();
-                    stack_.pop_back();
-                    if (old->isRunning()) old->onExit();
-                    old->cleanup();
-                    old->release();
-                }
+                dropAllScenes();
                 stack_.push_back(p.scene);
                 setRunning(p.scene);
                 p.scene->onEnter();
@@ -179,15 +185,7 @@ void Director::applyPendingSceneChange() {
                 break;
             }
             case Change::End: {
-                while (!stack_.empty()) {
-                    Scene* old = stack_.back();
-                    stack_.pop_back();
-                    if (old->isRunning()) old->onExit();
-                    old->cleanup();
-                    old->release();
-                }
-                running_ = nullptr;
-                EventDispatcher::getInstance()->setRoot(nullptr);
+                dropAllScenes();
                 ended_ = true;
                 break;
             }
@@ -302,15 +300,7 @@ void Director::reset() {
     }
     pending_.clear();
     transition_ = nullptr;
-    while (!stack_.empty()) {
-        Scene* old = stack_.back();
-        stack_.pop_back();
-        if (old->isRunning()) old->onExit();
-        old->cleanup();
-        old->release();
-    }
-    running_ = nullptr;
-    EventDispatcher::getInstance()->setRoot(nullptr);
+    dropAllScenes();
     AutoreleasePool::getInstance().drain();
     ActionManager::getInstance()->removeAll();
     Scheduler::getInstance()->unscheduleAll();

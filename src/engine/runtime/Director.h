@@ -99,6 +99,8 @@ public:
 private:
     Director() = default;
     void applyPendingSceneChange();
+    // Exits, cleans up and releases every scene of the stack.
+    void dropAllScenes();
     void setRunning(Scene* scene);
     void finishTransition();
 

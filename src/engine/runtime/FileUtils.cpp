@@ -1,6 +1,8 @@
 // Resource look-up by name under a list of roots, and the per-user writable directory.
 #include "engine/runtime/FileUtils.h"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,7 +90,12 @@ FileUtils* FileUtils::getInstance() {
 void FileUtils::setResourceRoots(const std::vector<std::string>& roots) {
     roots_.clear();
     for (const std::string& r : roots) {
-        if (!r.empty()) roots_.push_back(withSlash(r));
+        if (r.empty()) continue;
+        // Kept absolute, so a full path handed back is found again from any working directory
+        // and is never mistaken for a name under a root.
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(r, ec);
+        roots_.push_back(withSlash(ec ? r : absolute.lexically_normal().string()));
     }
 }
 

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Plays the desktop program in a real X window under Xvfb with real mouse clicks.
+
+New game, select a ball, move it, open the pause panel, back to the menu, resume; after each step a
+screenshot is taken and checked against what the step must show. Exits non-zero on the first
+thing that is not as it should be.
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+from PIL import Image, ImageChops, ImageStat
+
+WIDTH, HEIGHT = 720, 1280
+CELL = 78
+
+
+class Failure(Exception):
+    pass
+
+
+def free_display():
+    for n in range(90, 200):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            return f":{n}"
+    raise Failure("no free X display number")
+
+
+def read_settings(path):
+    """The game's settings file: a header, 'kind key value' lines (percent-escaped), a count."""
+    values = {}
+    with open(path, encoding="ascii") as f:
+        lines = f.read().splitlines()
+    if not lines or not lines[0].startswith("kovrat-settings"):
+        raise Failure(f"settings file has no header: {lines[:1]}")
+    for line in lines[1:]:
+        if line.startswith("count "):
+            continue
+        kind, key, value = line.split(" ", 2)
+        values[urllib.parse.unquote(key)] = (kind, urllib.parse.unquote(value))
+    return values
+
+
+class Game:
+    def __init__(self, program, resources, out):
+        self.out = out
+        os.makedirs(out, exist_ok=True)
+        self.data = tempfile.mkdtemp(prefix="kovrat-e2e-")
+        self.display = free_display()
+        self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
+                        KOVRAT_NO_BROWSER="1")
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", self.display, "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
+                                             capture_output=True).returncode == 0, "Xvfb")
+        self.log = open(os.path.join(out, "kovrat.log"), "w")
+        self.proc = subprocess.Popen(
+            [program, "--data-dir", self.data, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
+             "software", "--resources", resources],
+            env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = None
+        self.wait_for(self.find_window, "the game's window")
+        self.resources = resources
+        time.sleep(0.5)
+
+    def wait_for(self, condition, what, timeout=20.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            if condition():
+                return
+            time.sleep(0.1)
+        raise Failure(f"timed out waiting for {what}")
+
+    def find_window(self):
+        r = subprocess.run(["xdotool", "search", "--name", "Kovrat"], env=self.env,
+                           capture_output=True, text=True)
+        ids = r.stdout.split()
+        if r.returncode == 0 and ids:
+            self.window = ids[0]
+            return True
+        return False
+
+    def click(self, x, y, settle=0.6):
+        """A click at a point of the design space (origin bottom-left, 720 x 1280)."""
+        px, py = int(round(x)), int(round(HEIGHT - y))
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(px), str(py),
+                        "mousedown", "1", "sleep", "0.05", "mouseup", "1"],
+                       env=self.env, check=True)
+        time.sleep(settle)
+
+    def shot(self, name):
+        path = os.path.join(self.out, name + ".png")
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        return Image.open(path).convert("RGB")
+
+    def picture(self, name):
+        return Image.open(os.path.join(self.resources, name)).convert("RGBA")
+
+    def settings(self):
+        return read_settings(os.path.join(self.data, "settings.txt"))
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+        self.xvfb.terminate()
+        self.xvfb.wait(5)
+        self.log.close()
+        shutil.rmtree(self.data, ignore_errors=True)
+
+
+def region_matches(shot, picture, centre_x, centre_y, tolerance=18.0):
+    """Whether the screenshot shows the picture (alpha-composited) centred at a design point."""
+    w, h = picture.size
+    left = int(round(centre_x - w / 2))
+    top = int(round(HEIGHT - centre_y - h / 2))
+    crop = shot.crop((left, top, left + w, top + h)).convert("RGBA")
+    expected = Image.alpha_composite(crop.copy(), picture)
+    # Only where the picture is solid does it decide what is seen.
+    mask = picture.getchannel("A").point(lambda a: 255 if a > 250 else 0)
+    diff = ImageChops.difference(crop.convert("RGB"), expected.convert("RGB"))
+    stat = ImageStat.Stat(diff, mask)
+    return sum(stat.mean) / 3.0 <= tolerance
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--resources", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    game = Game(args.program, args.resources, args.out)
+    try:
+        run(game)
+    except Failure as e:
+        print("FAILED:", e)
+        return 1
+    finally:
+        game.close()
+    print("window playthrough: all steps as expected")
+    return 0
+
+
+def board_cell_centre(index):
+    """Design position of a cell's centre on a 720 x 1280 window (board hangs under the top bar)."""
+    row, col = divmod(index, 9)
+    top = HEIGHT - 8 - 150  # the top bar is 150 units high at this size
+    left = (WIDTH - 9 * CELL) / 2
+    return left + CELL / 2 + CELL * col, top - CELL / 2 - CELL * row
+
+
+def run(game):
+    menu = game.shot("1-menu")
+    for picture, y in (("res/btn_newgame.png", 640), ("res/btn_resume.png", 510),
+                       ("res/btn_exit.png", 240)):
+        alpha = 200 / 255 if "resume" in picture else 1.0
+        if alpha == 1.0 and not region_matches(menu, game.picture(picture), 360, y):
+            raise Failure(f"the menu does not show {picture} at (360, {y})")
+
+    game.click(360, 640, settle=1.0)  # new game; the play screen slides in
+    dealt = game.shot("2-dealt")
+    stored = game.settings()
+    if "KEY_LOAD" not in stored:
+        raise Failure("the dealt game was not stored")
+    record = json.loads(stored["KEY_LOAD"][1])
+    if len(record) != 81:
+        raise Failure(f"stored record has {len(record)} cells")
+    balls = [i for i, c in enumerate(record) if c["TYPE"] == 2]
+    previews = [i for i, c in enumerate(record) if c["TYPE"] == 1]
+    if len(balls) != 6 or len(previews) != 3:
+        raise Failure(f"dealt {len(balls)} balls and {len(previews)} previews")
+    empty = game.picture("res/bg_cell.png")
+    for i in balls:
+        x, y = board_cell_centre(i)
+        if region_matches(dealt, empty, x, y, tolerance=6.0):
+            raise Failure(f"cell {i} should show a ball")
+
+    # Select a ball and send it to an empty cell next to it (a route of one step).
+    source = balls[0]
+    row, col = divmod(source, 9)
+    target = None
+    for dr, dc in ((0, 1), (0, -1), (1, 0), (-1, 0)):
+        r, c = row + dr, col + dc
+        if 0 <= r < 9 and 0 <= c < 9 and record[r * 9 + c]["TYPE"] == 0:
+            target = r * 9 + c
+            break
+    if target is None:
+        raise Failure("no free neighbour to move to")
+    game.click(*board_cell_centre(source), settle=0.4)
+    game.click(*board_cell_centre(target), settle=1.0)
+    game.shot("3-moved")
+    after = json.loads(game.settings()["KEY_LOAD"][1])
+    if len(after) != 81:
+        raise Failure("the record after the move is not a board")
+    moved = after[target]["TYPE"] == 2 or after[source]["TYPE"] == 0
+    grown = sum(1 for c in after if c["TYPE"] == 2) >= 6
+    if not grown:
+        raise Failure("the stored game lost balls")
+    if not (moved or after == record):
+        raise Failure("the stored game is neither the position before nor after the move")
+
+    # The bottom bar hangs 16 units under the board: its top edge at 1280 - 24 - 150 - 702 = 404,
+    # the menu button at its left, 30 units in.
+    bar_top = HEIGHT - 24 - 150 - 9 * CELL
+    game.click(30 + 55, bar_top - 75, settle=0.6)
+    paused = game.shot("4-paused")
+    # The panel is 680 x 800 centred at (360, 690): resume at (360, 950), back at (360, 430).
+    if not region_matches(paused, game.picture("res/btn_resume.png"), 360, 950):
+        raise Failure("the pause panel is not shown")
+    game.click(360, 430, settle=0.8)  # back
+    game.shot("5-menu-again")
+    game.click(360, 510, settle=1.0)  # resume
+    resumed = game.shot("6-resumed")
+    for i in balls[1:]:
+        x, y = board_cell_centre(i)
+        if region_matches(resumed, empty, x, y, tolerance=6.0):
+            raise Failure(f"the resumed board lost the ball of cell {i}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

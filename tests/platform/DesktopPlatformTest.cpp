@@ -1,0 +1,276 @@
+// The desktop stand-in for the host application: the device identifier kept in the writable
+// directory, the store page handed to the browser through xdg-open, and the logged shares.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/runtime/FileUtils.h"
+#include "platform/DesktopPlatformHelper.h"
+#include "runtime/TestFiles.h"
+
+using kovrat::FileUtils;
+using kovrat_test::LogCapture;
+using kovrat_test::ScratchDir;
+
+namespace {
+
+const std::string kStorePage =
+    std::string("https://") + KOVRAT_STORE_HOST + "/store/apps/details?id=" + KOVRAT_APP_ID;
+
+// However the program is started, no test opens a browser unless it says so.
+const int gNoBrowser = setenv("KOVRAT_NO_BROWSER", "1", 1);
+
+bool isDeviceId(const std::string& id) {
+    if (id.size() != 32) return false;
+    for (char c : id) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+// Points the writable directory at a scratch folder for one test.
+class DesktopPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override { FileUtils::getInstance()->setWritablePath(dir.path()); }
+    void TearDown() override { FileUtils::getInstance()->setWritablePath(""); }
+    ScratchDir dir;
+};
+
+TEST_F(DesktopPlatformTest, WithoutAJavaVmTheInstanceIsTheDesktopOne) {
+    delete PlatformHelper::getInstance();
+    PlatformHelper* p = PlatformHelper::getInstance();
+    EXPECT_NE(dynamic_cast<DesktopPlatformHelper*>(p), nullptr);
+    EXPECT_EQ(PlatformHelper::getInstance(), p);
+    delete p;
+    EXPECT_EQ(PlatformHelper::s_platformhelper, nullptr);
+}
+
+TEST_F(DesktopPlatformTest, TheDeviceIdIsMadeOnceAndKeptInTheWritableDirectory) {
+    std::string id;
+    {
+        DesktopPlatformHelper first;
+        id = first.getSerialNO();
+        EXPECT_EQ(first.getSerialNO(), id);
+    }
+    EXPECT_TRUE(isDeviceId(id)) << id;
+    EXPECT_EQ(kovrat_test::readFile(dir / "device-id"), id + "\n");
+    DesktopPlatformHelper second;
+    EXPECT_EQ(second.getSerialNO(), id);
+
+    ScratchDir other;
+    FileUtils::getInstance()->setWritablePath(other.path());
+    DesktopPlatformHelper elsewhere;
+    std::string otherId = elsewhere.getSerialNO();
+    EXPECT_TRUE(isDeviceId(otherId));
+    EXPECT_NE(otherId, id);
+}
+
+TEST_F(DesktopPlatformTest, ADamagedDeviceIdFileIsReplaced) {
+    for (const char* damaged :
+         {"", "not an id", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef0123456789abcde",
+          "0123456789abcdef0123456789abcdef0"}) {
+        kovrat_test::writeFile(dir / "device-id", damaged);
+        DesktopPlatformHelper p;
+        std::string id = p.getSerialNO();
+        EXPECT_TRUE(isDeviceId(id)) << damaged;
+        EXPECT_EQ(kovrat_test::readFile(dir / "device-id"), id + "\n") << damaged;
+    }
+    // A stored id with a line end, as the game writes it, is read back as it is.
+    kovrat_test::writeFile(dir / "device-id", "00112233445566778899aabbccddeeff\n");
+    DesktopPlatformHelper p;
+    EXPECT_EQ(p.getSerialNO(), "00112233445566778899aabbccddeeff");
+}
+
+TEST_F(DesktopPlatformTest, CopiesStartingTogetherAgreeOnOneDeviceId) {
+    for (int round = 0; round < 20; ++round) {
+        ScratchDir fresh;
+        FileUtils::getInstance()->setWritablePath(fresh.path());
+        std::vector<std::string> ids(8);
+        std::vector<std::thread> threads;
+        for (std::string& id : ids) {
+            threads.emplace_back([&id] { id = DesktopPlatformHelper().getSerialNO(); });
+        }
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 1u) << round;
+        EXPECT_EQ(kovrat_test::readFile(fresh / "device-id"), ids[0] + "\n");
+        EXPECT_TRUE(kovrat_test::exists(fresh / "device-id"));
+    }
+}
+
+TEST_F(DesktopPlatformTest, WithoutAWritableDirectoryTheDeviceIdStillExists) {
+    kovrat_test::writeFile(dir / "file", "x");
+    FileUtils::getInstance()->setWritablePath(dir / "file/below");
+    LogCapture log;
+    DesktopPlatformHelper p;
+    std::string id = p.getSerialNO();
+    EXPECT_TRUE(isDeviceId(id)) << id;
+    EXPECT_EQ(p.getSerialNO(), id);
+    EXPECT_FALSE(log.lines().empty());
+}
+
+TEST(DesktopBrowserAddress, OnlyWebAndStoreAddressesAreOpened) {
+    struct Case {
+        std::string address, opened;
+    } cases[] = {
+        {std::string("market://details?id=") + KOVRAT_APP_ID, kStorePage},
+        {"market://details?id=org.other_game.x2",
+         std::string("https://") + KOVRAT_STORE_HOST + "/store/apps/details?id=org.other_game.x2"},
+        {"https://example.org/a?b=1&c=2", "https://example.org/a?b=1&c=2"},
+        {"http://example.org", "http://example.org"},
+        {"HTTPS://EXAMPLE.ORG/", "HTTPS://EXAMPLE.ORG/"},
+        {"https://x.org/$(/usr/bin/touch${IFS}pwned);`id`|'\"",
+         "https://x.org/$(/usr/bin/touch${IFS}pwned);`id`|'\""},
+        {"", ""},
+        {"https://", ""},
+        {"http://", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"xdg-open", ""},
+        {"--help", ""},
+        {" https://x.org", ""},
+        {"https://x.org/a b", ""},
+        {"https://x.org/\n--help", ""},
+        {"https://x.org/\x7f", ""},
+        {"market://details?id=", ""},
+        {"market://details?id=a;touch x", ""},
+        {"market://details?id=a&b=c", ""},
+        {"market://search?q=kovrat", ""},
+        {"MARKET://details?id=org.kovrat.game", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopPlatformHelper::browserAddressFor(c.address), c.opened) << c.address;
+    }
+}
+
+TEST_F(DesktopPlatformTest, ViewUrlWithoutABrowserLogsTheWebAddress) {
+    ASSERT_NE(std::getenv("KOVRAT_NO_BROWSER"), nullptr) << "this test must not open a browser";
+    DesktopPlatformHelper p;
+    LogCapture log;
+    p.viewURL(std::string("market://details?id=") + KOVRAT_APP_ID);
+    p.viewURL("file:///etc/passwd");
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "DesktopPlatformHelper::viewURL would open " + kStorePage);
+    EXPECT_EQ(log.lines()[1].find("would open"), std::string::npos) << log.lines()[1];
+    EXPECT_EQ(log.lines()[1].find("passwd"), std::string::npos) << log.lines()[1];
+}
+
+// Restores an environment variable when the test ends.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name) : name_(name) {
+        const char* v = std::getenv(name);
+        had_ = v != nullptr;
+        if (v) value_ = v;
+    }
+    ~EnvironmentVariable() {
+        if (had_) {
+            setenv(name_, value_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string value_;
+};
+
+TEST_F(DesktopPlatformTest, XdgOpenGetsTheAddressAsOneArgumentWithoutAShell) {
+    // A stand-in xdg-open, alone on PATH, writes down the arguments it was given.
+    const std::string record = dir / "arguments";
+    const std::string script =
+        "#!/bin/sh\n"
+        "printf '%s\\n' \"$#\" \"$@\" > \"" +
+        record +
+        ".part\"\n"
+        "/bin/mv \"" +
+        record + ".part\" \"" + record + "\"\n";
+    kovrat_test::writeFile(dir / "bin/xdg-open", script);
+    ASSERT_EQ(chmod((dir / "bin/xdg-open").c_str(), 0700), 0);
+    EnvironmentVariable path("PATH"), noBrowser("KOVRAT_NO_BROWSER");
+    setenv("PATH", (dir / "bin").c_str(), 1);
+    unsetenv("KOVRAT_NO_BROWSER");
+
+    const std::string address =
+        "https://x.org/?q=$(/usr/bin/touch${IFS}" + dir.path() + "/pwned);`id`&b='1'";
+    DesktopPlatformHelper p;
+    LogCapture log;
+    p.viewURL(address);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!kovrat_test::exists(record) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(kovrat_test::readFile(record), "1\n" + address + "\n");
+    EXPECT_FALSE(kovrat_test::exists(dir / "pwned"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "DesktopPlatformHelper::viewURL opens " + address);
+}
+
+TEST_F(DesktopPlatformTest, WithoutXdgOpenViewUrlLogsAndReturns) {
+    EnvironmentVariable path("PATH"), noBrowser("KOVRAT_NO_BROWSER");
+    setenv("PATH", dir.path().c_str(), 1);
+    unsetenv("KOVRAT_NO_BROWSER");
+    DesktopPlatformHelper p;
+    LogCapture log;
+    p.viewURL("https://example.org");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot start xdg-open"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(DesktopPlatformTest, APictureShareLogsThePicturesPath) {
+    DesktopPlatformHelper p;
+    LogCapture log;
+    p.postPhotoFacebook(dir / "score.jpg");
+    p.postPhotoFacebook("");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "DesktopPlatformHelper::postPhotoFacebook=" + (dir / "score.jpg"),
+                               "DesktopPlatformHelper::postPhotoFacebook="}));
+}
+
+TEST_F(DesktopPlatformTest, ALinkShareGoesToTheClipboardWhenThereIsOne) {
+    DesktopPlatformHelper p;
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    {
+        LogCapture log;
+        p.shareLinkOnWallFb("Kovrat - Kovrat colors HD", kStorePage);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("no clipboard"), std::string::npos) << log.lines()[0];
+    }
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        LogCapture log;
+        p.shareLinkOnWallFb("Kovrat - Kovrat colors HD", kStorePage);
+        char* text = SDL_GetClipboardText();
+        EXPECT_EQ(std::string(text ? text : ""), "Kovrat - Kovrat colors HD " + kStorePage);
+        SDL_free(text);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("clipboard"), std::string::npos) << log.lines()[0];
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(DesktopPlatformTest, EveryOtherRequestReturnsAndTheDeviceIdIsNeverEmpty) {
+    DesktopPlatformHelper p;
+    LogCapture log;
+    p.vibration();
+    p.supportByViber("1");
+    p.supportByCall("2");
+    p.loginFB();
+    p.logoutFB();
+    p.inviteFriends("a", "b");
+    p.postOnWall("a", "b", "c", "d", "e", "f");
+    p.inviteMessenger();
+    p.fetchScores();
+    p.updateScore(3);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(p.getSerialNO().empty());
+}
+
+}  // namespace

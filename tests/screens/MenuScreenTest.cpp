@@ -1,0 +1,130 @@
+// Start-up, the menu screen and the scene stack, driven by taps.
+#include "ScreenFixture.h"
+#include "engine/runtime/SettingsStore.h"
+#include "services/AppUtil.h"
+
+using namespace kovrat;
+
+TEST_F(ScreenTest, StartsOnTheMenuWithAFixedWidthDesign) {
+    launch();
+    Director* d = Director::getInstance();
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(d->getSceneCount(), 1u);
+    EXPECT_EQ(d->getVisibleSize(), Extent2(720, 1280));
+    EXPECT_FLOAT_EQ(d->getAnimationInterval(), 0.016666668f);
+    EXPECT_EQ(AbstractScreen::gCI(), menu());
+    EXPECT_EQ(AppUtil::curScreen, menu());
+    // The buttons stand where the layout puts them at this size.
+    Button* newGame = ktest::findButton(running(), "res/btn_newgame.png");
+    ASSERT_NE(newGame, nullptr);
+    EXPECT_EQ(newGame->getPosition(), Point2(360, 640));
+    Button* share = ktest::findButton(running(), "res/btn_share.png");
+    Button* rate = ktest::findButton(running(), "res/btn_rate.png");
+    Rect resume = menu()->getResumeButton()->getBoundingBox();
+    EXPECT_FLOAT_EQ(share->getBoundingBox().getMinX(), resume.getMinX());
+    EXPECT_FLOAT_EQ(rate->getBoundingBox().getMaxX(), resume.getMaxX());
+}
+
+TEST_F(ScreenTest, ResumeIsOfferedOnlyWhileAGameIsStored) {
+    launch();
+    Button* resume = menu()->getResumeButton();
+    EXPECT_FALSE(resume->isEnabled());
+    EXPECT_EQ(resume->getOpacity(), 200);
+    h.clearSounds();
+    tapButton("res/btn_resume.png");
+    h.advance(0.5);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u) << "a disabled resume takes no touch";
+    EXPECT_TRUE(h.sounds().empty());
+
+    startNewGame();
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_back.png");
+    h.frames(2);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_TRUE(menu()->getResumeButton()->isEnabled());
+    EXPECT_EQ(menu()->getResumeButton()->getOpacity(), 255);
+}
+
+TEST_F(ScreenTest, NewGameAndResumeEachPushAFreshPlayScreen) {
+    launch();
+    h.clearSounds();
+    tapButton("res/btn_newgame.png");
+    EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
+    EXPECT_TRUE(Director::getInstance()->isInTransition());
+    h.advance(0.2);
+    EXPECT_FALSE(Director::getInstance()->isInTransition());
+    PlayScreen* first = play();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(PlayScreen::isLoad);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
+    int balls = 0;
+    for (LineCell* c : first->cells) balls += c->getType() == BALL;
+    EXPECT_EQ(balls, 6);
+    // Change the skin, so the next screen shows whether it starts afresh.
+    tapButton("res/btn_skin1.png");
+    h.advance(0.5);
+    VariantVector dealt = first->saveCells;
+
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_back.png");
+    h.frames(2);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    tapButton("res/btn_resume.png");
+    h.advance(0.25);
+    PlayScreen* second = play();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(PlayScreen::isLoad);
+    EXPECT_EQ(PlayScreen::gI(), second);
+    EXPECT_FALSE(second->canUndo);
+    for (LineCell* c : second->cells) EXPECT_EQ(c->getSkin(), 1);
+    for (int i = 0; i < 81; ++i) {
+        const VariantMap& m = dealt[i].asMap();
+        EXPECT_EQ(second->cells.at(i)->getType(), valueForKey(m, "TYPE").asInt()) << i;
+    }
+}
+
+TEST_F(ScreenTest, RateAndExitPlayNoClickShareDoes) {
+    launch();
+    h.clearSounds();
+    tapButton("res/btn_rate.png");
+    EXPECT_TRUE(h.sounds().empty());
+    ASSERT_EQ(platform->callsNamed("viewURL").size(), 1u);
+    EXPECT_EQ(platform->callsNamed("viewURL")[0].args[0],
+              std::string("market://details?id=") + KOVRAT_APP_ID);
+    tapButton("res/btn_share.png");
+    EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
+    auto shares = platform->callsNamed("shareLinkOnWallFb");
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].args[0], "Kovrat - Kovrat colors HD");
+    EXPECT_EQ(shares[0].args[1], std::string("https://") + KOVRAT_STORE_HOST +
+                                     "/store/apps/details?id=" + KOVRAT_APP_ID);
+    h.clearSounds();
+    tapButton("res/btn_exit.png");
+    h.frames(1);
+    EXPECT_TRUE(h.sounds().empty());
+    EXPECT_TRUE(Director::getInstance()->isEnded());
+}
+
+namespace {
+class TabletScreenTest : public ScreenTest {
+protected:
+    TabletScreenTest() : ScreenTest(720, 960) {}
+};
+}  // namespace
+
+TEST_F(TabletScreenTest, MenuAndBoardFitATabletWindow) {
+    launch();
+    EXPECT_FLOAT_EQ(Director::getInstance()->getVisibleSize().height, 960.0f);
+    EXPECT_TRUE(AppUtil::getInstance()->getIsTable());
+    Button* exit = ktest::findButton(running(), "res/btn_exit.png");
+    EXPECT_FLOAT_EQ(exit->getPositionY(), 240 * 0.75f);
+    startNewGame();
+    // The board and both bars lie inside the window.
+    Rect board = play()->boardLayer->getBoundingBox();
+    EXPECT_GE(board.getMinY(), 0.0f);
+    EXPECT_LE(board.getMaxY(), 960.0f);
+    Button* menuButton = ktest::findButton(running(), "res/btn_menu1.png");
+    Point2 p = menuButton->getParent()->convertToWorldSpace(menuButton->getPosition());
+    EXPECT_GT(p.y, 0.0f);
+    EXPECT_LT(p.y, board.getMinY());
+}

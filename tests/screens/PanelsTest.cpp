@@ -1,0 +1,335 @@
+// The pause panel and the game-over panel, driven by taps on the play screen.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fstream>
+
+#include "ScreenFixture.h"
+#include "engine/backend/Platform.h"
+#include "engine/runtime/Touch.h"
+#include "engine/runtime/SettingsStore.h"
+#include "engine/scene/Label.h"
+#include "services/AppUtil.h"
+#include "services/SoundManager.h"
+
+using namespace kovrat;
+
+namespace {
+int ballsOn(PlayScreen* p) {
+    int n = 0;
+    for (LineCell* c : p->cells) n += c->getType() == BALL;
+    return n;
+}
+
+std::vector<std::string> labelsUnder(Node* root) {
+    std::vector<std::string> out;
+    if (!root) return out;
+    if (auto* l = dynamic_cast<Label*>(root)) out.push_back(l->getString());
+    for (Node* c : root->getChildren()) {
+        for (const std::string& s : labelsUnder(c)) out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ScreenTest, PausePanelStopsTheGameAndResumeGivesItBack) {
+    launch();
+    startNewGame();
+    PlayScreen* p = play();
+    h.clearSounds();
+    tapButton("res/btn_menu1.png");
+    EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
+    EXPECT_TRUE(p->isPaused);
+    EXPECT_FALSE(p->isPlaying);
+    ASSERT_NE(p->panelLayer, nullptr);
+    EXPECT_EQ(p->panelLayer->getLocalZOrder(), 1000);
+
+    // The board refuses touches (the panel's blocker takes them first in any case) and the
+    // clock stands while paused.
+    int time = p->playTime;
+    Touch touch;
+    EXPECT_FALSE(p->onTouchBegan(&touch, nullptr));
+    tapCell(0);  // under the panel, away from its buttons
+    EXPECT_EQ(p->selectedCell, nullptr);
+    EXPECT_TRUE(p->isPaused);
+    h.advance(5.0);
+    EXPECT_EQ(p->playTime, time);
+
+    tapButton("res/btn_resume.png");
+    EXPECT_FALSE(p->isPaused);
+    EXPECT_TRUE(p->isPlaying);
+    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_EQ(ktest::findButton(running(), "res/btn_back.png"), nullptr);
+    h.advance(1.0);
+    EXPECT_EQ(p->playTime, time + 1) << "the clock goes on from where it stood";
+}
+
+TEST_F(ScreenTest, PausePanelSwallowsTouchesMeantForTheBarsBelow) {
+    launch();
+    startNewGame();
+    PlayScreen* p = play();
+    tapButton("res/btn_menu1.png");
+    // The skin button lies under the panel's touch blocker.
+    Button* skin = ktest::findButton(running(), "res/btn_skin1.png");
+    h.tapNode(skin);
+    h.advance(0.5);
+    for (LineCell* c : p->cells) EXPECT_EQ(c->getSkin(), 1);
+}
+
+TEST_F(ScreenTest, RateKeepsThePanelOpen) {
+    launch();
+    startNewGame();
+    PlayScreen* p = play();
+    tapButton("res/btn_menu1.png");
+    h.clearSounds();
+    tapButton("res/btn_rate.png");
+    EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
+    ASSERT_EQ(platform->callsNamed("viewURL").size(), 1u);
+    EXPECT_NE(p->panelLayer, nullptr);
+    EXPECT_TRUE(p->isPaused);
+}
+
+TEST_F(ScreenTest, NewGameFromThePausePanelStartsAfresh) {
+    launch();
+    startNewGame();
+    PlayScreen* p = play();
+    h.advance(3.0);
+    tapButton("res/btn_skin1.png");
+    h.advance(0.5);
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_newgame.png");
+    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_FALSE(p->isPaused);
+    EXPECT_TRUE(p->isPlaying);
+    EXPECT_EQ(p->playTime, 0);
+    EXPECT_EQ(p->scoreLabel->getString(), "00000");
+    EXPECT_EQ(ballsOn(p), 6);
+    EXPECT_EQ(p->nextCells.size(), 3u);
+    for (LineCell* c : p->cells) EXPECT_EQ(c->getSkin(), 1);
+    h.advance(1.0);
+    EXPECT_EQ(p->playTime, 1);
+}
+
+TEST_F(ScreenTest, BackReturnsToTheMenuWithoutATransition) {
+    launch();
+    startNewGame();
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_back.png");
+    h.frames(1);
+    EXPECT_FALSE(Director::getInstance()->isInTransition());
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
+    EXPECT_EQ(PlayScreen::gI(), nullptr) << "the popped play screen is gone";
+}
+
+TEST_F(ScreenTest, SoundSwitchSilencesAndOutlivesARestart) {
+    launch();
+    startNewGame();
+    tapButton("res/btn_menu1.png");
+    ASSERT_TRUE(ktest::findCheckBox(running())->isSelected());
+    h.clearSounds();
+    tapSoundSwitch();
+    EXPECT_FALSE(SoundManager::gI()->getIsSound());
+    EXPECT_FALSE(SoundManager::gI()->getIsBG());
+    tapButton("res/btn_resume.png");
+    tapButton("res/btn_menu1.png");
+    EXPECT_TRUE(h.sounds().empty()) << "switching off and every later press are silent";
+    EXPECT_FALSE(ktest::findCheckBox(running())->isSelected()) << "the panel shows the setting";
+
+    restartProgram();
+    EXPECT_FALSE(SoundManager::gI()->getIsSound()) << "the choice was stored";
+    startNewGame();
+    tapButton("res/btn_menu1.png");
+    h.clearSounds();
+    tapSoundSwitch();
+    EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
+    EXPECT_TRUE(SettingsStore::getInstance()->getBoolForKey("KEY_SOUND", false));
+    EXPECT_TRUE(SettingsStore::getInstance()->getBoolForKey("KEY_BG", false));
+}
+
+TEST_F(ScreenTest, SharePostsAPictureOfTheBoardWithoutThePanelOneSecondLater) {
+    launch();
+    startNewGame();
+    h.advance(0.5);
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_share.png");
+    PlayScreen* p = play();
+    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_TRUE(p->isPlaying);
+    std::string path = h.dataDir() + "score.jpg";
+    EXPECT_TRUE(h.logContains("save image to " + path));
+    EXPECT_TRUE(platform->callsNamed("postPhotoFacebook").empty());
+    h.advance(0.9);
+    EXPECT_TRUE(platform->callsNamed("postPhotoFacebook").empty());
+    h.advance(0.15);
+    auto posts = platform->callsNamed("postPhotoFacebook");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].args[0], path);
+
+    // The picture is the screen as it is now, without the panel.
+    std::string shot = h.dataDir() + "now.png";
+    ASSERT_TRUE(h.screenshot(shot));
+    auto load = [](const std::string& file) {
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        if (!loaded) return static_cast<SDL_Surface*>(nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        return rgba;
+    };
+    SDL_Surface* jpeg = load(path);
+    SDL_Surface* png = load(shot);
+    ASSERT_NE(jpeg, nullptr);
+    ASSERT_NE(png, nullptr);
+    ASSERT_EQ(jpeg->w, 720);
+    ASSERT_EQ(jpeg->h, 1280);
+    double diff = 0;
+    for (int y = 0; y < 1280; y += 4) {
+        for (int x = 0; x < 720; x += 4) {
+            const uint8_t* a = static_cast<uint8_t*>(jpeg->pixels) + y * jpeg->pitch + x * 4;
+            const uint8_t* b = static_cast<uint8_t*>(png->pixels) + y * png->pitch + x * 4;
+            for (int k = 0; k < 3; ++k) diff += std::abs(a[k] - b[k]);
+        }
+    }
+    diff /= (1280 / 4) * (720 / 4) * 3;
+    EXPECT_LT(diff, 6.0) << "the shared picture differs from the screen without the panel";
+    SDL_FreeSurface(jpeg);
+    SDL_FreeSurface(png);
+}
+
+TEST_F(ScreenTest, TwoSharesWithinASecondPostTwiceTheSamePath) {
+    launch();
+    startNewGame();
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_share.png");
+    h.advance(0.3);
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_share.png");
+    h.advance(1.2);
+    auto posts = platform->callsNamed("postPhotoFacebook");
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[0].args[0], h.dataDir() + "score.jpg");
+    EXPECT_EQ(posts[1].args[0], posts[0].args[0]);
+}
+
+TEST_F(ScreenTest, LeavingBeforeTheSecondIsOverPostsNothing) {
+    launch();
+    startNewGame();
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_share.png");
+    h.advance(0.3);
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_back.png");
+    h.advance(2.0);
+    EXPECT_TRUE(platform->callsNamed("postPhotoFacebook").empty());
+}
+
+TEST_F(ScreenTest, BackKeyOpensThePausePanelAndResumesFromIt) {
+    launch();
+    InputEvent back;
+    back.kind = InputEvent::Kind::Back;
+    h.platform().pushEvent(back);
+    h.frames(1);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u) << "on the menu it does nothing";
+    startNewGame();
+    PlayScreen* p = play();
+    h.platform().pushEvent(back);
+    h.frames(1);
+    EXPECT_TRUE(p->isPaused);
+    EXPECT_NE(p->panelLayer, nullptr);
+    h.platform().pushEvent(back);
+    h.frames(1);
+    EXPECT_FALSE(p->isPaused);
+    EXPECT_EQ(p->panelLayer, nullptr);
+}
+
+TEST_F(ScreenTest, TimeInTheBackgroundIsNotCounted) {
+    launch();
+    startNewGame();
+    PlayScreen* p = play();
+    h.advance(2.0);
+    int time = p->playTime;
+    InputEvent e;
+    e.kind = InputEvent::Kind::EnterBackground;
+    h.platform().pushEvent(e);
+    h.frames(1);
+    h.advance(60.0);
+    e.kind = InputEvent::Kind::EnterForeground;
+    h.platform().pushEvent(e);
+    h.frames(1);
+    EXPECT_EQ(p->playTime, time);
+    h.advance(1.0);
+    EXPECT_EQ(p->playTime, time + 1);
+}
+
+// Game over: a stored game one move from a full board is resumed and the move made.
+class GameOverTest : public ScreenTest {
+protected:
+    void finishGame(int score, int best) {
+        storeNearlyFullGame(score, best);
+        launch();
+        tapButton("res/btn_resume.png");
+        h.advance(0.25);
+        ASSERT_NE(play(), nullptr);
+        ASSERT_EQ(play()->score, score);
+        tapCell(0);
+        tapCell(1);  // onto the preview ball beside it
+        h.advance(0.2);
+        ASSERT_TRUE(play()->isBoardFull());
+        ASSERT_NE(play()->panelLayer, nullptr);
+    }
+};
+
+TEST_F(GameOverTest, ScoreBelowEqualOrAboveTheBest) {
+    struct Case {
+        int score, best, shownBest;
+    } cases[] = {{40, 100, 100}, {100, 100, 100}, {150, 100, 150}};
+    for (const Case& c : cases) {
+        finishGame(c.score, c.best);
+        PlayScreen* p = play();
+        std::vector<std::string> panel = labelsUnder(p->panelLayer);
+        char score[8], best[8];
+        std::snprintf(score, sizeof score, "%05d", c.score);
+        std::snprintf(best, sizeof best, "%05d", c.shownBest);
+        EXPECT_EQ(panel, (std::vector<std::string>{score, best})) << c.score;
+        EXPECT_EQ(p->highScoreLabel->getString(), best);
+        EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_HIGHSCORE", 0), c.shownBest);
+        EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_CURSCORE", 7), 0);
+        EXPECT_EQ(SettingsStore::getInstance()->getStringForKey("KEY_LOAD", "x"), "")
+            << "a finished game is not offered for resume";
+        TearDownGame();
+    }
+}
+
+TEST_F(GameOverTest, UndoTakesBackTheLastMoveAndThePanelStays) {
+    finishGame(40, 100);
+    PlayScreen* p = play();
+    Layer* panel = p->panelLayer;
+    tapButton("res/btn_undo.png");
+    EXPECT_FALSE(p->isBoardFull());
+    EXPECT_EQ(p->cells.at(1)->getType(), NEXT);
+    EXPECT_EQ(p->cells.at(0)->getType(), BALL);
+    EXPECT_EQ(p->score, 40);
+    EXPECT_EQ(p->panelLayer, panel);
+    EXPECT_FALSE(p->canUndo);
+}
+
+TEST_F(GameOverTest, MenuButtonPausesButBuildsNoSecondPanel) {
+    finishGame(40, 100);
+    PlayScreen* p = play();
+    Layer* panel = p->panelLayer;
+    h.clearSounds();
+    tapButton("res/btn_menu1.png");
+    EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
+    EXPECT_TRUE(p->isPaused);
+    EXPECT_FALSE(p->isPlaying);
+    EXPECT_EQ(p->panelLayer, panel);
+    EXPECT_EQ(ktest::findButton(running(), "res/btn_resume.png"), nullptr);
+    // The game-over panel's own new game still works and starts afresh.
+    tapButton("res/btn_newgame.png");
+    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_FALSE(p->isPaused);
+    EXPECT_TRUE(p->isPlaying);
+    EXPECT_EQ(p->scoreLabel->getString(), "00000");
+    EXPECT_EQ(ballsOn(p), 6);
+}
