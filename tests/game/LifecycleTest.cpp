@@ -1,0 +1,44 @@
+// The play screen's life: what entering it starts, and what its end leaves behind.
+#include "engine/backend/Platform.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "game/PlayFixture.h"
+
+using namespace kovrat;
+
+TEST(PlayScreenLife, EnteringDealsAndStartsTheClockAndTheEndTakesTheListeners) {
+    ktest::FreshSingletons singletons;
+    ktest::Harness h;
+    EventDispatcher* dispatcher = EventDispatcher::getInstance();
+    const size_t listenersBefore = dispatcher->listenerCount();
+
+    PlayScreen::isLoad = false;
+    Scene* scene = PlayScreen::createScene();
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    PlayScreen* screen = PlayScreen::gI();
+    EXPECT_EQ(scene->getChildren()[0], screen);
+    // Built but not entered: nothing is dealt and nothing ticks yet.
+    EXPECT_FALSE(screen->isPlaying);
+    EXPECT_TRUE(screen->cells.empty());
+    // The screen's own two (the board's touches, the back key) besides those of its buttons.
+    const size_t listenersBuilt = dispatcher->listenerCount();
+    EXPECT_GE(listenersBuilt, listenersBefore + 2);
+
+    h.runScene(scene);
+    EXPECT_TRUE(screen->isPlaying);
+    EXPECT_EQ(screen->cells.size(), 81u);
+    EXPECT_EQ(screen->nextCells.size(), 3u);
+    EXPECT_TRUE(screen->isScheduled("updateTime"));
+    EXPECT_EQ(h.countLog("touch onTouchBegan"), 0u);
+
+    // Another scene replaces it: the screen goes, and so do all its listeners.
+    h.runScene(Scene::create());
+    EXPECT_EQ(PlayScreen::gI(), nullptr);
+    EXPECT_EQ(dispatcher->listenerCount(), listenersBefore);
+    // A tap and the back key with no play screen left touch nothing of it.
+    h.tap(360, 640);
+    InputEvent back;
+    back.kind = InputEvent::Kind::Back;
+    h.platform().pushEvent(back);
+    h.frames(1);
+    EXPECT_EQ(h.countLog("touch onTouchBegan"), 0u);
+}
