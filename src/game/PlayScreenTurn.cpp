@@ -28,6 +28,10 @@ bool PlayScreen::onTouchBegan(Touch*, Event*) {
 
 void PlayScreen::onTouchEnded(Touch* touch, Event*) {
     klog("touch onTouchEnded");
+    // A finger that went down while the board took input may come up after another finger has
+    // started a move or opened the pause panel; it must not start a second move, or one under
+    // the panel.
+    if (!isPlaying || isPaused) return;
     // Every cell is asked: a touch on the line between two cells hits neither. The list is
     // copied because a touched cell may start a move that changes the board.
     RefVector<LineCell> board = cells;

@@ -216,3 +216,38 @@ TEST_F(Turn, TheMoveThatFillsTheBoardEndsTheGame) {
     EXPECT_TRUE(screen->isPlaying);
     EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_CURSCORE", -1), 0);
 }
+
+TEST_F(Turn, AFingerLiftedAfterThePauseOrDuringAMoveDoesNothing) {
+    struct Case {
+        const char* what;
+        bool pause;       // else another finger starts a move
+        int row, column;  // where finger 1 is held
+    } cases[] = {{"the pause panel opened meanwhile", true, 4, 4},
+                 {"a move started meanwhile", false, 0, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBoard({"1.......2", "", "", "", "", "", "", "", "........3"});
+        tapCell(0, 0);
+        // Finger 1 goes down (on a free cell, or on another ball) while the ball is selected.
+        Point2 free = worldOf(c.row, c.column);
+        h.touchDown(free.x, free.y, 1);
+        if (c.pause) {
+            screen->clickMenu(nullptr);
+        } else {
+            tapCell(8, 0);  // finger 0: the selected ball starts a long way down
+            ASSERT_FALSE(screen->isPlaying);
+        }
+        const BoardText before = board();
+        h.touchUp(free.x, free.y, 1);
+        EXPECT_EQ(board(), before);
+        EXPECT_EQ(cell(4, 4)->getType(), EMPTY);
+        if (c.pause) {
+            EXPECT_EQ(screen->selectedCell, cell(0, 0));
+            screen->clickResume(nullptr);
+        } else {
+            // No ball is selected while one moves.
+            EXPECT_EQ(screen->selectedCell, nullptr);
+        }
+        h.advance(0.5);
+    }
+}
