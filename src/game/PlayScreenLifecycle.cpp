@@ -18,11 +18,12 @@ constexpr float kBoard = LineCell::kSize * PlayScreen::kBoardSize;  // 702
 const char* const kClockKey = "updateTime";
 }  // namespace
 
+// No scene without its screen: an empty scene pushed by the menu would leave the player stuck.
 Scene* PlayScreen::createScene() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
     PlayScreen* screen = PlayScreen::create();
-    if (screen) scene->addChild(screen);
+    if (!screen) return nullptr;
+    Scene* scene = Scene::create();
+    if (scene) scene->addChild(screen);
     return scene;
 }
 
