@@ -156,6 +156,13 @@ void PlayScreen::initGameOver() {
     if (scoreLabel) scoreLabel->setString(scoreText);
     if (highScoreLabel) highScoreLabel->setString(bestText);
 
+    // The pause panel was opened while the final move was still on its way: the end of the game
+    // takes its place, or the player would be left with a full board and no result.
+    if (pausePanelShown) {
+        closePanel();
+        isPaused = false;
+        isPlaying = true;
+    }
     if (panelLayer) return;
     Layer* panel = createPanelFrame();
 

@@ -333,3 +333,26 @@ TEST_F(GameOverTest, MenuButtonPausesButBuildsNoSecondPanel) {
     EXPECT_EQ(p->scoreLabel->getString(), "00000");
     EXPECT_EQ(ballsOn(p), 6);
 }
+
+TEST_F(GameOverTest, GameEndingWhilePausedReplacesThePausePanel) {
+    storeNearlyFullGame(40, 100);
+    launch();
+    tapButton("res/btn_resume.png");
+    h.advance(0.25);
+    PlayScreen* p = play();
+    ASSERT_NE(p, nullptr);
+    // The menu button pressed while the final move is on its way: the move's end then finds the
+    // pause panel open.
+    tapButton("res/btn_menu1.png");
+    ASSERT_TRUE(p->pausePanelShown);
+    for (LineCell* c : p->cells) {
+        if (c->getType() != BALL) c->setLineCell(c->getValue(), BALL);
+    }
+    p->initGameOver();
+    h.frames(1);
+    ASSERT_NE(p->panelLayer, nullptr);
+    EXPECT_FALSE(p->pausePanelShown);
+    EXPECT_FALSE(p->isPaused);
+    EXPECT_EQ(labelsUnder(p->panelLayer), (std::vector<std::string>{"00040", "00100"}));
+    EXPECT_EQ(ktest::findButton(running(), "res/btn_resume.png"), nullptr);
+}

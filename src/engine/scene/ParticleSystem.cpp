@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/backend/Texture.h"
 #include "engine/backend/TextureCache.h"
@@ -72,18 +73,31 @@ ParticleSystem::ParticleSystem() : rng_(g_seedCounter++) { anchor_ = Point2(0, 0
 ParticleSystem::~ParticleSystem() { safeRelease(texture_); }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    FileUtils* fu = FileUtils::getInstance();
-    std::string full = fu->fullPathForFilename(plistFile);
-    ParticleSettings settings;
-    if (full.empty() || !parseSettings(fu->getStringFromFile(full), settings)) {
-        klog("ParticleSystem: cannot read %s", plistFile.c_str());
-        return nullptr;
+    // Effects are made many times a move; each file is read and parsed once. Its texture comes
+    // from the picture cache on every call, so a cleared cache is refilled.
+    struct Parsed {
+        ParticleSettings settings;
+        std::string texturePath;
+    };
+    static std::unordered_map<std::string, Parsed> parsed;
+    auto it = parsed.find(plistFile);
+    if (it == parsed.end()) {
+        FileUtils* fu = FileUtils::getInstance();
+        std::string full = fu->fullPathForFilename(plistFile);
+        Parsed entry;
+        if (full.empty() || !parseSettings(fu->getStringFromFile(full), entry.settings)) {
+            klog("ParticleSystem: cannot read %s", plistFile.c_str());
+            return nullptr;
+        }
+        size_t slash = full.find_last_of('/');
+        std::string dir = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+        if (!entry.settings.texture.empty()) entry.texturePath = dir + entry.settings.texture;
+        it = parsed.emplace(plistFile, std::move(entry)).first;
     }
-    size_t slash = full.find_last_of('/');
-    std::string dir = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
-    Texture* texture =
-        settings.texture.empty() ? nullptr : TextureCache::getInstance().addImage(dir + settings.texture);
-    ParticleSystem* p = createWithSettings(settings, texture);
+    Texture* texture = it->second.texturePath.empty()
+                           ? nullptr
+                           : TextureCache::getInstance().addImage(it->second.texturePath);
+    ParticleSystem* p = createWithSettings(it->second.settings, texture);
     if (p) p->file_ = plistFile;
     return p;
 }
