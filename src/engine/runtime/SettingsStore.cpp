@@ -138,11 +138,6 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 SettingsStore* SettingsStore::getInstance() {
@@ -366,19 +361,9 @@ bool SettingsStore::flush() {
         return false;
     }
 
-    // Makes the rename itself durable; file systems that cannot sync a folder say EINVAL.
-    std::string dir = directoryOf(path_);
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        int rc = ::fsync(dirFd);
-        int error = errno;
-        ::close(dirFd);
-        if (rc != 0 && error != EINVAL) {
-            klog("SettingsStore: saved %s but could not sync its folder: %s", path_.c_str(),
-                 std::strerror(error));
-            return false;
-        }
-    }
+    // The folder is not synced: after a power cut the rename may be lost, which leaves the
+    // previous save, complete. A save happens at every move, and a sync of the folder as well
+    // would make each one cost half as much again.
     dirty_ = false;
     return true;
 }
