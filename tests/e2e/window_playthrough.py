@@ -160,17 +160,42 @@ def board_cell_centre(index):
     return left + CELL / 2 + CELL * col, top - CELL / 2 - CELL * row
 
 
+def wait_for_screen(game, name, picture, x, y, timeout=30.0):
+    """Takes screenshots until the picture shows at (x, y); a slow machine may need a while."""
+    end = time.time() + timeout
+    while True:
+        shot = game.shot(name)
+        if region_matches(shot, game.picture(picture), x, y):
+            return shot
+        if time.time() > end:
+            raise Failure(f"{name}: {picture} never showed at ({x}, {y})")
+        time.sleep(0.25)
+
+
+def wait_for_settings(game, condition, what, timeout=30.0):
+    end = time.time() + timeout
+    while True:
+        path = os.path.join(game.data, "settings.txt")
+        if os.path.exists(path):
+            values = game.settings()
+            if condition(values):
+                return values
+        if time.time() > end:
+            raise Failure(f"the settings never showed {what}")
+        time.sleep(0.1)
+
+
 def run(game):
-    menu = game.shot("1-menu")
-    for picture, y in (("res/btn_newgame.png", 640), ("res/btn_resume.png", 510),
-                       ("res/btn_exit.png", 240)):
-        alpha = 200 / 255 if "resume" in picture else 1.0
-        if alpha == 1.0 and not region_matches(menu, game.picture(picture), 360, y):
+    menu = wait_for_screen(game, "1-menu", "res/btn_newgame.png", 360, 640)
+    for picture, y in (("res/btn_newgame.png", 640), ("res/btn_exit.png", 240)):
+        if not region_matches(menu, game.picture(picture), 360, y):
             raise Failure(f"the menu does not show {picture} at (360, {y})")
 
     game.click(360, 640, settle=1.0)  # new game; the play screen slides in
-    dealt = game.shot("2-dealt")
-    stored = game.settings()
+    stored = wait_for_settings(game, lambda v: v.get("KEY_LOAD", ("", ""))[1] != "",
+                               "the dealt game")
+    dealt = wait_for_screen(game, "2-dealt", "res/btn_menu1.png", 85,
+                            HEIGHT - 24 - 150 - 9 * CELL - 75)
     if "KEY_LOAD" not in stored:
         raise Failure("the dealt game was not stored")
     record = json.loads(stored["KEY_LOAD"][1])
@@ -214,14 +239,12 @@ def run(game):
     # the menu button at its left, 30 units in.
     bar_top = HEIGHT - 24 - 150 - 9 * CELL
     game.click(30 + 55, bar_top - 75, settle=0.6)
-    paused = game.shot("4-paused")
     # The panel is 680 x 800 centred at (360, 690): resume at (360, 950), back at (360, 430).
-    if not region_matches(paused, game.picture("res/btn_resume.png"), 360, 950):
-        raise Failure("the pause panel is not shown")
+    wait_for_screen(game, "4-paused", "res/btn_resume.png", 360, 950)
     game.click(360, 430, settle=0.8)  # back
-    game.shot("5-menu-again")
+    wait_for_screen(game, "5-menu-again", "res/btn_resume.png", 360, 510)
     game.click(360, 510, settle=1.0)  # resume
-    resumed = game.shot("6-resumed")
+    resumed = wait_for_screen(game, "6-resumed", "res/btn_menu1.png", 85, bar_top - 75)
     for i in balls[1:]:
         x, y = board_cell_centre(i)
         if region_matches(resumed, empty, x, y, tolerance=6.0):
