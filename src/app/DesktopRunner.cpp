@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/GameApp.h"
+#include "engine/backend/TextureCache.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -13,6 +15,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/View.h"
+#include "screens/MenuScreen.h"
 
 namespace kovrat {
 
@@ -48,6 +51,13 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         return 1;
     }
     Random::seedFromClock();
+
+    // The menu's pictures are decoded on other threads while the window opens.
+    std::vector<std::string> firstPictures;
+    for (const std::string& name : MenuScreen::pictures()) {
+        firstPictures.push_back(fu->fullPathForFilename(name));
+    }
+    TextureCache::getInstance().preload(firstPictures);
 
     SdlPlatform::Options sdl;
     sdl.widthPx = options.widthPx;
