@@ -44,6 +44,9 @@ bench: deps
 	$(CMAKE) --build build-release -j $(JOBS)
 	@set -e; for b in build-release/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
+	@echo "== bench/window_bench.py (start-up, memory and idle cost in an Xvfb window)"
+	/usr/bin/python3 bench/window_bench.py --program build-release/kovrat \
+	  --bare build-release/bench/bare_window --resources resources
 
 fuzz: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
