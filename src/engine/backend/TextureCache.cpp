@@ -63,8 +63,13 @@ void TextureCache::preload(const std::vector<std::string>& fullPaths) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     for (const std::string& path : fullPaths) {
         if (path.empty() || textures_.count(path) || decoding_.count(path)) continue;
-        decoding_.emplace(path, std::async(std::launch::async,
-                                           [path] { return IMG_Load(path.c_str()); }));
+        decoding_.emplace(path, std::async(std::launch::async, [path] {
+                              SDL_Surface* surface = IMG_Load(path.c_str());
+                              // A failed load left an error text in this thread's SDL storage,
+                              // which is not freed with a thread SDL did not start.
+                              SDL_TLSCleanup();
+                              return surface;
+                          }));
     }
 }
 
