@@ -72,12 +72,12 @@ int __wrap_SDL_RenderGeometryRaw(SDL_Renderer* renderer, SDL_Texture* texture, c
             SDL_GetRenderDrawBlendMode(renderer, &d.blend);
         }
         for (int i = 0; i < vertices; ++i) {
-            const auto* p = reinterpret_cast<const float*>(reinterpret_cast<const char*>(xy) +
-                                                           i * xyStride);
+            const auto* p =
+                reinterpret_cast<const float*>(reinterpret_cast<const char*>(xy) + i * xyStride);
             const auto* c = reinterpret_cast<const SDL_Color*>(
                 reinterpret_cast<const char*>(color) + i * colorStride);
-            const auto* t = reinterpret_cast<const float*>(reinterpret_cast<const char*>(uv) +
-                                                           i * uvStride);
+            const auto* t =
+                reinterpret_cast<const float*>(reinterpret_cast<const char*>(uv) + i * uvStride);
             d.xy.insert(d.xy.end(), {p[0], p[1]});
             d.color.push_back(*c);
             d.uv.insert(d.uv.end(), {t[0], t[1]});

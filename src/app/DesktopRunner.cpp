@@ -76,7 +76,8 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     d->setView(View::create("Kovrat"));
     if (options.quitAfterFirstFrame) {
         platform.onFirstPresent = [started, d] {
-            std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - started;
+            std::chrono::duration<double, std::milli> ms =
+                std::chrono::steady_clock::now() - started;
             std::printf("first frame after %.1f ms\n", ms.count());
             std::fflush(stdout);
             d->end();
