@@ -4,7 +4,7 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 ARGS    ?=
 
-.PHONY: play test deps build build-asan build-tsan test-normal test-asan test-tsan bench fuzz resources install clean format
+.PHONY: play test deps build build-asan build-tsan test-normal test-asan test-tsan bench fuzz resources screenshots install clean format
 
 deps:
 	@scripts/install-deps
@@ -44,6 +44,9 @@ bench: deps
 	$(CMAKE) --build build-release -j $(JOBS)
 	@set -e; for b in build-release/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
+	@echo "== bench/window_bench.py (start-up, memory and idle cost in an Xvfb window)"
+	/usr/bin/python3 bench/window_bench.py --program build-release/kovrat \
+	  --bare build-release/bench/bare_window --resources resources
 
 fuzz: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -56,6 +59,13 @@ fuzz: deps
 
 resources:
 	/usr/bin/python3 tools/make_resources.py resources
+
+# The README's pictures: a session played on the headless back end at both sizes, halved.
+screenshots: build
+	$(CMAKE) --build build --target kovrat_screenshots
+	rm -rf build/screenshots
+	./build/kovrat_screenshots build/screenshots 720x1280 720x960
+	/usr/bin/python3 tools/shrink_screenshots.py build/screenshots docs/screenshots
 
 install: build
 	$(CMAKE) --install build

@@ -36,6 +36,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         };
         if (a == "-h" || a == "--help") {
             c.help = true;
+        } else if (a == "--quit-after-first-frame") {
+            c.quitAfterFirstFrame = true;
         } else if (is("--data-dir")) {
             c.dataDir = value("--data-dir");
             if (c.dataDir.empty() && c.error.empty()) c.error = "--data-dir needs a folder";
@@ -73,6 +75,11 @@ std::string CommandLine::usage(const std::string& program) {
            "  --renderer NAME      auto, software or accelerated (default: auto)\n"
            "  --resources DIR      folder holding res/, effect/, sound/ and fonts/\n"
            "  -h, --help           show this help\n"
+           "\n"
+           "Diagnostics:\n"
+           "  --quit-after-first-frame\n"
+           "                       leave as soon as the first frame is shown, printing the time\n"
+           "                       it took since the start\n"
            "\n"
            "Controls: click a ball, then click a free cell to send it there. Escape works as the\n"
            "phone's back key: it opens the pause panel, and resumes the game from it.\n";

@@ -12,6 +12,8 @@ struct CommandLine {
     int widthPx = 0;           // 0: 720 × 1280 scaled to fit the screen
     int heightPx = 0;
     std::string renderer = "auto";
+    // Diagnostic: leave right after the first frame is on the screen, printing how long that took.
+    bool quitAfterFirstFrame = false;
     bool help = false;
     std::string error;  // set when the arguments cannot be used
 

@@ -2,8 +2,12 @@
 #include "app/DesktopRunner.h"
 
 #include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/GameApp.h"
+#include "engine/backend/TextureCache.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -11,10 +15,29 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/View.h"
+#include "screens/MenuScreen.h"
 
 namespace kovrat {
 
-int runDesktop(const CommandLine& options, const std::string& programPath) {
+namespace {
+// The window's back end, calling back once after the first frame has gone to the screen.
+class WatchedSdlPlatform : public SdlPlatform {
+public:
+    using SdlPlatform::SdlPlatform;
+    std::function<void()> onFirstPresent;
+
+    void present() override {
+        SdlPlatform::present();
+        if (!onFirstPresent) return;
+        std::function<void()> call = std::move(onFirstPresent);
+        onFirstPresent = nullptr;
+        call();
+    }
+};
+}  // namespace
+
+int runDesktop(const CommandLine& options, const std::string& programPath,
+               std::chrono::steady_clock::time_point started) {
     FileUtils* fu = FileUtils::getInstance();
     if (!options.resourceDir.empty()) {
         fu->setResourceRoots({options.resourceDir});
@@ -29,11 +52,18 @@ int runDesktop(const CommandLine& options, const std::string& programPath) {
     }
     Random::seedFromClock();
 
+    // The menu's pictures are decoded on other threads while the window opens.
+    std::vector<std::string> firstPictures;
+    for (const std::string& name : MenuScreen::pictures()) {
+        firstPictures.push_back(fu->fullPathForFilename(name));
+    }
+    TextureCache::getInstance().preload(firstPictures);
+
     SdlPlatform::Options sdl;
     sdl.widthPx = options.widthPx;
     sdl.heightPx = options.heightPx;
     SdlPlatform::parseRendererKind(options.renderer, sdl.renderer);
-    SdlPlatform platform(sdl);
+    WatchedSdlPlatform platform(sdl);
     if (!platform.createView("Kovrat", 720, 1280)) {
         std::fprintf(stderr,
                      "kovrat: cannot open a window. Is a display available (DISPLAY or "
@@ -44,6 +74,15 @@ int runDesktop(const CommandLine& options, const std::string& programPath) {
     d->setPlatform(&platform);
     AudioOutput::getInstance()->setDevice(platform.getAudio());
     d->setView(View::create("Kovrat"));
+    if (options.quitAfterFirstFrame) {
+        platform.onFirstPresent = [started, d] {
+            std::chrono::duration<double, std::milli> ms =
+                std::chrono::steady_clock::now() - started;
+            std::printf("first frame after %.1f ms\n", ms.count());
+            std::fflush(stdout);
+            d->end();
+        };
+    }
 
     int status;
     {

@@ -1,6 +1,7 @@
 // Sets the engine up on the SDL back end for the desktop program and runs the application.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -8,6 +9,8 @@
 namespace kovrat {
 
 // Returns the program's exit status: 0 after a normal end, 1 when no window can be opened.
-int runDesktop(const CommandLine& options, const std::string& programPath);
+// `started` is when the program began, for the first-frame diagnostic.
+int runDesktop(const CommandLine& options, const std::string& programPath,
+               std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
 
 }  // namespace kovrat

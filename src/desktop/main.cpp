@@ -1,4 +1,5 @@
 // The desktop program: opens a window through SDL and runs the game in it.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/DesktopRunner.h"
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     kovrat::CommandLine options = kovrat::CommandLine::parse(args);
     std::string program = argc > 0 ? argv[0] : "kovrat";
@@ -20,5 +22,5 @@ int main(int argc, char** argv) {
                      kovrat::CommandLine::usage(program).c_str());
         return 2;
     }
-    return kovrat::runDesktop(options, program);
+    return kovrat::runDesktop(options, program, started);
 }

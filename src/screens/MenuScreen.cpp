@@ -13,6 +13,20 @@
 
 using namespace kovrat;
 
+namespace {
+const char* const kBackground = "res/bg.png";
+const char* const kDemo = "res/demo.png";
+const char* const kNewGame = "res/btn_newgame.png";
+const char* const kResume = "res/btn_resume.png";
+const char* const kShare = "res/btn_share.png";
+const char* const kRate = "res/btn_rate.png";
+const char* const kExit = "res/btn_exit.png";
+}  // namespace
+
+std::vector<std::string> MenuScreen::pictures() {
+    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit};
+}
+
 MenuScreen* MenuScreen::create() {
     auto* screen = new MenuScreen();
     if (!screen->init()) {
@@ -39,12 +53,12 @@ bool MenuScreen::init() {
     const float vw = visible.width, vh = visible.height, sy = AppUtil::scaleY;
     AppUtil::curScreen = this;
 
-    Sprite* background = Sprite::create("res/bg.png");
+    Sprite* background = Sprite::create(kBackground);
     background->setPosition(vw / 2, vh / 2);
     AppUtil::setScale(background, SCALE_XY);
     addChild(background, 0);
 
-    Sprite* demo = Sprite::create("res/demo.png");
+    Sprite* demo = Sprite::create(kDemo);
     demo->setPosition(vw / 2, 960 * sy);
     AppUtil::setScale(demo, SCALE_MIN);
     addChild(demo, 0);
@@ -60,12 +74,12 @@ bool MenuScreen::init() {
         return b;
     };
     const Point2 centre(0.5f, 0.5f);
-    button("res/btn_newgame.png", vw / 2, 640 * sy, centre, &MenuScreen::clickNewGame);
-    resumeButton = button("res/btn_resume.png", vw / 2, 510 * sy, centre, &MenuScreen::clickResume);
+    button(kNewGame, vw / 2, 640 * sy, centre, &MenuScreen::clickNewGame);
+    resumeButton = button(kResume, vw / 2, 510 * sy, centre, &MenuScreen::clickResume);
     const float rw = resumeButton->getBoundingBox().size.width;
-    button("res/btn_share.png", vw / 2 - rw / 2, 380 * sy, Point2(0.0f, 0.5f), &MenuScreen::clickShare);
-    button("res/btn_rate.png", vw / 2 + rw / 2, 380 * sy, Point2(1.0f, 0.5f), &MenuScreen::clickRate);
-    button("res/btn_exit.png", vw / 2, 240 * sy, centre, &MenuScreen::clickExit);
+    button(kShare, vw / 2 - rw / 2, 380 * sy, Point2(0.0f, 0.5f), &MenuScreen::clickShare);
+    button(kRate, vw / 2 + rw / 2, 380 * sy, Point2(1.0f, 0.5f), &MenuScreen::clickRate);
+    button(kExit, vw / 2, 240 * sy, centre, &MenuScreen::clickExit);
     return true;
 }
 

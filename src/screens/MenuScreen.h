@@ -2,6 +2,9 @@
 // buttons. Resume is offered only while a game is stored.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "screens/AbstractScreen.h"
 
 namespace kovrat {
@@ -18,6 +21,9 @@ public:
 
     bool init() override;
     void onEnter() override;
+
+    // Every picture the menu shows, so that they can be decoded while the window opens.
+    static std::vector<std::string> pictures();
 
     void clickNewGame(kovrat::Ref* sender);
     void clickResume(kovrat::Ref* sender);

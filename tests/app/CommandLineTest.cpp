@@ -15,8 +15,22 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(c.renderer, "software");
     EXPECT_EQ(c.resourceDir, "/r");
     EXPECT_FALSE(c.help);
+    EXPECT_FALSE(c.quitAfterFirstFrame);
     EXPECT_TRUE(CommandLine::parse({"-h"}).help);
     EXPECT_TRUE(CommandLine::parse({}).error.empty());
+}
+
+TEST(CommandLine, ReadsTheFirstFrameDiagnostic) {
+    CommandLine c = CommandLine::parse({"--renderer", "software", "--quit-after-first-frame"});
+    EXPECT_TRUE(c.error.empty()) << c.error;
+    EXPECT_TRUE(c.quitAfterFirstFrame);
+    EXPECT_EQ(c.renderer, "software");
+    // A switch: it takes no value.
+    EXPECT_FALSE(CommandLine::parse({"--quit-after-first-frame=1"}).error.empty());
+    std::string u = CommandLine::usage("kovrat");
+    size_t diagnostics = u.find("Diagnostics:");
+    ASSERT_NE(diagnostics, std::string::npos);
+    EXPECT_GT(u.find("--quit-after-first-frame"), diagnostics);
 }
 
 TEST(CommandLine, RejectsWhatItCannotUse) {

@@ -113,6 +113,37 @@ TEST_F(TextureTest, CacheResolvesNamesAndSharesByFullPath) {
     EXPECT_EQ(log.lines[0], "Texture: cannot load res/none.png");
 }
 
+TEST_F(TextureTest, PreloadedPicturesComeOutAsIfLoadedThen) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.setResolver([&](const std::string& name) -> std::string {
+        if (name == "res/red.png" || name == png) return png;
+        if (name == "res/broken.png") return dir.file("broken.png");
+        return {};
+    });
+    backend_test::LogCapture log;
+    cache.preload({png, jpg, dir.file("broken.png"), dir.file("missing.png"), png, ""});
+    EXPECT_EQ(cache.size(), 0u);  // nothing is in the cache before it is asked for
+    Texture* red = cache.addImage("res/red.png");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->getName(), png);
+    EXPECT_EQ(red->getPixelsWide(), 6);
+    EXPECT_EQ(red->getPixelsHigh(), 4);
+    ASSERT_NE(red->surface(), nullptr);
+    EXPECT_EQ(red->surface()->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+    EXPECT_GT(static_cast<const uint8_t*>(red->surface()->pixels)[0], 240);
+    EXPECT_EQ(cache.addImage(png), red);
+    // A picture that does not decode reads as it would have without the preload.
+    EXPECT_EQ(cache.addImage("res/broken.png"), nullptr);
+    EXPECT_EQ(cache.addImage("res/broken.png"), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "Texture: cannot load " + dir.file("broken.png"));
+    // Preloading what is cached already does nothing; what was never asked for goes with
+    // removeAll (the leak checks of the sanitizer build see to it).
+    cache.preload({png});
+    EXPECT_EQ(cache.addImage(png), red);
+    EXPECT_EQ(cache.size(), 1u);
+}
+
 TEST_F(TextureTest, PicturesOutliveTheRendererThatDrewThem) {
     Texture* t = Texture::createFromFile(png);
     ASSERT_NE(t, nullptr);

@@ -2,6 +2,9 @@
 // asks every frame does not fill the log.
 #include "engine/backend/TextureCache.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "engine/backend/Texture.h"
 #include "engine/base/Log.h"
 
@@ -36,7 +39,15 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (loaded != textures_.end()) {
         texture = loaded->second;
     } else {
-        texture = Texture::createFromFile(fullPath);
+        auto decoding = decoding_.find(fullPath);
+        if (decoding != decoding_.end()) {
+            SDL_Surface* surface = decoding->second.get();
+            decoding_.erase(decoding);
+            texture = Texture::createFromSurface(surface, fullPath);
+            if (!texture) klog("Texture: cannot load %s", fullPath.c_str());
+        } else {
+            texture = Texture::createFromFile(fullPath);
+        }
         if (!texture) {
             missing_.insert(name);
             return nullptr;
@@ -47,7 +58,26 @@ Texture* TextureCache::addImage(const std::string& name) {
     return texture;
 }
 
+void TextureCache::preload(const std::vector<std::string>& fullPaths) {
+    // Set up here, once, so that the workers' loads find the decoder ready.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    for (const std::string& path : fullPaths) {
+        if (path.empty() || textures_.count(path) || decoding_.count(path)) continue;
+        decoding_.emplace(path, std::async(std::launch::async, [path] {
+                              SDL_Surface* surface = IMG_Load(path.c_str());
+                              // A failed load left an error text in this thread's SDL storage,
+                              // which is not freed with a thread SDL did not start.
+                              SDL_TLSCleanup();
+                              return surface;
+                          }));
+    }
+}
+
 void TextureCache::removeAll() {
+    for (auto& entry : decoding_) {
+        if (SDL_Surface* surface = entry.second.get()) SDL_FreeSurface(surface);
+    }
+    decoding_.clear();
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
     byName_.clear();

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
+
+struct SDL_Surface;
 
 namespace kovrat {
 
@@ -24,7 +28,12 @@ public:
 
     // Resolves the name, loads it on first use; null when missing (logged once).
     Texture* addImage(const std::string& name);
-    // Forgets every picture and every missing name (so a file that appears later is tried again).
+    // Starts decoding the pictures at these full paths on worker threads, so that a later
+    // addImage of one of them only waits for what is left of its decoding. Meant for the first
+    // screen's pictures while the window opens; everything else stays on the calling thread.
+    void preload(const std::vector<std::string>& fullPaths);
+    // Forgets every picture and every missing name (so a file that appears later is tried again);
+    // decodings still under way are waited for and dropped.
     void removeAll();
     size_t size() const { return textures_.size(); }
 
@@ -33,6 +42,7 @@ private:
     std::unordered_map<std::string, Texture*> textures_;  // by full path; holds one reference
     std::unordered_map<std::string, Texture*> byName_;    // the names asked for
     std::unordered_set<std::string> missing_;
+    std::unordered_map<std::string, std::future<SDL_Surface*>> decoding_;  // by full path
 };
 
 }  // namespace kovrat

@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""Start-up, memory and idle cost of the desktop program in a real X window (its own Xvfb).
+
+1. Start-up: the game with --quit-after-first-frame against bench/bare_window (a bare SDL window
+   with the same renderer settings that clears and presents once). Each prints the time from the
+   start of main to its first presented frame; the runs alternate, and the medians and their ratio
+   are reported, with the peak resident memory of each (from the rusage of wait4).
+2. Idle: the game left alone for a while on the menu, and on a play screen with no ball selected;
+   the CPU time it uses over that while (utime + stime from /proc/<pid>/stat) as a share of one
+   core.
+
+Only reports; the targets are printed next to the numbers.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+WIDTH, HEIGHT = 720, 1280
+START_RATIO_TARGET = 1.5
+MEMORY_RATIO_TARGET = 2.5
+IDLE_TARGET_PERCENT = 2.0
+FIRST_FRAME = re.compile(r"first frame after ([0-9.]+) ms")
+
+
+class Failure(Exception):
+    pass
+
+
+def free_display():
+    for n in range(120, 260):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            return f":{n}"
+    raise Failure("no free X display number")
+
+
+def wait_for(condition, what, timeout=20.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise Failure(f"timed out waiting for {what}")
+
+
+class Display:
+    def __init__(self):
+        self.name = free_display()
+        self.env = dict(os.environ, DISPLAY=self.name, SDL_AUDIODRIVER="dummy",
+                        KOVRAT_NO_BROWSER="1")
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", self.name, "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
+                                        capture_output=True).returncode == 0, "Xvfb")
+
+    def close(self):
+        self.xvfb.terminate()
+        try:
+            self.xvfb.wait(5)
+        except subprocess.TimeoutExpired:
+            self.xvfb.kill()
+            self.xvfb.wait()
+
+
+def run_once(command, env):
+    """Runs a program to its end; its first-frame time in ms and its peak resident set in KiB."""
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            text=True)
+    out = proc.stdout.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    proc.stdout.close()
+    m = FIRST_FRAME.search(out)
+    if proc.returncode != 0 or not m:
+        raise Failure(f"{command[0]} exited with {proc.returncode} and printed {out!r}")
+    return float(m.group(1)), usage.ru_maxrss
+
+
+def game_command(args, data_dir, *extra):
+    return [args.program, "--data-dir", data_dir, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
+            "software", "--resources", args.resources, *extra]
+
+
+def startup(args, display, data_dir):
+    game = game_command(args, data_dir, "--quit-after-first-frame")
+    bare = [args.bare, "--size", f"{WIDTH}x{HEIGHT}"]
+    # One run of each first, uncounted: the game writes its settings and device id, and both
+    # find their libraries and pictures in the page cache from then on.
+    run_once(game, display.env)
+    run_once(bare, display.env)
+    times = {"game": [], "bare": []}
+    memory = {"game": [], "bare": []}
+    for _ in range(args.runs):
+        for name, command in (("bare", bare), ("game", game)):
+            ms, rss = run_once(command, display.env)
+            times[name].append(ms)
+            memory[name].append(rss)
+    return times, memory
+
+
+def cpu_seconds(stat_path):
+    """utime + stime of a /proc/.../stat file, in seconds."""
+    with open(stat_path) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime are fields 14 and 15 of the whole line; 3 is the first after the name.
+    ticks = int(fields[11]) + int(fields[12])
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
+def main_thread_switches(pid):
+    total = 0
+    with open(f"/proc/{pid}/task/{pid}/status") as f:
+        for line in f:
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                total += int(line.split()[1])
+    return total
+
+
+class Running:
+    """The game in a window, for the idle measurements."""
+
+    def __init__(self, args, display, data_dir):
+        self.env = display.env
+        self.proc = subprocess.Popen(game_command(args, data_dir), env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = None
+        wait_for(self.find_window, "the game's window")
+
+    def find_window(self):
+        if self.proc.poll() is not None:
+            raise Failure(f"the game exited with {self.proc.returncode}")
+        r = subprocess.run(["xdotool", "search", "--name", "Kovrat"], env=self.env,
+                           capture_output=True, text=True)
+        ids = r.stdout.split()
+        if r.returncode == 0 and ids:
+            self.window = ids[0]
+            return True
+        return False
+
+    def click(self, x, y):
+        """A click at a point of the design space (origin bottom-left, 720 x 1280)."""
+        px, py = int(round(x)), int(round(HEIGHT - y))
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(px), str(py),
+                        "mousedown", "1", "sleep", "0.05", "mouseup", "1"],
+                       env=self.env, check=True)
+
+    def idle(self, seconds):
+        """Over the time given: the CPU time of the whole process and of its main thread as a
+        share of one core, and the main thread's wake-ups a second."""
+        pid = self.proc.pid
+        process, thread = f"/proc/{pid}/stat", f"/proc/{pid}/task/{pid}/stat"
+        c0, m0, s0 = cpu_seconds(process), cpu_seconds(thread), main_thread_switches(pid)
+        t0 = time.monotonic()
+        time.sleep(seconds)
+        c1, m1, s1 = cpu_seconds(process), cpu_seconds(thread), main_thread_switches(pid)
+        t1 = time.monotonic()
+        if self.proc.poll() is not None:
+            raise Failure("the game exited while idle")
+        span = t1 - t0
+        return 100.0 * (c1 - c0) / span, 100.0 * (m1 - m0) / span, (s1 - s0) / span
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def idle_costs(args, display, data_dir):
+    results = {}
+    game = Running(args, display, data_dir)
+    try:
+        time.sleep(args.settle)
+        results["menu"] = game.idle(args.idle_seconds)
+    finally:
+        game.close()
+    game = Running(args, display, data_dir)
+    try:
+        time.sleep(args.settle)
+        game.click(360, 640)  # new game; the play screen slides in and deals
+        time.sleep(args.settle + 1.0)
+        results["play screen, no ball selected"] = game.idle(args.idle_seconds)
+    finally:
+        game.close()
+    return results
+
+
+def verdict(ok):
+    return "within target" if ok else "ABOVE TARGET"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True, help="the game (kovrat)")
+    ap.add_argument("--bare", required=True, help="the bare SDL window (bare_window)")
+    ap.add_argument("--resources", required=True)
+    ap.add_argument("--runs", type=int, default=15)
+    ap.add_argument("--idle-seconds", type=float, default=10.0)
+    ap.add_argument("--settle", type=float, default=1.5,
+                    help="seconds to wait before an idle measurement starts")
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"window bench: {tool} is missing, nothing measured")
+            return 1
+    data_dir = tempfile.mkdtemp(prefix="kovrat-window-bench-")
+    display = Display()
+    try:
+        times, memory = startup(args, display, data_dir)
+        idle = idle_costs(args, display, data_dir)
+    except Failure as e:
+        print("window bench FAILED:", e)
+        return 1
+    finally:
+        display.close()
+        shutil.rmtree(data_dir, ignore_errors=True)
+
+    game_ms, bare_ms = statistics.median(times["game"]), statistics.median(times["bare"])
+    game_kb, bare_kb = statistics.median(memory["game"]), statistics.median(memory["bare"])
+    start_ratio, memory_ratio = game_ms / bare_ms, game_kb / bare_kb
+    print(f"Start-up to the first presented frame under Xvfb, median of {args.runs} runs each:")
+    print(f"  game (menu)       {game_ms:7.1f} ms   (min {min(times['game']):.1f}, "
+          f"max {max(times['game']):.1f})")
+    print(f"  bare SDL window   {bare_ms:7.1f} ms   (min {min(times['bare']):.1f}, "
+          f"max {max(times['bare']):.1f})")
+    print(f"  ratio             {start_ratio:7.2f}      target {START_RATIO_TARGET}x: "
+          f"{verdict(start_ratio <= START_RATIO_TARGET)}")
+    print("Peak resident memory (maximum resident set size), median:")
+    print(f"  game              {game_kb / 1024:7.1f} MiB")
+    print(f"  bare SDL window   {bare_kb / 1024:7.1f} MiB")
+    print(f"  ratio             {memory_ratio:7.2f}      target {MEMORY_RATIO_TARGET}x: "
+          f"{verdict(memory_ratio <= MEMORY_RATIO_TARGET)}")
+    print(f"Idle cost over {args.idle_seconds:.0f} s (CPU time as a share of one core):")
+    for name, (percent, main_percent, wakeups) in idle.items():
+        print(f"  {name:31s} {percent:5.2f} %   target below {IDLE_TARGET_PERCENT}%: "
+              f"{verdict(percent < IDLE_TARGET_PERCENT)}")
+        print(f"  {'':31s} (main thread {main_percent:.2f} %, {wakeups:.1f} wake-ups/s; "
+              f"the rest is SDL's audio thread once a sound has played)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

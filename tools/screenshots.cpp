@@ -1,0 +1,343 @@
+// Pictures of the game for the README, made on the headless back end: a player's session played
+// with taps where a finger would land. The menu, a game in play (moves chosen by a simple greedy
+// player until lines have scored), the pause panel, and the game-over panel after the last move
+// onto a board one move from full.
+//
+//   kovrat_screenshots OUT_DIR [WIDTHxHEIGHT ...]     (default: 720x1280 and 720x960)
+//
+// Writes OUT_DIR/<width>x<height>-{menu,play,pause,gameover}.png at full size.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/backend/TextureCache.h"
+#include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/runtime/AudioOutput.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/FileUtils.h"
+#include "engine/runtime/SettingsStore.h"
+#include "engine/runtime/View.h"
+#include "engine/scene/BitmapFont.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "game/PlayScreen.h"
+#include "screens/MenuScreen.h"
+#include "services/AppUtil.h"
+#include "services/SoundManager.h"
+
+using namespace kovrat;
+
+namespace {
+
+constexpr int kSide = PlayScreen::kBoardSize;
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "kovrat_screenshots: %s\n", why.c_str());
+    std::exit(1);
+}
+
+class Session {
+public:
+    Session(int width, int height, const std::string& dataDir) {
+        Log::setSink([](const std::string&) {});
+        FileUtils* fu = FileUtils::getInstance();
+        fu->setWritablePath(dataDir);
+        fu->setResourceRoots({KOVRAT_SOURCE_RESOURCES});
+        SettingsStore::destroyInstance();
+        AppUtil::destroyInstance();
+        SoundManager::destroyInstance();
+        PlayScreen::isLoad = false;
+        Random::seed(2024);
+        Director* d = Director::getInstance();
+        d->reset();
+        platform_.createView("Kovrat", width, height);
+        d->setPlatform(&platform_);
+        AudioOutput::getInstance()->setDevice(platform_.getAudio());
+        d->setView(View::create("Kovrat"));
+        d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
+        d->setAnimationInterval(1.0f / 60);
+        d->runWithScene(MenuScreen::createScene());
+        frames(1);
+    }
+
+    ~Session() {
+        Director* d = Director::getInstance();
+        d->reset();
+        AutoreleasePool::getInstance().drain();
+        BitmapFont::purgeCache();
+        TextureCache::getInstance().removeAll();
+        AudioOutput::getInstance()->setDevice(nullptr);
+        d->setPlatform(nullptr);
+        SettingsStore::destroyInstance();
+        AppUtil::destroyInstance();
+        SoundManager::destroyInstance();
+        Log::setSink(nullptr);
+    }
+
+    void frames(int count) {
+        Director* d = Director::getInstance();
+        const double dt = d->getAnimationInterval();
+        for (int i = 0; i < count; ++i) {
+            platform_.advanceClock(dt);
+            d->mainLoop(dt);
+        }
+    }
+    void wait(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    // A quick tap at a point in design units (origin bottom-left).
+    void tap(const Point2& p) {
+        Director* d = Director::getInstance();
+        const float s = d->getContentScale();
+        const float px = p.x * s, py = (d->getVisibleSize().height - p.y) * s;
+        platform_.pushTouch(InputEvent::Kind::TouchBegan, px, py);
+        platform_.pushTouch(InputEvent::Kind::TouchEnded, px, py);
+        frames(1);
+    }
+
+    void tapButton(const std::string& picture) {
+        Button* b = findButton(Director::getInstance()->getRunningScene(), picture);
+        if (!b) fail("no button showing " + picture);
+        Rect box = b->getBoundingBox();
+        tap(b->getParent()->convertToWorldSpace(Point2(box.getMidX(), box.getMidY())));
+    }
+
+    void tapCell(int index) {
+        LineCell* c = screen()->cells[static_cast<size_t>(index)];
+        tap(c->getParent()->convertToWorldSpace(c->getPosition()));
+    }
+
+    PlayScreen* screen() const {
+        PlayScreen* s = PlayScreen::gI();
+        if (!s || s->cells.size() != kSide * kSide) fail("the play screen is not running");
+        return s;
+    }
+
+    void shoot(const std::string& path) {
+        if (!platform_.saveScreenshot(path)) fail("cannot write " + path);
+        std::printf("%s\n", path.c_str());
+    }
+
+private:
+    static Button* findButton(Node* node, const std::string& picture) {
+        if (!node) return nullptr;
+        if (auto* b = dynamic_cast<Button*>(node)) {
+            if (b->isVisibleInTree() && b->getRendererNormal() &&
+                b->getRendererNormal()->getFileName() == picture) {
+                return b;
+            }
+        }
+        for (Node* child : node->getChildren()) {
+            if (Button* found = findButton(child, picture)) return found;
+        }
+        return nullptr;
+    }
+
+    HeadlessPlatform platform_;
+};
+
+// The board as colours: -1 for a cell without a full ball.
+std::vector<int> ballsOf(const PlayScreen* s) {
+    std::vector<int> balls(kSide * kSide, -1);
+    for (size_t i = 0; i < s->cells.size(); ++i) {
+        if (s->cells[i]->getType() == BALL) balls[i] = s->cells[i]->getValue();
+    }
+    return balls;
+}
+
+// The longest run of the colour through a cell, counting the cell itself.
+int runThrough(const std::vector<int>& balls, int index, int colour) {
+    const int r0 = index / kSide, c0 = index % kSide;
+    const int directions[4][2] = {{0, 1}, {1, 0}, {1, 1}, {1, -1}};
+    int best = 1;
+    for (const auto& dir : directions) {
+        int run = 1;
+        for (int sign : {1, -1}) {
+            int r = r0 + sign * dir[0], c = c0 + sign * dir[1];
+            while (r >= 0 && r < kSide && c >= 0 && c < kSide && balls[r * kSide + c] == colour) {
+                ++run;
+                r += sign * dir[0];
+                c += sign * dir[1];
+            }
+        }
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+// The free cells a ball can walk to: up, down, left and right through cells without a ball.
+std::vector<int> reachable(const std::vector<int>& balls, int from) {
+    std::vector<int> seen(kSide * kSide, 0), queue{from}, out;
+    seen[static_cast<size_t>(from)] = 1;
+    for (size_t k = 0; k < queue.size(); ++k) {
+        const int r = queue[k] / kSide, c = queue[k] % kSide;
+        const int steps[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+        for (const auto& s : steps) {
+            const int nr = r + s[0], nc = c + s[1];
+            if (nr < 0 || nr >= kSide || nc < 0 || nc >= kSide) continue;
+            const int n = nr * kSide + nc;
+            if (seen[static_cast<size_t>(n)] || balls[static_cast<size_t>(n)] >= 0) continue;
+            seen[static_cast<size_t>(n)] = 1;
+            queue.push_back(n);
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
+// The move that adds most to a run of its ball's colour (the run it joins against the run it
+// leaves); ties go to the longer run, then to the first found.
+bool greedyMove(const PlayScreen* s, int& from, int& to) {
+    std::vector<int> balls = ballsOf(s);
+    int bestGain = -100, bestRun = 0;
+    for (int b = 0; b < kSide * kSide; ++b) {
+        const int colour = balls[static_cast<size_t>(b)];
+        if (colour < 0) continue;
+        const int left = runThrough(balls, b, colour);
+        balls[static_cast<size_t>(b)] = -1;
+        for (int t : reachable(balls, b)) {
+            const int run = runThrough(balls, t, colour);
+            const int gain = run - left;
+            if (gain > bestGain || (gain == bestGain && run > bestRun)) {
+                bestGain = gain;
+                bestRun = run;
+                from = b;
+                to = t;
+            }
+        }
+        balls[static_cast<size_t>(b)] = colour;
+    }
+    return bestRun > 0;
+}
+
+// A full board of balls without five of a colour in a row anywhere, except for one preview ball
+// (at `target`) next to the ball at `source`: moving that ball there fills the board, since the
+// displaced preview ball takes the cell it left.
+VariantVector lastMoveBoard(int source, int target) {
+    for (;;) {
+        std::vector<int> colours(kSide * kSide);
+        for (int& c : colours) c = static_cast<int>(Random::next() % 8);
+        auto clean = [](const std::vector<int>& b) {
+            for (int i = 0; i < kSide * kSide; ++i) {
+                if (runThrough(b, i, b[static_cast<size_t>(i)]) >= 5) return false;
+            }
+            return true;
+        };
+        std::vector<int> after = colours;
+        std::swap(after[static_cast<size_t>(source)], after[static_cast<size_t>(target)]);
+        if (!clean(colours) || !clean(after)) continue;
+        VariantVector record;
+        for (int i = 0; i < kSide * kSide; ++i) {
+            VariantMap m;
+            m["TYPE"] = static_cast<int>(i == target ? NEXT : BALL);
+            m["NUM"] = colours[static_cast<size_t>(i)];
+            record.push_back(Variant(m));
+        }
+        return record;
+    }
+}
+
+// One move of the greedy player, tapped as a player would, and the time for it to play out.
+bool playGreedyMove(Session& s) {
+    int from = -1, to = -1;
+    if (!greedyMove(s.screen(), from, to)) return false;
+    s.tapCell(from);
+    s.wait(0.2);
+    s.tapCell(to);
+    s.wait(1.2);
+    if (std::getenv("KOVRAT_SHOTS_DEBUG")) {
+        std::vector<int> b = ballsOf(s.screen());
+        std::fprintf(
+            stderr, "%d -> %d, score %d, %d balls\n", from, to, s.screen()->score,
+            static_cast<int>(std::count_if(b.begin(), b.end(), [](int v) { return v >= 0; })));
+    }
+    return true;
+}
+
+void shootSize(const std::string& outDir, int width, int height) {
+    char pattern[] = "/tmp/kovrat-shots-XXXXXX";
+    if (!mkdtemp(pattern)) fail("cannot make a data folder");
+    const std::string dataDir = std::string(pattern) + "/";
+    const std::string prefix = outDir + "/" + std::to_string(width) + "x" + std::to_string(height);
+    {
+        Session s(width, height, dataDir);
+        s.wait(0.5);
+        s.tapButton("res/btn_newgame.png");
+        s.wait(1.0);
+
+        // A few moves, until lines have scored.
+        int moves = 0;
+        while (moves < 40 && (moves < 10 || s.screen()->score < 10)) {
+            if (!playGreedyMove(s)) fail("no move left in the first moves");
+            if (s.screen()->isBoardFull()) fail("the game ended while playing the first moves");
+            ++moves;
+        }
+        if (s.screen()->score <= 0) fail("no line scored");
+        s.wait(1.0);
+        s.shoot(prefix + "-play.png");
+
+        s.tapButton("res/btn_menu1.png");
+        s.wait(1.0);
+        s.shoot(prefix + "-pause.png");
+
+        // Back to the menu, where the stored game can be resumed.
+        s.tapButton("res/btn_back.png");
+        s.wait(1.0);
+        s.shoot(prefix + "-menu.png");
+        s.tapButton("res/btn_resume.png");
+        s.wait(1.0);
+
+        // Played on to the end. Should the greedy player keep the board open for too long, the
+        // game goes on from a board one move from full instead.
+        for (int k = 0; k < 200 && !s.screen()->isBoardFull(); ++k) {
+            if (!playGreedyMove(s)) break;
+        }
+        PlayScreen* p = s.screen();
+        if (!p->isBoardFull()) {
+            const int source = 4 * kSide + 3, target = 4 * kSide + 4;
+            p->saveCells = lastMoveBoard(source, target);
+            PlayScreen::isLoad = true;
+            p->initPlay();
+            PlayScreen::isLoad = false;
+            s.wait(1.0);
+            s.tapCell(source);
+            s.wait(0.3);
+            s.tapCell(target);
+        }
+        s.wait(2.0);
+        if (!p->panelLayer || p->pausePanelShown) fail("the game did not end");
+        s.shoot(prefix + "-gameover.png");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT_DIR [WIDTHxHEIGHT ...]\n", argv[0]);
+        return 2;
+    }
+    const std::string outDir = argv[1];
+    std::filesystem::create_directories(outDir);
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 2; i < argc; ++i) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
+            fail(std::string("not a size: ") + argv[i]);
+        }
+        sizes.emplace_back(w, h);
+    }
+    if (sizes.empty()) sizes = {{720, 1280}, {720, 960}};
+    for (const auto& size : sizes) shootSize(outDir, size.first, size.second);
+    return 0;
+}
