@@ -16,21 +16,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/backend/TextureCache.h"
-#include "engine/backend/headless/HeadlessPlatform.h"
-#include "engine/base/AutoreleasePool.h"
+#include "engine/backend/headless/HeadlessEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/FileUtils.h"
-#include "engine/runtime/SettingsStore.h"
-#include "engine/runtime/View.h"
-#include "engine/scene/BitmapFont.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
@@ -152,26 +146,18 @@ VariantVector recordOfBoard() {
 
 // The engine as the game runs it, on the headless back end.
 struct Game {
-    HeadlessPlatform platform;
     std::string dataDir;
+    std::unique_ptr<HeadlessEngine> engine;
     PlayScreen* screen = nullptr;
 
     Game() {
         Log::setSink([](const std::string&) {});
         char pattern[] = "/tmp/kovrat-bench-XXXXXX";
         dataDir = std::string(mkdtemp(pattern)) + "/";
-        FileUtils* fu = FileUtils::getInstance();
-        fu->setWritablePath(dataDir);
-        fu->setResourceRoots({KOVRAT_SOURCE_RESOURCES});
-        SettingsStore::destroyInstance();
+        engine = std::make_unique<HeadlessEngine>(kWidth, kHeight, dataDir, KOVRAT_SOURCE_RESOURCES);
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
         Director* d = Director::getInstance();
-        d->reset();
-        platform.createView("bench", kWidth, kHeight);
-        d->setPlatform(&platform);
-        AudioOutput::getInstance()->setDevice(platform.getAudio());
-        d->setView(View::create("bench"));
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
         PlayScreen::isLoad = false;
         d->runWithScene(PlayScreen::createScene());
@@ -184,14 +170,7 @@ struct Game {
     }
 
     ~Game() {
-        Director* d = Director::getInstance();
-        d->reset();
-        AutoreleasePool::getInstance().drain();
-        BitmapFont::purgeCache();
-        TextureCache::getInstance().removeAll();
-        AudioOutput::getInstance()->setDevice(nullptr);
-        d->setPlatform(nullptr);
-        SettingsStore::destroyInstance();
+        engine.reset();
         Log::setSink(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
@@ -202,7 +181,7 @@ struct Game {
     }
 
     void frame() {
-        platform.advanceClock(kFrame);
+        engine->platform().advanceClock(kFrame);
         Director::getInstance()->mainLoop(kFrame);
     }
 
@@ -219,7 +198,7 @@ struct Game {
         screen->touchCell(screen->cells[0]);
         screen->touchCell(screen->cells[80]);
         for (const auto& b : kBursts) cell(b[0], b[1])->effectDestroy();
-        platform.audio().clearRecord();
+        engine->platform().audio().clearRecord();
         for (int i = 0; i < kWarmFrames; ++i) frame();
     }
 };
@@ -407,7 +386,7 @@ static void BM_PlainSdlBusyFrame(benchmark::State& state) {
         // The replay must show what the engine showed.
         size_t batch = 0;
         for (size_t i = 0; i < plain.frames.size(); ++i) plain.draw(i, batch);
-        double differ = differingPixels(plain.surface, g.platform.surface());
+        double differ = differingPixels(plain.surface, g.engine->platform().surface());
         state.counters["differing_pixels_pct"] = differ * 100.0;
         if (differ > 0.01) {
             state.SkipWithError("the plain SDL frame does not show what the engine drew");

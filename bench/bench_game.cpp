@@ -13,16 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/TextureCache.h"
-#include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/backend/headless/HeadlessEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/FileUtils.h"
-#include "engine/runtime/SettingsStore.h"
-#include "engine/runtime/View.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayScreen.h"
@@ -49,47 +44,28 @@ std::string makeTempDir() {
 
 // The engine without a window, as the tests boot it, on a fresh data directory.
 struct Headless {
-    HeadlessPlatform platform;
     std::string dir = makeTempDir();
+    std::unique_ptr<HeadlessEngine> engine;
+    HeadlessPlatform& platform;
 
-    Headless(int width, int height) {
-        Log::setSink([](const std::string&) {});
-        FileUtils::getInstance()->setWritablePath(dir);
-        FileUtils::getInstance()->setResourceRoots({KOVRAT_SOURCE_RESOURCES});
-        SettingsStore::destroyInstance();
-        Director* d = Director::getInstance();
-        d->reset();
-        platform.createView("bench", width, height);
-        d->setPlatform(&platform);
-        AudioOutput::getInstance()->setDevice(platform.getAudio());
-        d->setView(View::create("bench"));
-    }
+    Headless(int width, int height)
+        : engine(startQuietly(width, height, dir)), platform(engine->platform()) {}
     ~Headless() {
-        Director* d = Director::getInstance();
-        d->reset();
-        AutoreleasePool::getInstance().drain();
-        TextureCache::getInstance().removeAll();
-        AudioOutput::getInstance()->setDevice(nullptr);
-        d->setPlatform(nullptr);
-        SettingsStore::destroyInstance();
+        engine.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         Log::setSink(nullptr);
     }
-
-    void frame() {
-        platform.advanceClock(1.0 / 60);
-        Director::getInstance()->mainLoop(1.0 / 60);
+    static std::unique_ptr<HeadlessEngine> startQuietly(int width, int height,
+                                                        const std::string& dir) {
+        Log::setSink([](const std::string&) {});
+        return std::make_unique<HeadlessEngine>(width, height, dir, KOVRAT_SOURCE_RESOURCES);
     }
+
+    void frame() { engine->frames(1); }
     void tap(PlayScreen* screen, int index) {
         LineCell* c = screen->cells[static_cast<size_t>(index)];
-        Point2 p = c->getParent()->convertToWorldSpace(c->getPosition());
-        Director* d = Director::getInstance();
-        float s = d->getContentScale();
-        float x = p.x * s, y = (d->getVisibleSize().height - p.y) * s;
-        platform.pushTouch(InputEvent::Kind::TouchBegan, x, y, 0);
-        platform.pushTouch(InputEvent::Kind::TouchEnded, x, y, 0);
-        frame();
+        engine->tap(c->getParent()->convertToWorldSpace(c->getPosition()));
     }
     PlayScreen* enterNewGame(uint32_t seed) {
         Random::seed(seed);

@@ -12,20 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/backend/TextureCache.h"
-#include "engine/backend/headless/HeadlessPlatform.h"
-#include "engine/base/AutoreleasePool.h"
+#include "engine/backend/headless/HeadlessEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/FileUtils.h"
-#include "engine/runtime/SettingsStore.h"
-#include "engine/runtime/View.h"
-#include "engine/scene/BitmapFont.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -49,20 +43,12 @@ class Session {
 public:
     Session(int width, int height, const std::string& dataDir) {
         Log::setSink([](const std::string&) {});
-        FileUtils* fu = FileUtils::getInstance();
-        fu->setWritablePath(dataDir);
-        fu->setResourceRoots({KOVRAT_SOURCE_RESOURCES});
-        SettingsStore::destroyInstance();
+        engine_ = std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
         PlayScreen::isLoad = false;
         Random::seed(2024);
         Director* d = Director::getInstance();
-        d->reset();
-        platform_.createView("Kovrat", width, height);
-        d->setPlatform(&platform_);
-        AudioOutput::getInstance()->setDevice(platform_.getAudio());
-        d->setView(View::create("Kovrat"));
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
         d->setAnimationInterval(1.0f / 60);
         d->runWithScene(MenuScreen::createScene());
@@ -70,38 +56,19 @@ public:
     }
 
     ~Session() {
-        Director* d = Director::getInstance();
-        d->reset();
-        AutoreleasePool::getInstance().drain();
-        BitmapFont::purgeCache();
-        TextureCache::getInstance().removeAll();
-        AudioOutput::getInstance()->setDevice(nullptr);
-        d->setPlatform(nullptr);
-        SettingsStore::destroyInstance();
+        // The screens go before the engine does.
+        Director::getInstance()->reset();
+        engine_.reset();
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
         Log::setSink(nullptr);
     }
 
-    void frames(int count) {
-        Director* d = Director::getInstance();
-        const double dt = d->getAnimationInterval();
-        for (int i = 0; i < count; ++i) {
-            platform_.advanceClock(dt);
-            d->mainLoop(dt);
-        }
-    }
+    void frames(int count) { engine_->frames(count); }
     void wait(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
     // A quick tap at a point in design units (origin bottom-left).
-    void tap(const Point2& p) {
-        Director* d = Director::getInstance();
-        const float s = d->getContentScale();
-        const float px = p.x * s, py = (d->getVisibleSize().height - p.y) * s;
-        platform_.pushTouch(InputEvent::Kind::TouchBegan, px, py);
-        platform_.pushTouch(InputEvent::Kind::TouchEnded, px, py);
-        frames(1);
-    }
+    void tap(const Point2& p) { engine_->tap(p); }
 
     void tapButton(const std::string& picture) {
         Button* b = findButton(Director::getInstance()->getRunningScene(), picture);
@@ -122,7 +89,7 @@ public:
     }
 
     void shoot(const std::string& path) {
-        if (!platform_.saveScreenshot(path)) fail("cannot write " + path);
+        if (!engine_->platform().saveScreenshot(path)) fail("cannot write " + path);
         std::printf("%s\n", path.c_str());
     }
 
@@ -141,7 +108,7 @@ private:
         return nullptr;
     }
 
-    HeadlessPlatform platform_;
+    std::unique_ptr<HeadlessEngine> engine_;
 };
 
 // The board as colours: -1 for a cell without a full ball.

@@ -1,23 +1,15 @@
 // Engine start and stop for tests, and the input and clock helpers.
 #include "support/Harness.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/actions/ActionManager.h"
-#include "engine/backend/TextureCache.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/FileUtils.h"
-#include "engine/runtime/SettingsStore.h"
-#include "engine/runtime/View.h"
-#include "engine/scene/BitmapFont.h"
 #include "engine/scene/Scene.h"
 
 using namespace kovrat;
@@ -47,30 +39,10 @@ Harness::~Harness() {
 }
 
 void Harness::boot() {
-    FileUtils* fu = FileUtils::getInstance();
-    fu->setWritablePath(dataDir_);
-    fu->setResourceRoots({KOVRAT_SOURCE_RESOURCES});
-    SettingsStore::destroyInstance();
-    Director* d = Director::getInstance();
-    d->reset();
-    platform_ = std::make_unique<HeadlessPlatform>();
-    platform_->createView("Kovrat test", width_, height_);
-    d->setPlatform(platform_.get());
-    AudioOutput::getInstance()->setDevice(platform_->getAudio());
-    d->setView(View::create("Kovrat test"));
+    engine_ = std::make_unique<HeadlessEngine>(width_, height_, dataDir_, KOVRAT_SOURCE_RESOURCES);
 }
 
-void Harness::shutdown() {
-    Director* d = Director::getInstance();
-    d->reset();
-    AutoreleasePool::getInstance().drain();
-    BitmapFont::purgeCache();
-    TextureCache::getInstance().removeAll();
-    AudioOutput::getInstance()->setDevice(nullptr);
-    d->setPlatform(nullptr);
-    platform_.reset();
-    SettingsStore::destroyInstance();
-}
+void Harness::shutdown() { engine_.reset(); }
 
 void Harness::restart() {
     shutdown();
@@ -93,40 +65,36 @@ bool Harness::logContains(const std::string& part) const {
 std::vector<std::string> Harness::sounds() const {
     std::vector<std::string> out;
     std::string root = std::string(KOVRAT_SOURCE_RESOURCES) + "/";
-    for (const std::string& path : platform_->audio().playedEffects()) {
+    for (const std::string& path : engine_->platform().audio().playedEffects()) {
         out.push_back(path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path);
     }
     return out;
 }
 
 namespace {
-// Design units to window pixels, the inverse of the director's mapping.
 void toPixels(float x, float y, float& px, float& py) {
-    Director* d = Director::getInstance();
-    float s = d->getContentScale();
-    px = x * s;
-    py = (d->getVisibleSize().height - y) * s;
+    HeadlessEngine::designToPixels(Point2(x, y), px, py);
 }
 }  // namespace
 
 void Harness::touchDown(float x, float y, int id) {
     float px, py;
     toPixels(x, y, px, py);
-    platform_->pushTouch(InputEvent::Kind::TouchBegan, px, py, id);
+    platform().pushTouch(InputEvent::Kind::TouchBegan, px, py, id);
     frames(1);
 }
 
 void Harness::touchMove(float x, float y, int id) {
     float px, py;
     toPixels(x, y, px, py);
-    platform_->pushTouch(InputEvent::Kind::TouchMoved, px, py, id);
+    platform().pushTouch(InputEvent::Kind::TouchMoved, px, py, id);
     frames(1);
 }
 
 void Harness::touchUp(float x, float y, int id) {
     float px, py;
     toPixels(x, y, px, py);
-    platform_->pushTouch(InputEvent::Kind::TouchEnded, px, py, id);
+    platform().pushTouch(InputEvent::Kind::TouchEnded, px, py, id);
     frames(1);
 }
 
@@ -134,8 +102,8 @@ void Harness::tap(float x, float y) {
     float px, py;
     toPixels(x, y, px, py);
     // Down and up within one frame, as a quick tap is.
-    platform_->pushTouch(InputEvent::Kind::TouchBegan, px, py, 0);
-    platform_->pushTouch(InputEvent::Kind::TouchEnded, px, py, 0);
+    platform().pushTouch(InputEvent::Kind::TouchBegan, px, py, 0);
+    platform().pushTouch(InputEvent::Kind::TouchEnded, px, py, 0);
     frames(1);
 }
 
@@ -148,14 +116,7 @@ void Harness::tapNode(const Node* node) {
     tap(world.x, world.y);
 }
 
-void Harness::frames(int count) {
-    Director* d = Director::getInstance();
-    double dt = d->getAnimationInterval();
-    for (int i = 0; i < count; ++i) {
-        platform_->advanceClock(dt);
-        d->mainLoop(dt);
-    }
-}
+void Harness::frames(int count) { engine_->frames(count); }
 
 void Harness::advance(double seconds) {
     double dt = Director::getInstance()->getAnimationInterval();
@@ -169,6 +130,6 @@ void Harness::runScene(Scene* scene) {
     Director::getInstance()->mainLoop(0.0);
 }
 
-bool Harness::screenshot(const std::string& path) { return platform_->saveScreenshot(path); }
+bool Harness::screenshot(const std::string& path) { return engine_->platform().saveScreenshot(path); }
 
 }  // namespace ktest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/backend/headless/HeadlessEngine.h"
 
 namespace kovrat {
 class Scene;
@@ -24,8 +24,8 @@ public:
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    kovrat::HeadlessPlatform& platform() { return *platform_; }
-    kovrat::HeadlessAudio& audio() { return platform_->audio(); }
+    kovrat::HeadlessPlatform& platform() { return engine_->platform(); }
+    kovrat::HeadlessAudio& audio() { return engine_->platform().audio(); }
     // The writable directory of this run, ending with '/'.
     const std::string& dataDir() const { return dataDir_; }
 
@@ -66,7 +66,7 @@ private:
     void boot();
     void shutdown();
 
-    std::unique_ptr<kovrat::HeadlessPlatform> platform_;
+    std::unique_ptr<kovrat::HeadlessEngine> engine_;
     int width_, height_;
     std::string dataDir_;
     std::vector<std::string> log_;

@@ -1,0 +1,65 @@
+// Start and stop of the engine without a window.
+#include "engine/backend/headless/HeadlessEngine.h"
+
+#include "engine/backend/TextureCache.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/runtime/AudioOutput.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/FileUtils.h"
+#include "engine/runtime/SettingsStore.h"
+#include "engine/runtime/View.h"
+#include "engine/scene/BitmapFont.h"
+
+namespace kovrat {
+
+HeadlessEngine::HeadlessEngine(int widthPx, int heightPx, const std::string& writableDir,
+                               const std::string& resourceDir) {
+    FileUtils* fu = FileUtils::getInstance();
+    fu->setWritablePath(writableDir);
+    fu->setResourceRoots({resourceDir});
+    SettingsStore::destroyInstance();
+    Director* d = Director::getInstance();
+    d->reset();
+    platform_.createView("Kovrat", widthPx, heightPx);
+    d->setPlatform(&platform_);
+    AudioOutput::getInstance()->setDevice(platform_.getAudio());
+    d->setView(View::create("Kovrat"));
+}
+
+HeadlessEngine::~HeadlessEngine() {
+    Director* d = Director::getInstance();
+    d->reset();
+    AutoreleasePool::getInstance().drain();
+    // Pictures belong to this back end's renderer, which goes with it.
+    BitmapFont::purgeCache();
+    TextureCache::getInstance().removeAll();
+    AudioOutput::getInstance()->setDevice(nullptr);
+    d->setPlatform(nullptr);
+    SettingsStore::destroyInstance();
+}
+
+void HeadlessEngine::frames(int count) {
+    Director* d = Director::getInstance();
+    const double dt = d->getAnimationInterval();
+    for (int i = 0; i < count; ++i) {
+        platform_.advanceClock(dt);
+        d->mainLoop(dt);
+    }
+}
+
+void HeadlessEngine::designToPixels(const Point2& p, float& x, float& y) {
+    Director* d = Director::getInstance();
+    const float s = d->getContentScale();
+    x = p.x * s;
+    y = (d->getVisibleSize().height - p.y) * s;
+}
+
+void HeadlessEngine::tap(const Point2& designPoint) {
+    float x, y;
+    designToPixels(designPoint, x, y);
+    platform_.pushTouch(InputEvent::Kind::TouchBegan, x, y, 0);
+    platform_.pushTouch(InputEvent::Kind::TouchEnded, x, y, 0);
+    frames(1);
+}
+
+}  // namespace kovrat
