@@ -21,53 +21,13 @@ import sys
 import tempfile
 import time
 
-WIDTH, HEIGHT = 720, 1280
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from xdisplay import HEIGHT, WIDTH, Display, Failure, wait_for  # noqa: E402
+
 START_RATIO_TARGET = 1.5
 MEMORY_RATIO_TARGET = 2.5
 IDLE_TARGET_PERCENT = 2.0
 FIRST_FRAME = re.compile(r"first frame after ([0-9.]+) ms")
-
-
-class Failure(Exception):
-    pass
-
-
-def free_display():
-    for n in range(120, 260):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return f":{n}"
-    raise Failure("no free X display number")
-
-
-def wait_for(condition, what, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        if condition():
-            return
-        time.sleep(0.05)
-    raise Failure(f"timed out waiting for {what}")
-
-
-class Display:
-    def __init__(self):
-        self.name = free_display()
-        self.env = dict(os.environ, DISPLAY=self.name, SDL_AUDIODRIVER="dummy",
-                        KOVRAT_NO_BROWSER="1")
-        self.env.pop("SDL_VIDEODRIVER", None)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", self.name, "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
-                                        capture_output=True).returncode == 0, "Xvfb")
-
-    def close(self):
-        self.xvfb.terminate()
-        try:
-            self.xvfb.wait(5)
-        except subprocess.TimeoutExpired:
-            self.xvfb.kill()
-            self.xvfb.wait()
 
 
 def run_once(command, env):

@@ -17,19 +17,9 @@ import urllib.parse
 
 from PIL import Image, ImageChops, ImageStat
 
-WIDTH, HEIGHT = 720, 1280
+from xdisplay import HEIGHT, WIDTH, Display, Failure, wait_for
+
 CELL = 78
-
-
-class Failure(Exception):
-    pass
-
-
-def free_display():
-    for n in range(90, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return f":{n}"
-    raise Failure("no free X display number")
 
 
 def read_settings(path):
@@ -52,32 +42,17 @@ class Game:
         self.out = out
         os.makedirs(out, exist_ok=True)
         self.data = tempfile.mkdtemp(prefix="kovrat-e2e-")
-        self.display = free_display()
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
-                        KOVRAT_NO_BROWSER="1")
-        self.env.pop("SDL_VIDEODRIVER", None)
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
-                                             capture_output=True).returncode == 0, "Xvfb")
+        self.display = Display()
+        self.env = self.display.env
         self.log = open(os.path.join(out, "kovrat.log"), "w")
         self.proc = subprocess.Popen(
             [program, "--data-dir", self.data, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
              "software", "--resources", resources],
             env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
-        self.wait_for(self.find_window, "the game's window")
+        wait_for(self.find_window, "the game's window")
         self.resources = resources
         time.sleep(0.5)
-
-    def wait_for(self, condition, what, timeout=20.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            if condition():
-                return
-            time.sleep(0.1)
-        raise Failure(f"timed out waiting for {what}")
 
     def find_window(self):
         r = subprocess.run(["xdotool", "search", "--name", "Kovrat"], env=self.env,
@@ -114,8 +89,7 @@ class Game:
                 self.proc.wait(5)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
-        self.xvfb.terminate()
-        self.xvfb.wait(5)
+        self.display.close()
         self.log.close()
         shutil.rmtree(self.data, ignore_errors=True)
 
