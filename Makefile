@@ -43,7 +43,8 @@ bench: deps
 	$(CMAKE) -S . -B build-release $(GEN) -DCMAKE_BUILD_TYPE=Release -DKOVRAT_TESTS=OFF -DKOVRAT_WERROR=OFF
 	$(CMAKE) --build build-release -j $(JOBS)
 	@set -e; for b in build-release/bench/bench_*; do \
-	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
+	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2 \
+	    --benchmark_enable_random_interleaving=true; done
 	@echo "== bench/window_bench.py (start-up, memory and idle cost in an Xvfb window)"
 	/usr/bin/python3 bench/window_bench.py --program build-release/kovrat \
 	  --bare build-release/bench/bare_window --resources resources

@@ -1,5 +1,9 @@
 // The saved-board record (81 cells {"TYPE", "NUM"}) written and read by our codec, next to
 // RapidJSON doing the same work on its own.
+//
+// Each pair is compared by its medians over several repetitions; run with
+// --benchmark_enable_random_interleaving=true (as `make bench` does) so that both sides of a pair
+// see the same machine: on a shared machine the speed drifts over seconds.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -32,7 +36,7 @@ void BM_WriteBoard_Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(text);
     }
 }
-BENCHMARK(BM_WriteBoard_Ours);
+BENCHMARK(BM_WriteBoard_Ours)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The same text from the same Variant record, through RapidJSON's compact writer.
 void BM_WriteBoard_RapidJsonWriter(benchmark::State& state) {
@@ -55,7 +59,7 @@ void BM_WriteBoard_RapidJsonWriter(benchmark::State& state) {
         benchmark::DoNotOptimize(text);
     }
 }
-BENCHMARK(BM_WriteBoard_RapidJsonWriter);
+BENCHMARK(BM_WriteBoard_RapidJsonWriter)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_ReadBoard_Ours(benchmark::State& state) {
     JSONUtils* json = JSONUtils::gI();
@@ -65,7 +69,7 @@ void BM_ReadBoard_Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(board);
     }
 }
-BENCHMARK(BM_ReadBoard_Ours);
+BENCHMARK(BM_ReadBoard_Ours)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // A bare parse into a document, then a walk that reads every number.
 void BM_ReadBoard_RapidJsonBare(benchmark::State& state) {
@@ -80,7 +84,7 @@ void BM_ReadBoard_RapidJsonBare(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_ReadBoard_RapidJsonBare);
+BENCHMARK(BM_ReadBoard_RapidJsonBare)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

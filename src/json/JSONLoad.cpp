@@ -4,6 +4,7 @@
 #include "json/JSONLoad.h"
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -91,10 +92,9 @@ Variant converted(const rapidjson::Value& value) {
     return Variant();
 }
 
-// What the loader for `own`'s kind reads from `first`, the first member of the same name.
-Variant loadedAs(const rapidjson::Value& own, const rapidjson::Value* first, const char* key) {
-    // Most members are the only one of their name: read them straight.
-    if (first == &own) return converted(own);
+// What the loader for `own`'s kind reads from `first`, an earlier member of the same name.
+Variant loadedFromFirst(const rapidjson::Value& own, const rapidjson::Value* first,
+                        const char* key) {
     switch (own.GetType()) {
         case rapidjson::kFalseType:
         case rapidjson::kTrueType:
@@ -113,31 +113,66 @@ Variant loadedAs(const rapidjson::Value& own, const rapidjson::Value* first, con
     return Variant();
 }
 
-// Finds the first member named like member `index`. Small objects (every object the game writes)
-// are searched directly; big ones keep an index so that reading stays linear.
+// converted(), with numbers (nearly every value the game stores) handled in line.
+inline Variant convertedLeaf(const rapidjson::Value& value) {
+    if (value.IsInt()) return Variant(value.GetInt());
+    return converted(value);
+}
+
+// What the loader for `own`'s kind reads from `first`, the first member of the same name.
+inline Variant loadedAs(const rapidjson::Value& own, const rapidjson::Value* first,
+                        const char* key) {
+    // Most members are the only one of their name: read them straight.
+    if (first == &own) return convertedLeaf(own);
+    return loadedFromFirst(own, first, key);
+}
+
+// Finds, for each member, the first member of the same name. Small objects (every object the game
+// writes) look only at the members before it, comparing lengths before bytes; big ones keep an
+// index so that reading stays linear.
 class FirstMemberFinder {
 public:
     explicit FirstMemberFinder(const rapidjson::Value& object) : object_(object) {
         if (object.MemberCount() > kDirectSearchLimit) {
-            index_.reserve(object.MemberCount());
+            index_ = std::make_unique<Index>();
+            index_->reserve(object.MemberCount());
             for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
-                index_.emplace(std::string_view(m->name.GetString()), &m->value);
+                index_->emplace(std::string_view(m->name.GetString()), &m->value);
             }
         }
     }
 
-    const rapidjson::Value* find(const char* name) const {
-        if (index_.empty()) return findFirst(object_, name);
-        auto it = index_.find(std::string_view(name));
-        return it == index_.end() ? nullptr : it->second;
+    // `member` belongs to the object; its name is the C text `name` of `length` bytes.
+    const rapidjson::Value* firstLike(rapidjson::Value::ConstMemberIterator member,
+                                      const char* name, size_t length) const {
+        if (index_) return index_->find(std::string_view(name, length))->second;
+        for (auto m = object_.MemberBegin(); m != member; ++m) {
+            // A member name holding a zero byte is compared up to that byte.
+            const char* candidate = m->name.GetString();
+            if (m->name.GetStringLength() >= length && candidate[length] == '\0' &&
+                std::memcmp(candidate, name, length) == 0) {
+                return &m->value;
+            }
+        }
+        return &member->value;
     }
 
 private:
     static constexpr rapidjson::SizeType kDirectSearchLimit = 16;
     const rapidjson::Value& object_;
     // emplace keeps the first member of each name.
-    std::unordered_map<std::string_view, const rapidjson::Value*> index_;
+    using Index = std::unordered_map<std::string_view, const rapidjson::Value*>;
+    std::unique_ptr<Index> index_;
 };
+
+// The length of a member name as a C text: up to its first zero byte.
+size_t cTextLength(const rapidjson::Value& name) {
+    const char* text = name.GetString();
+    const size_t stored = name.GetStringLength();
+    size_t n = 0;
+    while (n < stored && text[n] != '\0') ++n;
+    return n;
+}
 
 template <typename Accept, typename Emit>
 void loadElements(const rapidjson::Value& object, const char* name, Accept accept, Emit emit) {
@@ -194,9 +229,10 @@ VariantMap toDictionary(const rapidjson::Value& value) {
         const rapidjson::Value& own = m->value;
         if (own.IsNull()) continue;
         const char* key = m->name.GetString();
+        const size_t keyLength = cTextLength(m->name);
         // The member's own kind picks the loader; the loader reads the first member of the name.
-        const rapidjson::Value* first = finder.find(key);
-        out.insert_or_assign(std::string(key), loadedAs(own, first, key));
+        const rapidjson::Value* first = finder.firstLike(m, key, keyLength);
+        out.insert_or_assign(std::string_view(key, keyLength), loadedAs(own, first, key));
     }
     return out;
 }
@@ -209,7 +245,11 @@ VariantVector toArray(const rapidjson::Value& value) {
     }
     out.reserve(value.Size());
     for (const auto& item : value.GetArray()) {
-        if (!item.IsNull()) out.push_back(converted(item));
+        if (item.IsObject()) {
+            out.emplace_back(toDictionary(item));
+        } else if (!item.IsNull()) {
+            out.push_back(converted(item));
+        }
     }
     return out;
 }
