@@ -134,6 +134,10 @@ TEST(JsonReader, RepeatedNames) {
         {"{\"a\":1,\"a\":[2]}", {{"a", Variant(VariantVector())}}, {"load a error"}},
         {"{\"a\":[1],\"a\":[2]}", {{"a", Variant(VariantVector{Variant(1)})}}, {}},
         {"{\"k\\u0000x\":1,\"k\":\"s\"}", {{"k", Variant("")}}, {"load k error"}},
+        {"{\"k\":1,\"k\\u0000x\":\"s\"}", {{"k", Variant("")}}, {"load k error"}},
+        {"{\"ab\":1,\"a\":\"s\",\"abc\":2}",
+         {{"ab", Variant(1)}, {"a", Variant("s")}, {"abc", Variant(2)}},
+         {}},
     };
     for (const Case& c : cases) {
         LogCapture log;
