@@ -289,23 +289,6 @@ void Variant::reset() noexcept {
 
 void Variant::copyFrom(const Variant& other) {
     switch (other.type_) {
-        case Type::NONE:
-            break;
-        case Type::BYTE:
-            u_.byte_ = other.u_.byte_;
-            break;
-        case Type::INTEGER:
-            u_.int_ = other.u_.int_;
-            break;
-        case Type::FLOAT:
-            u_.float_ = other.u_.float_;
-            break;
-        case Type::DOUBLE:
-            u_.double_ = other.u_.double_;
-            break;
-        case Type::BOOLEAN:
-            u_.bool_ = other.u_.bool_;
-            break;
         case Type::STRING:
             new (&u_.text_) std::string(other.u_.text_);
             break;
@@ -318,6 +301,9 @@ void Variant::copyFrom(const Variant& other) {
         case Type::INT_KEY_MAP:
             u_.intKeyMap_ = new VariantIntKeyMap(*other.u_.intKeyMap_);
             break;
+        default:
+            copyScalar(other);
+            return;
     }
     type_ = other.type_;
 }

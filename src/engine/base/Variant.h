@@ -190,7 +190,7 @@ public:
 private:
     // None and the number kinds own nothing and move by copying their bits.
     bool holdsScalar() const noexcept { return type_ < Type::STRING; }
-    void takeScalar(Variant& other) noexcept {
+    void copyScalar(const Variant& other) noexcept {
         u_.double_ = 0.0;
         switch (other.type_) {
             case Type::BYTE:
@@ -212,6 +212,9 @@ private:
                 break;
         }
         type_ = other.type_;
+    }
+    void takeScalar(Variant& other) noexcept {
+        copyScalar(other);
         other.type_ = Type::NONE;
     }
     // Ends the held value's life and leaves none.
