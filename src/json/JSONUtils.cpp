@@ -9,7 +9,6 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -29,9 +28,6 @@ std::atomic<JSONUtils*> g_instance{nullptr};
 std::mutex g_instanceMutex;
 
 const char kUnknownFormat[] = "JSONUtils: unknown format type.";
-
-constexpr size_t kFirstDocumentBlock = 8 * 1024;
-constexpr size_t kDocumentStack = 4 * 1024;
 
 // The writers' output: a text grown by doubling, written through a cursor so that each piece
 // costs one bounds check, not one std::string::append.
@@ -356,14 +352,12 @@ private:
 };
 
 // Parsing ends at the first zero byte, as for any C text.
-// `scratch` (optional) serves the reader's text buffer instead of an allocator of its own.
-bool parseText(rapidjson::Document& document, const char* text,
-               rapidjson::CrtAllocator* scratch = nullptr) {
+bool parseText(rapidjson::Document& document, const char* text) {
     bool ok = false;
     auto generate = [&](rapidjson::Document& target) {
         DepthLimitedBuilder builder(target);
         rapidjson::StringStream stream(text);
-        rapidjson::Reader reader(scratch);
+        rapidjson::Reader reader;
         ok = !reader.Parse<rapidjson::kParseDefaultFlags>(stream, builder).IsError();
         return ok;
     };
@@ -442,15 +436,8 @@ bool JSONUtils::parseJSONFromString(rapidjson::Document& document, std::string t
 
 Variant JSONUtils::valueFromString(std::string text) const {
     try {
-        // The document's first memory block lives on the stack. A saved board (about 6.5 KiB of
-        // parsed values) fits in it, so reading one takes nothing from the heap for the document;
-        // a bigger text adds heap blocks as usual. The parse stacks share one allocator, and the
-        // document's starts big enough for the board's 81 cells.
-        alignas(std::max_align_t) char firstBlock[kFirstDocumentBlock];
-        rapidjson::MemoryPoolAllocator<> pool(firstBlock, sizeof firstBlock);
-        rapidjson::CrtAllocator stacks;
-        rapidjson::Document document(&pool, kDocumentStack, &stacks);
-        if (!parseText(document, text.c_str(), &stacks)) {
+        rapidjson::Document document;
+        if (!parseText(document, text.c_str())) {
             klog("=======Cannot parse json string: %s", text.c_str());
             return Variant();
         }
