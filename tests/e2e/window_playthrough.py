@@ -45,11 +45,16 @@ class Game:
         self.display = Display()
         self.env = self.display.env
         self.log = open(os.path.join(out, "kovrat.log"), "w")
-        self.window = Window(
-            self.display,
-            [program, "--data-dir", self.data, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
-             "software", "--resources", resources],
-            stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = None
+        try:
+            self.window = Window(
+                self.display,
+                [program, "--data-dir", self.data, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
+                 "software", "--resources", resources],
+                stdout=self.log, stderr=subprocess.STDOUT)
+        except BaseException:
+            self.close()
+            raise
         self.resources = resources
         time.sleep(0.5)
 
@@ -70,7 +75,8 @@ class Game:
         return read_settings(os.path.join(self.data, "settings.txt"))
 
     def close(self):
-        self.window.close()
+        if self.window:
+            self.window.close()
         self.display.close()
         self.log.close()
         shutil.rmtree(self.data, ignore_errors=True)
@@ -96,14 +102,15 @@ def main():
     ap.add_argument("--resources", required=True)
     ap.add_argument("--out", required=True)
     args = ap.parse_args()
-    game = Game(args.program, args.resources, args.out)
     try:
-        run(game)
+        game = Game(args.program, args.resources, args.out)
+        try:
+            run(game)
+        finally:
+            game.close()
     except Failure as e:
         print("FAILED:", e)
         return 1
-    finally:
-        game.close()
     print("window playthrough: all steps as expected")
     return 0
 

@@ -50,8 +50,12 @@ class Display:
         self.xvfb = subprocess.Popen(
             ["Xvfb", self.name, "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
-                                        capture_output=True).returncode == 0, "Xvfb")
+        try:
+            wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
+                                            capture_output=True).returncode == 0, "Xvfb")
+        except BaseException:
+            self.close()
+            raise
 
     def close(self):
         stop(self.xvfb)
@@ -65,7 +69,11 @@ class Window:
         self.title = title
         self.proc = subprocess.Popen(command, env=self.env, **popen)
         self.id = None
-        wait_for(self.find, f"the {title} window")
+        try:
+            wait_for(self.find, f"the {title} window")
+        except BaseException:
+            self.close()
+            raise
 
     def find(self):
         if self.proc.poll() is not None:
