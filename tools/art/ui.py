@@ -8,8 +8,10 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter
 from . import balls
 from .common import (ACCENT, ACCENT_WARM, FONT_BOLD, INK,
                      PALETTE, SS, darken, down, fill_with, font,
-                     lighten, mix, new, noise_image, rounded_mask, save_png,
-                     shadow_from, solid, text_mask, vertical_gradient)
+                     lighten, new, noise_image, rounded_mask, save_png,
+                     shadow_from, solid, star_points, text_mask,
+                     vertical_gradient)
+from .effects import effect_glow, star_big
 
 # ---------------------------------------------------------------- background
 
@@ -255,8 +257,6 @@ def _draw_icon(img, draw_fn, s):
 
 
 def icon_star(img, cx, cy, size, s):
-    from .common import star_points
-
     def draw(d):
         d.polygon(star_points(cx, cy + size * 0.04, size * 0.52,
                               size * 0.22), fill=255)
@@ -545,30 +545,11 @@ def demo():
         b = balls.render_ball(1, k, bsize, 25)
         img.alpha_composite(b, (cx - bsize // 2, cy - bsize // 2))
     # a couple of sparkles over the finished line
-    from .effects import star_big
     for i, size, dy in ((1, 40, -20), (4, 52, -18), (3, 30, 16)):
         st = star_big(size)
         cx, cy = ox + i * c + c // 2 + 14, oy + c + c // 2 + dy
         img.alpha_composite(st, (cx - size // 2, cy - size // 2))
     return img
-
-
-def effect_glow(size):
-    """Soft round glow, white-gold at the centre."""
-    s = 2
-    n = size * s
-    img = new(n, n)
-    px = img.load()
-    c = n / 2.0
-    for y in range(n):
-        for x in range(n):
-            d = math.hypot(x + 0.5 - c, y + 0.5 - c) / c
-            if d >= 1.0:
-                continue
-            a = math.exp(-d * d * 2.6) * (1.0 - d) ** 0.9
-            col = mix((255, 250, 225), (255, 200, 110), min(1.0, d * 1.4))
-            px[x, y] = col + (int(255 * a),)
-    return down(img, size, size)
 
 
 # -------------------------------------------------------------------- icon
@@ -604,7 +585,6 @@ def app_icon():
         cx, cy = ox + i * c + c // 2, ox + j * c + c // 2 + 2
         b = balls.render_ball(1, k, 62, 28)
         img.alpha_composite(b, (cx - 31, cy - 31))
-    from .effects import star_big
     for (i, j), size in (((1, 1), 56), ((0, 0), 34)):
         st = star_big(size)
         cx, cy = ox + i * c + c // 2 + 13, ox + j * c + c // 2 - 12
