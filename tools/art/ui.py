@@ -445,6 +445,18 @@ def panel():
 
 # ---------------------------------------------------------------- captions
 
+def _dark_outline(img, mask, grow, drop, blur, opacity):
+    """Lays a dark outline `grow` pixels wider than the letters of `mask`
+    onto img, over its drop shadow `drop` pixels down and `blur` soft."""
+    w, h = img.size
+    outline = mask.filter(ImageFilter.MaxFilter(2 * grow + 1))
+    img.alpha_composite(shadow_from(outline, (0, drop), blur, (0, 0, 10),
+                                    opacity))
+    oc = solid(w, h, INK)
+    oc.putalpha(outline)
+    img.alpha_composite(oc)
+
+
 def caption(text, w, h, size, top, bottom, align="center", spacing=3):
     s = SS
     W, H = w * s, h * s
@@ -456,12 +468,7 @@ def caption(text, w, h, size, top, bottom, align="center", spacing=3):
         cx = 6 * s + tw / 2
     m = text_mask(text, f, W, H, cx, H / 2, spacing=spacing * s)
     img = new(W, H)
-    outline = m.filter(ImageFilter.MaxFilter(2 * int(1.6 * s) + 1))
-    img.alpha_composite(shadow_from(outline, (0, 3 * s), 2 * s, (0, 0, 10),
-                                    0.6))
-    oc = solid(W, H, INK)
-    oc.putalpha(outline)
-    img.alpha_composite(oc)
+    _dark_outline(img, m, int(1.6 * s), 3 * s, 2 * s, 0.6)
     box = m.getbbox()
     grad = vertical_gradient(W, H, [(box[1] / H, top), (box[3] / H, bottom)])
     img.alpha_composite(fill_with(m, grad))
@@ -488,12 +495,7 @@ def _title(W, H, cy, size, s):
     allm = Image.new("L", (W, H), 0)
     for m, _ in layers:
         allm = ImageChops.lighter(allm, m)
-    outline = allm.filter(ImageFilter.MaxFilter(2 * int(2.5 * s) + 1))
-    img.alpha_composite(shadow_from(outline, (0, 5 * s), 4 * s, (0, 0, 10),
-                                    0.7))
-    oc = solid(W, H, INK)
-    oc.putalpha(outline)
-    img.alpha_composite(oc)
+    _dark_outline(img, allm, int(2.5 * s), 5 * s, 4 * s, 0.7)
     box = allm.getbbox()
     for m, col in layers:
         grad = vertical_gradient(W, H, [(box[1] / H, lighten(col, 0.22)),
