@@ -107,16 +107,26 @@ def nine_slice(img, w, h):
     return out
 
 
-def menu(res, font):
+def dimmed_play(res, font):
+    """The play screen darkened, as it shows under a panel."""
     scr = play(res, font)
-    dim = Image.new("RGBA", (W, H), (0, 0, 0, 140))
-    scr.alpha_composite(dim)
+    scr.alpha_composite(Image.new("RGBA", (W, H), (0, 0, 0, 140)))
+    return scr
+
+
+def share_and_rate(scr, res, y):
+    """The share and rate buttons side by side, 220 apart, centred at y."""
+    put(scr, load(res, "res/btn_share.png"), 360 - 110, y)
+    put(scr, load(res, "res/btn_rate.png"), 360 + 110, y)
+
+
+def menu(res, font):
+    scr = dimmed_play(res, font)
     put(scr, nine_slice(load(res, "res/bg_menu1.png"), 680, 800), 360, 560)
     put(scr, load(res, "res/demo.png"), 360, 960)
     put(scr, load(res, "res/btn_newgame.png"), 360, 760)
     put(scr, load(res, "res/btn_resume.png"), 360, 650)
-    put(scr, load(res, "res/btn_share.png"), 360 - 110, 540)
-    put(scr, load(res, "res/btn_rate.png"), 360 + 110, 540)
+    share_and_rate(scr, res, 540)
     put(scr, load(res, "res/btn_sound_off.png"), 360, 430)
     put(scr, load(res, "res/btn_sound_on.png"), 360, 430)
     put(scr, load(res, "res/btn_sound_off.png"), 360, 320)
@@ -125,9 +135,7 @@ def menu(res, font):
 
 
 def over(res, font):
-    scr = play(res, font)
-    dim = Image.new("RGBA", (W, H), (0, 0, 0, 140))
-    scr.alpha_composite(dim)
+    scr = dimmed_play(res, font)
     p = ImageOps.flip(nine_slice(load(res, "res/bg_menu1.png"), 680, 800))
     put(scr, p, 360, 640)
     put(scr, load(res, "res/txt_gameover.png"), 360, 920)
@@ -136,8 +144,7 @@ def over(res, font):
     text(scr, font, "01250", 420, 760, 0.0, 0.9)
     text(scr, font, "09870", 420, 660, 0.0, 0.9)
     put(scr, load(res, "res/btn_newgame.png"), 360, 500)
-    put(scr, load(res, "res/btn_share.png"), 360 - 110, 380)
-    put(scr, load(res, "res/btn_rate.png"), 360 + 110, 380)
+    share_and_rate(scr, res, 380)
     put(scr, load(res, "res/btn_back.png"), 360, 270)
     put(scr, load(res, "effect/bgr-ball-light4-hd.png"), 150, 150)
     put(scr, load(res, "effect/star-big-hd.png"), 150, 150)
