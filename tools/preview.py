@@ -1,14 +1,19 @@
 """Mock-up screens built from the generated resources, for looking at them.
 
 Usage: /usr/bin/python3 tools/preview.py RESOURCES OUTDIR
-Writes play.png (the play screen at 720 x 1280), menu.png, over.png and
-sheet.png (every ball on both cell tiles).  Nothing here goes into the game.
+Writes play.png (the play screen at 720 x 1280), play_short.png (skin 3 at
+720 x 960), menu.png, over.png, sheet.png (every ball on both cell tiles)
+and a strip of frames for each particle system (pSelected.png,
+effect_move.png, pExploreBall.png).  Nothing here goes into the game.
 """
 
+import math
 import os
+import plistlib
+import random
 import sys
 
-from PIL import Image, ImageOps
+from PIL import Image, ImageChops, ImageOps
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -174,9 +179,6 @@ def particles(res, name, scale, times, seed=5):
     """Frames of a particle system, simulated the plain way: emit at the
     rate for the duration, move with speed and gravity, fade and resize
     from start to end over each particle's life."""
-    import math
-    import plistlib
-    import random
     with open(os.path.join(res, "effect", name), "rb") as f:
         p = plistlib.load(f)
     tex = load(res, "effect/" + p["texture"])
@@ -236,7 +238,6 @@ def particles(res, name, scale, times, seed=5):
             layer = Image.new("RGBA", frame.size, (0, 0, 0, 0))
             layer.paste(img, (x, y))
             if p["additive"]:
-                from PIL import ImageChops
                 premul = Image.composite(layer, Image.new(
                     "RGBA", frame.size, (0, 0, 0, 0)), layer.getchannel("A"))
                 rgb = ImageChops.multiply(premul.convert("RGB"), Image.merge(
