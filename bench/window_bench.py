@@ -22,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from xdisplay import HEIGHT, WIDTH, Display, Failure, wait_for  # noqa: E402
+from xdisplay import HEIGHT, WIDTH, Display, Failure, Window  # noqa: E402
 
 START_RATIO_TARGET = 1.5
 MEMORY_RATIO_TARGET = 2.5
@@ -84,33 +84,12 @@ def main_thread_switches(pid):
     return total
 
 
-class Running:
+class Running(Window):
     """The game in a window, for the idle measurements."""
 
     def __init__(self, args, display, data_dir):
-        self.env = display.env
-        self.proc = subprocess.Popen(game_command(args, data_dir), env=self.env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = None
-        wait_for(self.find_window, "the game's window")
-
-    def find_window(self):
-        if self.proc.poll() is not None:
-            raise Failure(f"the game exited with {self.proc.returncode}")
-        r = subprocess.run(["xdotool", "search", "--name", "Kovrat"], env=self.env,
-                           capture_output=True, text=True)
-        ids = r.stdout.split()
-        if r.returncode == 0 and ids:
-            self.window = ids[0]
-            return True
-        return False
-
-    def click(self, x, y):
-        """A click at a point of the design space (origin bottom-left, 720 x 1280)."""
-        px, py = int(round(x)), int(round(HEIGHT - y))
-        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(px), str(py),
-                        "mousedown", "1", "sleep", "0.05", "mouseup", "1"],
-                       env=self.env, check=True)
+        super().__init__(display, game_command(args, data_dir), stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
 
     def idle(self, seconds):
         """Over the time given: the CPU time of the whole process and of its main thread as a
@@ -127,15 +106,6 @@ class Running:
         span = t1 - t0
         return 100.0 * (c1 - c0) / span, 100.0 * (m1 - m0) / span, (s1 - s0) / span
 
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-
 
 def idle_costs(args, display, data_dir):
     results = {}
@@ -144,7 +114,7 @@ def idle_costs(args, display, data_dir):
         time.sleep(args.settle)
         results["menu"] = game.idle(args.idle_seconds)
     finally:
-        game.close()
+        game.close(10)
     game = Running(args, display, data_dir)
     try:
         time.sleep(args.settle)
@@ -152,7 +122,7 @@ def idle_costs(args, display, data_dir):
         time.sleep(args.settle + 1.0)
         results["play screen, no ball selected"] = game.idle(args.idle_seconds)
     finally:
-        game.close()
+        game.close(10)
     return results
 
 

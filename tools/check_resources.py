@@ -12,13 +12,16 @@ exits with status 1 if there is any, 0 otherwise.
 
 import os
 import plistlib
-import shlex
 import sys
 import wave
 
 from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from art import bmfont  # noqa: E402
+
 DEFAULT_NAMES = os.path.join(HERE, "resource_names.txt")
 
 # Keys every particle system must carry, with the types the engine reads.
@@ -59,53 +62,13 @@ def check_png(path, problems):
         return None
 
 
-def parse_fnt(path):
-    info, common, pages, chars = None, None, {}, {}
-    with open(path, encoding="utf-8") as f:
-        for num, raw in enumerate(f, 1):
-            line = raw.strip()
-            if not line:
-                continue
-            parts = shlex.split(line)
-            fields = {}
-            for p in parts[1:]:
-                if "=" not in p:
-                    raise ValueError("line %d: bad field %r" % (num, p))
-                k, v = p.split("=", 1)
-                fields[k] = v
-            tag = parts[0]
-            if tag == "info":
-                info = fields
-            elif tag == "common":
-                common = {k: int(v) for k, v in fields.items()}
-            elif tag == "page":
-                pages[int(fields["id"])] = fields["file"]
-            elif tag == "char":
-                c = {k: int(v) for k, v in fields.items()}
-                for k in ("id", "x", "y", "width", "height", "xoffset",
-                          "yoffset", "xadvance", "page"):
-                    if k not in c:
-                        raise ValueError("line %d: char without %s"
-                                         % (num, k))
-                chars[c["id"]] = c
-            elif tag in ("chars", "kernings", "kerning"):
-                pass
-            else:
-                raise ValueError("line %d: unknown line %r" % (num, tag))
-    if info is None or common is None:
-        raise ValueError("missing info or common line")
-    for k in ("lineHeight", "base", "scaleW", "scaleH", "pages"):
-        if k not in common:
-            raise ValueError("common line without %s" % k)
-    return info, common, pages, chars
-
-
 def check_fnt(path, problems):
     try:
-        info, common, pages, chars = parse_fnt(path)
+        fnt = bmfont.parse(path)
     except (OSError, ValueError, KeyError) as e:
         problems.append("%s: font does not parse: %s" % (path, e))
         return
+    common, pages, chars = fnt["common"], fnt["pages"], fnt["chars"]
     if common["lineHeight"] <= 0:
         problems.append("%s: lineHeight must be positive" % path)
     if 0 not in pages:

@@ -1,14 +1,19 @@
 """Mock-up screens built from the generated resources, for looking at them.
 
 Usage: /usr/bin/python3 tools/preview.py RESOURCES OUTDIR
-Writes play.png (the play screen at 720 x 1280), menu.png, over.png and
-sheet.png (every ball on both cell tiles).  Nothing here goes into the game.
+Writes play.png (the play screen at 720 x 1280), play_short.png (skin 3 at
+720 x 960), menu.png, over.png, sheet.png (every ball on both cell tiles)
+and a strip of frames for each particle system (pSelected.png,
+effect_move.png, pExploreBall.png).  Nothing here goes into the game.
 """
 
+import math
 import os
+import plistlib
+import random
 import sys
 
-from PIL import Image, ImageOps
+from PIL import Image, ImageChops, ImageOps
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -107,16 +112,26 @@ def nine_slice(img, w, h):
     return out
 
 
-def menu(res, font):
+def dimmed_play(res, font):
+    """The play screen darkened, as it shows under a panel."""
     scr = play(res, font)
-    dim = Image.new("RGBA", (W, H), (0, 0, 0, 140))
-    scr.alpha_composite(dim)
+    scr.alpha_composite(Image.new("RGBA", (W, H), (0, 0, 0, 140)))
+    return scr
+
+
+def share_and_rate(scr, res, y):
+    """The share and rate buttons side by side, 220 apart, centred at y."""
+    put(scr, load(res, "res/btn_share.png"), 360 - 110, y)
+    put(scr, load(res, "res/btn_rate.png"), 360 + 110, y)
+
+
+def menu(res, font):
+    scr = dimmed_play(res, font)
     put(scr, nine_slice(load(res, "res/bg_menu1.png"), 680, 800), 360, 560)
     put(scr, load(res, "res/demo.png"), 360, 960)
     put(scr, load(res, "res/btn_newgame.png"), 360, 760)
     put(scr, load(res, "res/btn_resume.png"), 360, 650)
-    put(scr, load(res, "res/btn_share.png"), 360 - 110, 540)
-    put(scr, load(res, "res/btn_rate.png"), 360 + 110, 540)
+    share_and_rate(scr, res, 540)
     put(scr, load(res, "res/btn_sound_off.png"), 360, 430)
     put(scr, load(res, "res/btn_sound_on.png"), 360, 430)
     put(scr, load(res, "res/btn_sound_off.png"), 360, 320)
@@ -125,9 +140,7 @@ def menu(res, font):
 
 
 def over(res, font):
-    scr = play(res, font)
-    dim = Image.new("RGBA", (W, H), (0, 0, 0, 140))
-    scr.alpha_composite(dim)
+    scr = dimmed_play(res, font)
     p = ImageOps.flip(nine_slice(load(res, "res/bg_menu1.png"), 680, 800))
     put(scr, p, 360, 640)
     put(scr, load(res, "res/txt_gameover.png"), 360, 920)
@@ -136,8 +149,7 @@ def over(res, font):
     text(scr, font, "01250", 420, 760, 0.0, 0.9)
     text(scr, font, "09870", 420, 660, 0.0, 0.9)
     put(scr, load(res, "res/btn_newgame.png"), 360, 500)
-    put(scr, load(res, "res/btn_share.png"), 360 - 110, 380)
-    put(scr, load(res, "res/btn_rate.png"), 360 + 110, 380)
+    share_and_rate(scr, res, 380)
     put(scr, load(res, "res/btn_back.png"), 360, 270)
     put(scr, load(res, "effect/bgr-ball-light4-hd.png"), 150, 150)
     put(scr, load(res, "effect/star-big-hd.png"), 150, 150)
@@ -167,9 +179,6 @@ def particles(res, name, scale, times, seed=5):
     """Frames of a particle system, simulated the plain way: emit at the
     rate for the duration, move with speed and gravity, fade and resize
     from start to end over each particle's life."""
-    import math
-    import plistlib
-    import random
     with open(os.path.join(res, "effect", name), "rb") as f:
         p = plistlib.load(f)
     tex = load(res, "effect/" + p["texture"])
@@ -229,7 +238,6 @@ def particles(res, name, scale, times, seed=5):
             layer = Image.new("RGBA", frame.size, (0, 0, 0, 0))
             layer.paste(img, (x, y))
             if p["additive"]:
-                from PIL import ImageChops
                 premul = Image.composite(layer, Image.new(
                     "RGBA", frame.size, (0, 0, 0, 0)), layer.getchannel("A"))
                 rgb = ImageChops.multiply(premul.convert("RGB"), Image.merge(

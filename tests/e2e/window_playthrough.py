@@ -17,7 +17,7 @@ import urllib.parse
 
 from PIL import Image, ImageChops, ImageStat
 
-from xdisplay import HEIGHT, WIDTH, Display, Failure, wait_for
+from xdisplay import HEIGHT, WIDTH, Display, Failure, Window
 
 CELL = 78
 
@@ -45,30 +45,22 @@ class Game:
         self.display = Display()
         self.env = self.display.env
         self.log = open(os.path.join(out, "kovrat.log"), "w")
-        self.proc = subprocess.Popen(
-            [program, "--data-dir", self.data, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
-             "software", "--resources", resources],
-            env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
-        wait_for(self.find_window, "the game's window")
+        try:
+            self.window = Window(
+                self.display,
+                [program, "--data-dir", self.data, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
+                 "software", "--resources", resources],
+                stdout=self.log, stderr=subprocess.STDOUT)
+        except BaseException:
+            self.close()
+            raise
         self.resources = resources
         time.sleep(0.5)
 
-    def find_window(self):
-        r = subprocess.run(["xdotool", "search", "--name", "Kovrat"], env=self.env,
-                           capture_output=True, text=True)
-        ids = r.stdout.split()
-        if r.returncode == 0 and ids:
-            self.window = ids[0]
-            return True
-        return False
-
     def click(self, x, y, settle=0.6):
-        """A click at a point of the design space (origin bottom-left, 720 x 1280)."""
-        px, py = int(round(x)), int(round(HEIGHT - y))
-        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(px), str(py),
-                        "mousedown", "1", "sleep", "0.05", "mouseup", "1"],
-                       env=self.env, check=True)
+        """A click at a point of the design space, then time for the screen to answer it."""
+        self.window.click(x, y)
         time.sleep(settle)
 
     def shot(self, name):
@@ -83,12 +75,8 @@ class Game:
         return read_settings(os.path.join(self.data, "settings.txt"))
 
     def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
+        if self.window:
+            self.window.close()
         self.display.close()
         self.log.close()
         shutil.rmtree(self.data, ignore_errors=True)
@@ -114,14 +102,15 @@ def main():
     ap.add_argument("--resources", required=True)
     ap.add_argument("--out", required=True)
     args = ap.parse_args()
-    game = Game(args.program, args.resources, args.out)
     try:
-        run(game)
+        game = Game(args.program, args.resources, args.out)
+        try:
+            run(game)
+        finally:
+            game.close()
     except Failure as e:
         print("FAILED:", e)
         return 1
-    finally:
-        game.close()
     print("window playthrough: all steps as expected")
     return 0
 

@@ -7,12 +7,17 @@ import shlex
 from PIL import Image
 
 
+CHAR_FIELDS = ("id", "x", "y", "width", "height", "xoffset", "yoffset", "xadvance", "page")
+COMMON_FIELDS = ("lineHeight", "base", "scaleW", "scaleH", "pages")
+
+
 def parse(path):
     """Parse a BMFont .fnt text file into a dict with 'info', 'common',
-    'pages' (id -> file) and 'chars' (code -> dict of ints)."""
-    font = {"info": {}, "common": {}, "pages": {}, "chars": {}}
+    'pages' (id -> file) and 'chars' (code -> dict of ints).  Raises
+    ValueError (or KeyError for a page without an id) on a malformed file."""
+    font = {"info": None, "common": None, "pages": {}, "chars": {}}
     with open(path, encoding="utf-8") as f:
-        for raw in f:
+        for num, raw in enumerate(f, 1):
             line = raw.strip()
             if not line:
                 continue
@@ -20,7 +25,7 @@ def parse(path):
             tag, fields = parts[0], {}
             for p in parts[1:]:
                 if "=" not in p:
-                    raise ValueError("%s: bad field %r" % (path, p))
+                    raise ValueError("line %d: bad field %r" % (num, p))
                 k, v = p.split("=", 1)
                 fields[k] = v
             if tag == "info":
@@ -31,11 +36,19 @@ def parse(path):
                 font["pages"][int(fields["id"])] = fields["file"]
             elif tag == "char":
                 c = {k: int(v) for k, v in fields.items()}
+                for k in CHAR_FIELDS:
+                    if k not in c:
+                        raise ValueError("line %d: char without %s" % (num, k))
                 font["chars"][c["id"]] = c
             elif tag in ("chars", "kernings", "kerning"):
                 pass
             else:
-                raise ValueError("%s: unknown line %r" % (path, tag))
+                raise ValueError("line %d: unknown line %r" % (num, tag))
+    if font["info"] is None or font["common"] is None:
+        raise ValueError("missing info or common line")
+    for k in COMMON_FIELDS:
+        if k not in font["common"]:
+            raise ValueError("common line without %s" % k)
     return font
 
 

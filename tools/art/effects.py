@@ -2,10 +2,27 @@
 
 import math
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
-from .common import SS, down, ensure_dir, new, noise_image, save_png
-from .ui import effect_glow
+from .common import SS, down, ensure_dir, mix, new, noise_image, save_png
+
+
+def effect_glow(size):
+    """Soft round glow, white-gold at the centre."""
+    s = 2
+    n = size * s
+    img = new(n, n)
+    px = img.load()
+    c = n / 2.0
+    for y in range(n):
+        for x in range(n):
+            d = math.hypot(x + 0.5 - c, y + 0.5 - c) / c
+            if d >= 1.0:
+                continue
+            a = math.exp(-d * d * 2.6) * (1.0 - d) ** 0.9
+            col = mix((255, 250, 225), (255, 200, 110), min(1.0, d * 1.4))
+            px[x, y] = col + (int(255 * a),)
+    return down(img, size, size)
 
 
 def star_big(size=90):
@@ -72,7 +89,6 @@ def particle_spark(size=32):
     d.ellipse((c - r, c - r, c + r, c + r), fill=255)
     glow = m.filter(ImageFilter.GaussianBlur(0.06 * n)).point(
         lambda v: v * 160 // 255)
-    from PIL import ImageChops
     a = ImageChops.lighter(m, glow)
     img.putalpha(a)
     return down(img, size, size)

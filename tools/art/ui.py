@@ -8,8 +8,10 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter
 from . import balls
 from .common import (ACCENT, ACCENT_WARM, FONT_BOLD, INK,
                      PALETTE, SS, darken, down, fill_with, font,
-                     lighten, mix, new, noise_image, rounded_mask, save_png,
-                     shadow_from, solid, text_mask, vertical_gradient)
+                     lighten, new, noise_image, rounded_mask, save_png,
+                     shadow_from, solid, star_points, text_mask,
+                     vertical_gradient)
+from .effects import effect_glow, star_big
 
 # ---------------------------------------------------------------- background
 
@@ -255,8 +257,6 @@ def _draw_icon(img, draw_fn, s):
 
 
 def icon_star(img, cx, cy, size, s):
-    from .common import star_points
-
     def draw(d):
         d.polygon(star_points(cx, cy + size * 0.04, size * 0.52,
                               size * 0.22), fill=255)
@@ -445,6 +445,18 @@ def panel():
 
 # ---------------------------------------------------------------- captions
 
+def _dark_outline(img, mask, grow, drop, blur, opacity):
+    """Lays a dark outline `grow` pixels wider than the letters of `mask`
+    onto img, over its drop shadow `drop` pixels down and `blur` soft."""
+    w, h = img.size
+    outline = mask.filter(ImageFilter.MaxFilter(2 * grow + 1))
+    img.alpha_composite(shadow_from(outline, (0, drop), blur, (0, 0, 10),
+                                    opacity))
+    oc = solid(w, h, INK)
+    oc.putalpha(outline)
+    img.alpha_composite(oc)
+
+
 def caption(text, w, h, size, top, bottom, align="center", spacing=3):
     s = SS
     W, H = w * s, h * s
@@ -456,12 +468,7 @@ def caption(text, w, h, size, top, bottom, align="center", spacing=3):
         cx = 6 * s + tw / 2
     m = text_mask(text, f, W, H, cx, H / 2, spacing=spacing * s)
     img = new(W, H)
-    outline = m.filter(ImageFilter.MaxFilter(2 * int(1.6 * s) + 1))
-    img.alpha_composite(shadow_from(outline, (0, 3 * s), 2 * s, (0, 0, 10),
-                                    0.6))
-    oc = solid(W, H, INK)
-    oc.putalpha(outline)
-    img.alpha_composite(oc)
+    _dark_outline(img, m, int(1.6 * s), 3 * s, 2 * s, 0.6)
     box = m.getbbox()
     grad = vertical_gradient(W, H, [(box[1] / H, top), (box[3] / H, bottom)])
     img.alpha_composite(fill_with(m, grad))
@@ -488,12 +495,7 @@ def _title(W, H, cy, size, s):
     allm = Image.new("L", (W, H), 0)
     for m, _ in layers:
         allm = ImageChops.lighter(allm, m)
-    outline = allm.filter(ImageFilter.MaxFilter(2 * int(2.5 * s) + 1))
-    img.alpha_composite(shadow_from(outline, (0, 5 * s), 4 * s, (0, 0, 10),
-                                    0.7))
-    oc = solid(W, H, INK)
-    oc.putalpha(outline)
-    img.alpha_composite(oc)
+    _dark_outline(img, allm, int(2.5 * s), 5 * s, 4 * s, 0.7)
     box = allm.getbbox()
     for m, col in layers:
         grad = vertical_gradient(W, H, [(box[1] / H, lighten(col, 0.22)),
@@ -545,30 +547,11 @@ def demo():
         b = balls.render_ball(1, k, bsize, 25)
         img.alpha_composite(b, (cx - bsize // 2, cy - bsize // 2))
     # a couple of sparkles over the finished line
-    from .effects import star_big
     for i, size, dy in ((1, 40, -20), (4, 52, -18), (3, 30, 16)):
         st = star_big(size)
         cx, cy = ox + i * c + c // 2 + 14, oy + c + c // 2 + dy
         img.alpha_composite(st, (cx - size // 2, cy - size // 2))
     return img
-
-
-def effect_glow(size):
-    """Soft round glow, white-gold at the centre."""
-    s = 2
-    n = size * s
-    img = new(n, n)
-    px = img.load()
-    c = n / 2.0
-    for y in range(n):
-        for x in range(n):
-            d = math.hypot(x + 0.5 - c, y + 0.5 - c) / c
-            if d >= 1.0:
-                continue
-            a = math.exp(-d * d * 2.6) * (1.0 - d) ** 0.9
-            col = mix((255, 250, 225), (255, 200, 110), min(1.0, d * 1.4))
-            px[x, y] = col + (int(255 * a),)
-    return down(img, size, size)
 
 
 # -------------------------------------------------------------------- icon
@@ -604,7 +587,6 @@ def app_icon():
         cx, cy = ox + i * c + c // 2, ox + j * c + c // 2 + 2
         b = balls.render_ball(1, k, 62, 28)
         img.alpha_composite(b, (cx - 31, cy - 31))
-    from .effects import star_big
     for (i, j), size in (((1, 1), 56), ((0, 0), 34)):
         st = star_big(size)
         cx, cy = ox + i * c + c // 2 + 13, ox + j * c + c // 2 - 12

@@ -26,6 +26,7 @@ PY = sys.executable
 sys.path.insert(0, TOOLS)
 
 import check_resources  # noqa: E402
+from art import bmfont  # noqa: E402
 
 
 def names():
@@ -124,8 +125,8 @@ class CommittedResources(unittest.TestCase):
             self.assertLessEqual(diff, 8)
 
     def test_font_metrics(self):
-        info, common, pages, chars = check_resources.parse_fnt(
-            os.path.join(RES, "fonts/font_digital.fnt"))
+        fnt = bmfont.parse(os.path.join(RES, "fonts/font_digital.fnt"))
+        common, chars = fnt["common"], fnt["chars"]
         self.assertTrue(50 <= common["lineHeight"] <= 62)
         adv = {chars[ord(d)]["xadvance"] for d in "0123456789"}
         self.assertEqual(len(adv), 1)
