@@ -45,8 +45,8 @@ TEST_F(ActionsTest, SequenceEndsAtTheSumOfItsParts) {
 TEST_F(ActionsTest, SpawnLastsAsLongAsItsLongestPart) {
     node->retain();  // removing itself would otherwise free it
     node->setOpacity(0);
-    node->runAction(Sequence::create({Spawn::create({ScaleTo::create(0.3, 2.0f), FadeIn::create(0.1)}),
-                                      RemoveSelf::create()}));
+    node->runAction(Sequence::create(
+        {Spawn::create({ScaleTo::create(0.3, 2.0f), FadeIn::create(0.1)}), RemoveSelf::create()}));
     h.advance(0.1);
     EXPECT_EQ(node->getOpacity(), 255);
     EXPECT_NE(node->getParent(), nullptr);
@@ -133,9 +133,8 @@ TEST_F(ActionsTest, ActionsWaitWhileTheNodeIsOutOfTheRunningScene) {
 }
 
 TEST_F(ActionsTest, CallbackMayRemoveTheNodeThatRunsIt) {
-    node->runAction(Sequence::create({DelayTime::create(0.05), CallFunc::create([this] {
-                                          node->removeFromParent();
-                                      }),
+    node->runAction(Sequence::create({DelayTime::create(0.05),
+                                      CallFunc::create([this] { node->removeFromParent(); }),
                                       ScaleTo::create(0.1, 4.0f)}));
     h.advance(0.2);
     EXPECT_EQ(scene->getChildrenCount(), 0u);

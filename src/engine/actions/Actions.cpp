@@ -53,23 +53,33 @@ double longestDuration(const std::vector<Action*>& actions) {
 
 // DelayTime
 
-DelayTime* DelayTime::create(double duration) { return autoreleased(new DelayTime(duration)); }
-DelayTime* DelayTime::clone() const { return DelayTime::create(duration_); }
+DelayTime* DelayTime::create(double duration) {
+    return autoreleased(new DelayTime(duration));
+}
+DelayTime* DelayTime::clone() const {
+    return DelayTime::create(duration_);
+}
 
 // CallFunc
 
 CallFunc* CallFunc::create(std::function<void()> function) {
     return autoreleased(new CallFunc(std::move(function)));
 }
-CallFunc* CallFunc::clone() const { return CallFunc::create(function_); }
+CallFunc* CallFunc::clone() const {
+    return CallFunc::create(function_);
+}
 void CallFunc::execute() {
     if (function_) function_();
 }
 
 // RemoveSelf
 
-RemoveSelf* RemoveSelf::create() { return autoreleased(new RemoveSelf()); }
-RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(); }
+RemoveSelf* RemoveSelf::create() {
+    return autoreleased(new RemoveSelf());
+}
+RemoveSelf* RemoveSelf::clone() const {
+    return RemoveSelf::create();
+}
 void RemoveSelf::execute() {
     if (target_) target_->removeFromParentAndCleanup(true);
 }
@@ -155,7 +165,9 @@ Spawn::~Spawn() {
     for (Action* a : actions_) a->release();
 }
 
-Spawn* Spawn::clone() const { return Spawn::create(clones(actions_)); }
+Spawn* Spawn::clone() const {
+    return Spawn::create(clones(actions_));
+}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -198,16 +210,22 @@ double Spawn::step(double dt) {
 
 // RepeatForever
 
-RepeatForever::RepeatForever(Action* action) : inner_(action) { inner_->retain(); }
+RepeatForever::RepeatForever(Action* action) : inner_(action) {
+    inner_->retain();
+}
 
 RepeatForever* RepeatForever::create(Action* action) {
     if (!action) return nullptr;
     return autoreleased(new RepeatForever(action));
 }
 
-RepeatForever::~RepeatForever() { inner_->release(); }
+RepeatForever::~RepeatForever() {
+    inner_->release();
+}
 
-RepeatForever* RepeatForever::clone() const { return RepeatForever::create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return RepeatForever::create(inner_->clone());
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -240,7 +258,9 @@ ScaleTo* ScaleTo::create(double duration, float scale) {
 ScaleTo* ScaleTo::create(double duration, float scaleX, float scaleY) {
     return autoreleased(new ScaleTo(duration, scaleX, scaleY));
 }
-ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, endX_, endY_); }
+ScaleTo* ScaleTo::clone() const {
+    return ScaleTo::create(duration_, endX_, endY_);
+}
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getScaleX();
@@ -260,7 +280,9 @@ void ScaleTo::update(float t) {
 MoveTo* MoveTo::create(double duration, const Point2& position) {
     return autoreleased(new MoveTo(duration, position));
 }
-MoveTo* MoveTo::clone() const { return MoveTo::create(duration_, end_); }
+MoveTo* MoveTo::clone() const {
+    return MoveTo::create(duration_, end_);
+}
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getPosition();
@@ -279,7 +301,9 @@ void MoveTo::update(float t) {
 FadeTo* FadeTo::create(double duration, uint8_t opacity) {
     return autoreleased(new FadeTo(duration, opacity));
 }
-FadeTo* FadeTo::clone() const { return FadeTo::create(duration_, end_); }
+FadeTo* FadeTo::clone() const {
+    return FadeTo::create(duration_, end_);
+}
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getOpacity();
@@ -290,9 +314,17 @@ void FadeTo::update(float t) {
     target_->setOpacity(static_cast<uint8_t>(std::lround(v)));
 }
 
-FadeIn* FadeIn::create(double duration) { return autoreleased(new FadeIn(duration)); }
-FadeIn* FadeIn::clone() const { return FadeIn::create(duration_); }
-FadeOut* FadeOut::create(double duration) { return autoreleased(new FadeOut(duration)); }
-FadeOut* FadeOut::clone() const { return FadeOut::create(duration_); }
+FadeIn* FadeIn::create(double duration) {
+    return autoreleased(new FadeIn(duration));
+}
+FadeIn* FadeIn::clone() const {
+    return FadeIn::create(duration_);
+}
+FadeOut* FadeOut::create(double duration) {
+    return autoreleased(new FadeOut(duration));
+}
+FadeOut* FadeOut::clone() const {
+    return FadeOut::create(duration_);
+}
 
 }  // namespace kovrat

@@ -99,7 +99,8 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& baseDi
         } else if (tag == "page") {
             int id = intOf(v, "id");
             if (id < 0 || id > 64) continue;
-            if (font->pages_.size() <= static_cast<size_t>(id)) font->pages_.resize(id + 1, nullptr);
+            if (font->pages_.size() <= static_cast<size_t>(id))
+                font->pages_.resize(id + 1, nullptr);
             Texture* t = TextureCache::getInstance().addImage(baseDir + v["file"]);
             if (t) t->retain();
             safeRelease(font->pages_[id]);
@@ -116,9 +117,8 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& baseDi
             c.page = intOf(v, "page");
             font->chars_[static_cast<unsigned int>(intOf(v, "id"))] = c;
         } else if (tag == "kerning") {
-            unsigned long long key =
-                (static_cast<unsigned long long>(intOf(v, "first")) << 32) |
-                static_cast<unsigned int>(intOf(v, "second"));
+            unsigned long long key = (static_cast<unsigned long long>(intOf(v, "first")) << 32) |
+                                     static_cast<unsigned int>(intOf(v, "second"));
             font->kernings_[key] = intOf(v, "amount");
         }
     }

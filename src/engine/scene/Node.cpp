@@ -46,9 +46,13 @@ Node::~Node() {
     markSceneChanged();
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     addChild(child, localZOrder, child ? child->tag_ : kInvalidTag);
@@ -86,7 +90,9 @@ void Node::removeChild(Node* child, bool cleanup) {
     child->release();
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
@@ -277,11 +283,17 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { ActionManager::getInstance()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    ActionManager::getInstance()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { ActionManager::getInstance()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    ActionManager::getInstance()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { ActionManager::getInstance()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    ActionManager::getInstance()->removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     for (Action* a : actions_) {
@@ -294,9 +306,13 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
     Scheduler::getInstance()->schedule(std::move(callback), this, interval, key);
 }
 
-void Node::unschedule(const std::string& key) { Scheduler::getInstance()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Scheduler::getInstance()->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { Scheduler::getInstance()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Scheduler::getInstance()->unscheduleAllForTarget(this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Scheduler::getInstance()->isScheduled(key, this);
@@ -306,7 +322,9 @@ void Node::scheduleUpdate() {
     schedule([this](float dt) { update(dt); }, 0.0f, "__update");
 }
 
-void Node::unscheduleUpdate() { unschedule("__update"); }
+void Node::unscheduleUpdate() {
+    unschedule("__update");
+}
 
 void Node::update(float) {}
 

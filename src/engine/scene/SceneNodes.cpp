@@ -88,9 +88,13 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& t, uint8_t opac
 
 // Sprite
 
-Sprite::Sprite() { anchor_ = Point2(0.5f, 0.5f); }
+Sprite::Sprite() {
+    anchor_ = Point2(0.5f, 0.5f);
+}
 
-Sprite::~Sprite() { safeRelease(texture_); }
+Sprite::~Sprite() {
+    safeRelease(texture_);
+}
 
 Sprite* Sprite::create() {
     Sprite* s = new Sprite();

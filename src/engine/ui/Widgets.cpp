@@ -19,7 +19,9 @@ constexpr double kPressTime = 0.05;
 
 // Widget
 
-Widget::Widget() { anchor_ = Point2(0.5f, 0.5f); }
+Widget::Widget() {
+    anchor_ = Point2(0.5f, 0.5f);
+}
 
 Widget::~Widget() {
     if (listener_) {
@@ -201,10 +203,12 @@ void CheckBox::releaseUpEvent() {
 
 // MenuItemSprite
 
-MenuItemSprite::MenuItemSprite() { anchor_ = Point2(0.5f, 0.5f); }
+MenuItemSprite::MenuItemSprite() {
+    anchor_ = Point2(0.5f, 0.5f);
+}
 
-MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage,
-                                       Node* disabledImage, Callback callback) {
+MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, Node* disabledImage,
+                                       Callback callback) {
     auto* item = new MenuItemSprite();
     if (item->initWithImages(normalImage, selectedImage, disabledImage, std::move(callback))) {
         item->autorelease();
