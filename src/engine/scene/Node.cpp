@@ -60,14 +60,9 @@ void Node::addChild(Node* child, int localZOrder) {
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child == this) return;
-    if (child->parent_) {
-        // Moving a node between parents keeps it alive across the move.
-        child->retain();
-        child->removeFromParentAndCleanup(false);
-        child->parent_ = nullptr;
-    } else {
-        child->retain();
-    }
+    // Taken before a move between parents, so the old parent's release cannot free the child.
+    child->retain();
+    if (child->parent_) child->removeFromParentAndCleanup(false);
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
     child->tag_ = tag;
