@@ -15,7 +15,19 @@ bool Node::s_sceneChanged = true;
 
 namespace {
 unsigned long g_arrivalCounter = 0;
+
+// Calls fn on each of the children as they are now, each kept alive meanwhile: what fn starts
+// (an onEnter, an onExit, a cleanup) may add, remove or free children.
+template <typename Fn>
+void forEachChildKept(const std::vector<Node*>& children, Fn fn) {
+    std::vector<Node*> snapshot = children;
+    for (Node* child : snapshot) child->retain();
+    for (Node* child : snapshot) {
+        fn(child);
+        child->release();
+    }
 }
+}  // namespace
 
 Node::Node() = default;
 
@@ -242,34 +254,23 @@ Point2 Node::convertTouchToNodeSpace(const Touch* touch) const {
 void Node::onEnter() {
     running_ = true;
     sortChildren();
-    std::vector<Node*> children = children_;
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
+    forEachChildKept(children_, [this](Node* child) {
         if (child->parent_ == this && !child->running_) child->onEnter();
-        child->release();
-    }
+    });
     markSceneChanged();
 }
 
 void Node::onExit() {
     running_ = false;
-    std::vector<Node*> children = children_;
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
+    forEachChildKept(children_, [](Node* child) {
         if (child->running_) child->onExit();
-        child->release();
-    }
+    });
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Node*> children = children_;
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
-        child->cleanup();
-        child->release();
-    }
+    forEachChildKept(children_, [](Node* child) { child->cleanup(); });
 }
 
 Action* Node::runAction(Action* action) {
