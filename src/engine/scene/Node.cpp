@@ -33,12 +33,7 @@ Node::Node() = default;
 
 Node* Node::create() {
     Node* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return finishCreate(node, node->init());
 }
 
 Node::~Node() {

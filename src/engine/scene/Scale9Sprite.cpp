@@ -19,12 +19,7 @@ Scale9Sprite::~Scale9Sprite() {
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file) {
     auto* s = new Scale9Sprite();
-    if (s->initWithFile(file)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return finishCreate(s, s->initWithFile(file));
 }
 
 bool Scale9Sprite::initWithFile(const std::string& file) {

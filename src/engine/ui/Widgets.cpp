@@ -96,12 +96,7 @@ void Widget::onExit() {
 Button* Button::create(const std::string& normalImage, const std::string& pressedImage,
                        const std::string& disabledImage) {
     Button* b = new Button();
-    if (b->initWithImages(normalImage, pressedImage, disabledImage)) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    return finishCreate(b, b->initWithImages(normalImage, pressedImage, disabledImage));
 }
 
 bool Button::initWithImages(const std::string& normal, const std::string& pressed,
@@ -160,12 +155,7 @@ void Button::releaseUpEvent() {
 
 CheckBox* CheckBox::create(const std::string& backgroundImage, const std::string& checkImage) {
     CheckBox* c = new CheckBox();
-    if (c->initWithImages(backgroundImage, checkImage)) {
-        c->autorelease();
-        return c;
-    }
-    delete c;
-    return nullptr;
+    return finishCreate(c, c->initWithImages(backgroundImage, checkImage));
 }
 
 bool CheckBox::initWithImages(const std::string& background, const std::string& check) {
@@ -210,12 +200,8 @@ MenuItemSprite::MenuItemSprite() {
 MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, Node* disabledImage,
                                        Callback callback) {
     auto* item = new MenuItemSprite();
-    if (item->initWithImages(normalImage, selectedImage, disabledImage, std::move(callback))) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return finishCreate(
+        item, item->initWithImages(normalImage, selectedImage, disabledImage, std::move(callback)));
 }
 
 bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled,
@@ -271,12 +257,7 @@ Menu* Menu::createWithItem(MenuItemSprite* item) {
 
 Menu* Menu::createWithItems(const std::vector<MenuItemSprite*>& items) {
     Menu* m = new Menu();
-    if (m->initWithItems(items)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return finishCreate(m, m->initWithItems(items));
 }
 
 Menu::~Menu() {
