@@ -15,6 +15,14 @@ namespace {
 constexpr int kPressActionTag = 0x5052;  // the press feedback's action
 constexpr float kPressedScale = 1.1f;
 constexpr double kPressTime = 0.05;
+
+// Takes a touch listener off the dispatcher and drops the reference kept to it.
+void dropListener(EventListenerTouchOneByOne*& listener) {
+    if (!listener) return;
+    EventDispatcher::getInstance()->removeEventListener(listener);
+    listener->release();
+    listener = nullptr;
+}
 }  // namespace
 
 // Widget
@@ -24,10 +32,7 @@ Widget::Widget() {
 }
 
 Widget::~Widget() {
-    if (listener_) {
-        EventDispatcher::getInstance()->removeEventListener(listener_);
-        listener_->release();
-    }
+    dropListener(listener_);
 }
 
 void Widget::setEnabled(bool enabled) {
@@ -82,11 +87,7 @@ void Widget::onEnter() {
 }
 
 void Widget::onExit() {
-    if (listener_) {
-        EventDispatcher::getInstance()->removeEventListener(listener_);
-        listener_->release();
-        listener_ = nullptr;
-    }
+    dropListener(listener_);
     pressed_ = false;
     Node::onExit();
 }
@@ -261,10 +262,7 @@ Menu* Menu::createWithItems(const std::vector<MenuItemSprite*>& items) {
 }
 
 Menu::~Menu() {
-    if (listener_) {
-        EventDispatcher::getInstance()->removeEventListener(listener_);
-        listener_->release();
-    }
+    dropListener(listener_);
 }
 
 bool Menu::initWithItems(const std::vector<MenuItemSprite*>& items) {
@@ -324,11 +322,7 @@ void Menu::onEnter() {
 }
 
 void Menu::onExit() {
-    if (listener_) {
-        EventDispatcher::getInstance()->removeEventListener(listener_);
-        listener_->release();
-        listener_ = nullptr;
-    }
+    dropListener(listener_);
     tracked_ = nullptr;
     Layer::onExit();
 }
