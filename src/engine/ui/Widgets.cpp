@@ -44,8 +44,8 @@ void Widget::setEnabled(bool enabled) {
 }
 
 bool Widget::hitTest(const Point2& worldPoint) const {
-    Point2 p = convertToNodeSpace(worldPoint);
-    return p.x >= 0 && p.y >= 0 && p.x <= contentSize_.width && p.y <= contentSize_.height;
+    return Rect(0, 0, contentSize_.width, contentSize_.height)
+        .containsPoint(convertToNodeSpace(worldPoint));
 }
 
 void Widget::onEnter() {
@@ -277,9 +277,10 @@ MenuItemSprite* Menu::itemAt(const Point2& worldPoint) const {
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemSprite*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        Point2 p = item->convertToNodeSpace(worldPoint);
         const Extent2& s = item->getContentSize();
-        if (p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height) return item;
+        if (Rect(0, 0, s.width, s.height).containsPoint(item->convertToNodeSpace(worldPoint))) {
+            return item;
+        }
     }
     return nullptr;
 }
