@@ -184,28 +184,25 @@ double Spawn::step(double dt) {
     Node* target = target_;
     retain();
     bool allDone = true;
-    double leftover = dt;
     for (Action* a : actions_) {
         if (!a->isDone()) {
-            double r = a->step(dt);
+            a->step(dt);
             if (target_ != target) {
                 release();
                 return 0.0;
             }
-            if (a->isDone()) leftover = std::min(leftover, r);
         }
         if (!a->isDone()) allDone = false;
     }
     elapsed_ += dt;
+    double leftover = 0.0;
     if (allDone) {
         done_ = true;
         // What is left after the longest part ended.
-        leftover = std::max(0.0, elapsed_ - duration_);
-        release();
-        return std::min(leftover, dt);
+        leftover = std::min(std::max(0.0, elapsed_ - duration_), dt);
     }
     release();
-    return 0.0;
+    return leftover;
 }
 
 // RepeatForever
