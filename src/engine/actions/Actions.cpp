@@ -104,9 +104,7 @@ Sequence::~Sequence() {
 }
 
 Sequence* Sequence::clone() const {
-    std::vector<Action*> copies = clones(actions_);
-    Sequence* s = Sequence::create(copies);
-    return s;
+    return Sequence::create(clones(actions_));
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -130,11 +128,8 @@ double Sequence::step(double dt) {
     while (current_ < actions_.size()) {
         Action* child = actions_[current_];
         remaining = child->step(remaining);
-        if (target_ != target) {  // stopped from inside a child
-            release();
-            return 0.0;
-        }
-        if (!child->isDone()) {
+        // Stopped from inside the child, or the child runs on.
+        if (target_ != target || !child->isDone()) {
             release();
             return 0.0;
         }
