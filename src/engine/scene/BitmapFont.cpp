@@ -73,7 +73,7 @@ BitmapFont* BitmapFont::get(const std::string& fontFile) {
     std::string text = fu->getStringFromFile(full);
     size_t slash = full.find_last_of('/');
     std::string dir = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
-    BitmapFont* font = parse(text, dir, fontFile);
+    BitmapFont* font = parse(text, dir);
     if (!font) {
         klog("BitmapFont: cannot read font %s", fontFile.c_str());
         return nullptr;
@@ -82,8 +82,7 @@ BitmapFont* BitmapFont::get(const std::string& fontFile) {
     return font;
 }
 
-BitmapFont* BitmapFont::parse(const std::string& text, const std::string& baseDir,
-                              const std::string& name) {
+BitmapFont* BitmapFont::parse(const std::string& text, const std::string& baseDir) {
     auto* font = new BitmapFont();
     std::istringstream in(text);
     std::string line;
@@ -126,7 +125,6 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& baseDi
         font->release();
         return nullptr;
     }
-    (void)name;
     return font;
 }
 
