@@ -1,6 +1,7 @@
 // Action timing and composition, read off the nodes as the headless clock advances.
 #include <gtest/gtest.h>
 
+#include "RunningSceneTest.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeTo.h"
@@ -11,21 +12,17 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/scene/Scene.h"
-#include "support/Harness.h"
 
 using namespace kovrat;
 
 namespace {
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public RunningSceneTest {
 protected:
     void SetUp() override {
-        scene = Scene::create();
-        h.runScene(scene);
+        RunningSceneTest::SetUp();
         node = Node::create();
         scene->addChild(node);
     }
-    ktest::Harness h;
-    Scene* scene = nullptr;
     Node* node = nullptr;
 };
 }  // namespace

@@ -1,6 +1,7 @@
 // Push buttons, check boxes and the touch-swallowing menu, driven by taps.
 #include <gtest/gtest.h>
 
+#include "RunningSceneTest.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
 #include "engine/scene/Layer.h"
@@ -9,20 +10,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Menu.h"
-#include "support/Harness.h"
 
 using namespace kovrat;
 
 namespace {
-class WidgetTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scene = Scene::create();
-        h.runScene(scene);
-    }
-    ktest::Harness h;
-    Scene* scene = nullptr;
-};
+class WidgetTest : public RunningSceneTest {};
 }  // namespace
 
 TEST_F(WidgetTest, ButtonClicksOnlyInsideAndWhileEnabled) {
