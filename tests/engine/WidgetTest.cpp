@@ -14,7 +14,20 @@
 using namespace kovrat;
 
 namespace {
-class WidgetTest : public RunningSceneTest {};
+class WidgetTest : public RunningSceneTest {
+protected:
+    // A node under everything else that claims every touch reaching it and counts them.
+    void addBoardBelow(int* touches) {
+        Node* board = Node::create();
+        scene->addChild(board, 0);
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [touches](Touch*, Event*) {
+            ++*touches;
+            return true;
+        };
+        EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, board);
+    }
+};
 }  // namespace
 
 TEST_F(WidgetTest, ButtonClicksOnlyInsideAndWhileEnabled) {
@@ -62,14 +75,7 @@ TEST_F(WidgetTest, ButtonGivesPressFeedbackAndCancelsWhenDraggedOff) {
 
 TEST_F(WidgetTest, ButtonAboveSwallowsTheTouchBelow) {
     int boardTouches = 0;
-    Node* board = Node::create();
-    scene->addChild(board, 0);
-    auto* l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch*, Event*) {
-        ++boardTouches;
-        return true;
-    };
-    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, board);
+    addBoardBelow(&boardTouches);
     Button* b = Button::create("res/btn_menu1.png");
     b->setPosition(100, 100);
     scene->addChild(b, 1);
@@ -112,14 +118,7 @@ TEST_F(WidgetTest, CheckBoxTogglesAndReportsTheNewState) {
 
 TEST_F(WidgetTest, MenuSwallowsTouchesOnItsItemOnly) {
     int below = 0;
-    auto* l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch*, Event*) {
-        ++below;
-        return true;
-    };
-    Node* board = Node::create();
-    scene->addChild(board, 0);
-    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, board);
+    addBoardBelow(&below);
 
     auto* item = MenuItemSprite::create(LayerColor::create(Color4B(0, 0, 0, 0)),
                                         LayerColor::create(Color4B(0, 0, 0, 0)));
