@@ -1,6 +1,7 @@
 // Action timing and composition, read off the nodes as the headless clock advances.
 #include <gtest/gtest.h>
 
+#include "RunningSceneTest.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeTo.h"
@@ -11,21 +12,17 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/scene/Scene.h"
-#include "support/Harness.h"
 
 using namespace kovrat;
 
 namespace {
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public RunningSceneTest {
 protected:
     void SetUp() override {
-        scene = Scene::create();
-        h.runScene(scene);
+        RunningSceneTest::SetUp();
         node = Node::create();
         scene->addChild(node);
     }
-    ktest::Harness h;
-    Scene* scene = nullptr;
     Node* node = nullptr;
 };
 }  // namespace
@@ -45,8 +42,8 @@ TEST_F(ActionsTest, SequenceEndsAtTheSumOfItsParts) {
 TEST_F(ActionsTest, SpawnLastsAsLongAsItsLongestPart) {
     node->retain();  // removing itself would otherwise free it
     node->setOpacity(0);
-    node->runAction(Sequence::create({Spawn::create({ScaleTo::create(0.3, 2.0f), FadeIn::create(0.1)}),
-                                      RemoveSelf::create()}));
+    node->runAction(Sequence::create(
+        {Spawn::create({ScaleTo::create(0.3, 2.0f), FadeIn::create(0.1)}), RemoveSelf::create()}));
     h.advance(0.1);
     EXPECT_EQ(node->getOpacity(), 255);
     EXPECT_NE(node->getParent(), nullptr);
@@ -133,9 +130,8 @@ TEST_F(ActionsTest, ActionsWaitWhileTheNodeIsOutOfTheRunningScene) {
 }
 
 TEST_F(ActionsTest, CallbackMayRemoveTheNodeThatRunsIt) {
-    node->runAction(Sequence::create({DelayTime::create(0.05), CallFunc::create([this] {
-                                          node->removeFromParent();
-                                      }),
+    node->runAction(Sequence::create({DelayTime::create(0.05),
+                                      CallFunc::create([this] { node->removeFromParent(); }),
                                       ScaleTo::create(0.1, 4.0f)}));
     h.advance(0.2);
     EXPECT_EQ(scene->getChildrenCount(), 0u);

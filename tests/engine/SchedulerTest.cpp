@@ -3,17 +3,18 @@
 
 #include <thread>
 
+#include "RunningSceneTest.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/scene/Scene.h"
-#include "support/Harness.h"
 
 using namespace kovrat;
 
-TEST(Scheduler, OneSecondTimerCountsWholeSeconds) {
-    ktest::Harness h;
-    Scene* scene = Scene::create();
-    h.runScene(scene);
+namespace {
+class SchedulerTest : public RunningSceneTest {};
+}  // namespace
+
+TEST_F(SchedulerTest, OneSecondTimerCountsWholeSeconds) {
     int ticks = 0;
     scene->schedule([&](float) { ++ticks; }, 1.0f, "clock");
     h.advance(0.99);
@@ -24,10 +25,7 @@ TEST(Scheduler, OneSecondTimerCountsWholeSeconds) {
     EXPECT_EQ(ticks, 60);
 }
 
-TEST(Scheduler, AtMostOncePerFrameEvenAfterALongFrame) {
-    ktest::Harness h;
-    Scene* scene = Scene::create();
-    h.runScene(scene);
+TEST_F(SchedulerTest, AtMostOncePerFrameEvenAfterALongFrame) {
     int ticks = 0;
     scene->schedule([&](float) { ++ticks; }, 1.0f, "clock");
     Director::getInstance()->mainLoop(3.5);
@@ -38,10 +36,7 @@ TEST(Scheduler, AtMostOncePerFrameEvenAfterALongFrame) {
     EXPECT_EQ(ticks, 2);
 }
 
-TEST(Scheduler, StoppedFrameLoopStopsTimers) {
-    ktest::Harness h;
-    Scene* scene = Scene::create();
-    h.runScene(scene);
+TEST_F(SchedulerTest, StoppedFrameLoopStopsTimers) {
     int ticks = 0;
     scene->schedule([&](float) { ++ticks; }, 1.0f, "clock");
     h.advance(0.5);
@@ -53,10 +48,7 @@ TEST(Scheduler, StoppedFrameLoopStopsTimers) {
     EXPECT_EQ(ticks, 1);
 }
 
-TEST(Scheduler, UnscheduleAndRemovalStopTheTimer) {
-    ktest::Harness h;
-    Scene* scene = Scene::create();
-    h.runScene(scene);
+TEST_F(SchedulerTest, UnscheduleAndRemovalStopTheTimer) {
     Node* child = Node::create();
     scene->addChild(child);
     int a = 0, b = 0;
@@ -70,10 +62,7 @@ TEST(Scheduler, UnscheduleAndRemovalStopTheTimer) {
     EXPECT_EQ(b, 1);
 }
 
-TEST(Scheduler, FunctionsFromOtherThreadsRunOnTheNextFrame) {
-    ktest::Harness h;
-    Scene* scene = Scene::create();
-    h.runScene(scene);
+TEST_F(SchedulerTest, FunctionsFromOtherThreadsRunOnTheNextFrame) {
     int runs = 0;
     std::thread t([&] { Scheduler::getInstance()->performFunctionInMainThread([&] { ++runs; }); });
     t.join();

@@ -1,14 +1,13 @@
 // Sprites, nine-slice sprites, bitmap-font labels, particle systems and render targets, with the
 // game's own resources, drawn by the headless back end.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include "engine/backend/Texture.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/BitmapFont.h"
 #include "engine/runtime/FileUtils.h"
+#include "engine/scene/BitmapFont.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
@@ -151,7 +150,8 @@ TEST(RenderTexture, SavesAJpegThatADecoderReadsBack) {
     scene->addChild(red);
     h.runScene(scene);
     Extent2 size = Director::getInstance()->getVisibleSize();
-    RenderTexture* rt = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    RenderTexture* rt =
+        RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
     ASSERT_NE(rt, nullptr);
     rt->begin();
     rt->drawTree(scene);

@@ -1,6 +1,7 @@
 // Push buttons, check boxes and the touch-swallowing menu, driven by taps.
 #include <gtest/gtest.h>
 
+#include "RunningSceneTest.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
 #include "engine/scene/Layer.h"
@@ -9,19 +10,23 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Menu.h"
-#include "support/Harness.h"
 
 using namespace kovrat;
 
 namespace {
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public RunningSceneTest {
 protected:
-    void SetUp() override {
-        scene = Scene::create();
-        h.runScene(scene);
+    // A node under everything else that claims every touch reaching it and counts them.
+    void addBoardBelow(int* touches) {
+        Node* board = Node::create();
+        scene->addChild(board, 0);
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [touches](Touch*, Event*) {
+            ++*touches;
+            return true;
+        };
+        EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, board);
     }
-    ktest::Harness h;
-    Scene* scene = nullptr;
 };
 }  // namespace
 
@@ -70,14 +75,7 @@ TEST_F(WidgetTest, ButtonGivesPressFeedbackAndCancelsWhenDraggedOff) {
 
 TEST_F(WidgetTest, ButtonAboveSwallowsTheTouchBelow) {
     int boardTouches = 0;
-    Node* board = Node::create();
-    scene->addChild(board, 0);
-    auto* l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch*, Event*) {
-        ++boardTouches;
-        return true;
-    };
-    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, board);
+    addBoardBelow(&boardTouches);
     Button* b = Button::create("res/btn_menu1.png");
     b->setPosition(100, 100);
     scene->addChild(b, 1);
@@ -120,14 +118,7 @@ TEST_F(WidgetTest, CheckBoxTogglesAndReportsTheNewState) {
 
 TEST_F(WidgetTest, MenuSwallowsTouchesOnItsItemOnly) {
     int below = 0;
-    auto* l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch*, Event*) {
-        ++below;
-        return true;
-    };
-    Node* board = Node::create();
-    scene->addChild(board, 0);
-    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(l, board);
+    addBoardBelow(&below);
 
     auto* item = MenuItemSprite::create(LayerColor::create(Color4B(0, 0, 0, 0)),
                                         LayerColor::create(Color4B(0, 0, 0, 0)));

@@ -53,23 +53,33 @@ double longestDuration(const std::vector<Action*>& actions) {
 
 // DelayTime
 
-DelayTime* DelayTime::create(double duration) { return autoreleased(new DelayTime(duration)); }
-DelayTime* DelayTime::clone() const { return DelayTime::create(duration_); }
+DelayTime* DelayTime::create(double duration) {
+    return autoreleased(new DelayTime(duration));
+}
+DelayTime* DelayTime::clone() const {
+    return DelayTime::create(duration_);
+}
 
 // CallFunc
 
 CallFunc* CallFunc::create(std::function<void()> function) {
     return autoreleased(new CallFunc(std::move(function)));
 }
-CallFunc* CallFunc::clone() const { return CallFunc::create(function_); }
+CallFunc* CallFunc::clone() const {
+    return CallFunc::create(function_);
+}
 void CallFunc::execute() {
     if (function_) function_();
 }
 
 // RemoveSelf
 
-RemoveSelf* RemoveSelf::create() { return autoreleased(new RemoveSelf()); }
-RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(); }
+RemoveSelf* RemoveSelf::create() {
+    return autoreleased(new RemoveSelf());
+}
+RemoveSelf* RemoveSelf::clone() const {
+    return RemoveSelf::create();
+}
 void RemoveSelf::execute() {
     if (target_) target_->removeFromParentAndCleanup(true);
 }
@@ -94,9 +104,7 @@ Sequence::~Sequence() {
 }
 
 Sequence* Sequence::clone() const {
-    std::vector<Action*> copies = clones(actions_);
-    Sequence* s = Sequence::create(copies);
-    return s;
+    return Sequence::create(clones(actions_));
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -120,11 +128,8 @@ double Sequence::step(double dt) {
     while (current_ < actions_.size()) {
         Action* child = actions_[current_];
         remaining = child->step(remaining);
-        if (target_ != target) {  // stopped from inside a child
-            release();
-            return 0.0;
-        }
-        if (!child->isDone()) {
+        // Stopped from inside the child, or the child runs on.
+        if (target_ != target || !child->isDone()) {
             release();
             return 0.0;
         }
@@ -155,7 +160,9 @@ Spawn::~Spawn() {
     for (Action* a : actions_) a->release();
 }
 
-Spawn* Spawn::clone() const { return Spawn::create(clones(actions_)); }
+Spawn* Spawn::clone() const {
+    return Spawn::create(clones(actions_));
+}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -172,42 +179,45 @@ double Spawn::step(double dt) {
     Node* target = target_;
     retain();
     bool allDone = true;
-    double leftover = dt;
     for (Action* a : actions_) {
         if (!a->isDone()) {
-            double r = a->step(dt);
+            a->step(dt);
             if (target_ != target) {
                 release();
                 return 0.0;
             }
-            if (a->isDone()) leftover = std::min(leftover, r);
         }
         if (!a->isDone()) allDone = false;
     }
     elapsed_ += dt;
+    double leftover = 0.0;
     if (allDone) {
         done_ = true;
         // What is left after the longest part ended.
-        leftover = std::max(0.0, elapsed_ - duration_);
-        release();
-        return std::min(leftover, dt);
+        leftover = std::min(std::max(0.0, elapsed_ - duration_), dt);
     }
     release();
-    return 0.0;
+    return leftover;
 }
 
 // RepeatForever
 
-RepeatForever::RepeatForever(Action* action) : inner_(action) { inner_->retain(); }
+RepeatForever::RepeatForever(Action* action) : inner_(action) {
+    inner_->retain();
+}
 
 RepeatForever* RepeatForever::create(Action* action) {
     if (!action) return nullptr;
     return autoreleased(new RepeatForever(action));
 }
 
-RepeatForever::~RepeatForever() { inner_->release(); }
+RepeatForever::~RepeatForever() {
+    inner_->release();
+}
 
-RepeatForever* RepeatForever::clone() const { return RepeatForever::create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return RepeatForever::create(inner_->clone());
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -240,7 +250,9 @@ ScaleTo* ScaleTo::create(double duration, float scale) {
 ScaleTo* ScaleTo::create(double duration, float scaleX, float scaleY) {
     return autoreleased(new ScaleTo(duration, scaleX, scaleY));
 }
-ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, endX_, endY_); }
+ScaleTo* ScaleTo::clone() const {
+    return ScaleTo::create(duration_, endX_, endY_);
+}
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getScaleX();
@@ -260,7 +272,9 @@ void ScaleTo::update(float t) {
 MoveTo* MoveTo::create(double duration, const Point2& position) {
     return autoreleased(new MoveTo(duration, position));
 }
-MoveTo* MoveTo::clone() const { return MoveTo::create(duration_, end_); }
+MoveTo* MoveTo::clone() const {
+    return MoveTo::create(duration_, end_);
+}
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getPosition();
@@ -279,7 +293,9 @@ void MoveTo::update(float t) {
 FadeTo* FadeTo::create(double duration, uint8_t opacity) {
     return autoreleased(new FadeTo(duration, opacity));
 }
-FadeTo* FadeTo::clone() const { return FadeTo::create(duration_, end_); }
+FadeTo* FadeTo::clone() const {
+    return FadeTo::create(duration_, end_);
+}
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getOpacity();
@@ -290,9 +306,17 @@ void FadeTo::update(float t) {
     target_->setOpacity(static_cast<uint8_t>(std::lround(v)));
 }
 
-FadeIn* FadeIn::create(double duration) { return autoreleased(new FadeIn(duration)); }
-FadeIn* FadeIn::clone() const { return FadeIn::create(duration_); }
-FadeOut* FadeOut::create(double duration) { return autoreleased(new FadeOut(duration)); }
-FadeOut* FadeOut::clone() const { return FadeOut::create(duration_); }
+FadeIn* FadeIn::create(double duration) {
+    return autoreleased(new FadeIn(duration));
+}
+FadeIn* FadeIn::clone() const {
+    return FadeIn::create(duration_);
+}
+FadeOut* FadeOut::create(double duration) {
+    return autoreleased(new FadeOut(duration));
+}
+FadeOut* FadeOut::clone() const {
+    return FadeOut::create(duration_);
+}
 
 }  // namespace kovrat

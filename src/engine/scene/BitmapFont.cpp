@@ -73,7 +73,7 @@ BitmapFont* BitmapFont::get(const std::string& fontFile) {
     std::string text = fu->getStringFromFile(full);
     size_t slash = full.find_last_of('/');
     std::string dir = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
-    BitmapFont* font = parse(text, dir, fontFile);
+    BitmapFont* font = parse(text, dir);
     if (!font) {
         klog("BitmapFont: cannot read font %s", fontFile.c_str());
         return nullptr;
@@ -82,8 +82,7 @@ BitmapFont* BitmapFont::get(const std::string& fontFile) {
     return font;
 }
 
-BitmapFont* BitmapFont::parse(const std::string& text, const std::string& baseDir,
-                              const std::string& name) {
+BitmapFont* BitmapFont::parse(const std::string& text, const std::string& baseDir) {
     auto* font = new BitmapFont();
     std::istringstream in(text);
     std::string line;
@@ -99,7 +98,8 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& baseDi
         } else if (tag == "page") {
             int id = intOf(v, "id");
             if (id < 0 || id > 64) continue;
-            if (font->pages_.size() <= static_cast<size_t>(id)) font->pages_.resize(id + 1, nullptr);
+            if (font->pages_.size() <= static_cast<size_t>(id))
+                font->pages_.resize(id + 1, nullptr);
             Texture* t = TextureCache::getInstance().addImage(baseDir + v["file"]);
             if (t) t->retain();
             safeRelease(font->pages_[id]);
@@ -116,9 +116,8 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& baseDi
             c.page = intOf(v, "page");
             font->chars_[static_cast<unsigned int>(intOf(v, "id"))] = c;
         } else if (tag == "kerning") {
-            unsigned long long key =
-                (static_cast<unsigned long long>(intOf(v, "first")) << 32) |
-                static_cast<unsigned int>(intOf(v, "second"));
+            unsigned long long key = (static_cast<unsigned long long>(intOf(v, "first")) << 32) |
+                                     static_cast<unsigned int>(intOf(v, "second"));
             font->kernings_[key] = intOf(v, "amount");
         }
     }
@@ -126,7 +125,6 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& baseDi
         font->release();
         return nullptr;
     }
-    (void)name;
     return font;
 }
 

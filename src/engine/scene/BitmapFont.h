@@ -21,8 +21,7 @@ public:
     // Cached by name; null (logged) when the file is missing or not a BMFont text file.
     static BitmapFont* get(const std::string& fontFile);
     // Parses the text of a .fnt file; page pictures are looked up relative to baseDir.
-    static BitmapFont* parse(const std::string& text, const std::string& baseDir,
-                             const std::string& name);
+    static BitmapFont* parse(const std::string& text, const std::string& baseDir);
     static void purgeCache();
     ~BitmapFont() override;
 

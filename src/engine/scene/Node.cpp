@@ -15,18 +15,25 @@ bool Node::s_sceneChanged = true;
 
 namespace {
 unsigned long g_arrivalCounter = 0;
+
+// Calls fn on each of the children as they are now, each kept alive meanwhile: what fn starts
+// (an onEnter, an onExit, a cleanup) may add, remove or free children.
+template <typename Fn>
+void forEachChildKept(const std::vector<Node*>& children, Fn fn) {
+    std::vector<Node*> snapshot = children;
+    for (Node* child : snapshot) child->retain();
+    for (Node* child : snapshot) {
+        fn(child);
+        child->release();
+    }
 }
+}  // namespace
 
 Node::Node() = default;
 
 Node* Node::create() {
     Node* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return finishCreate(node, node->init());
 }
 
 Node::~Node() {
@@ -46,9 +53,13 @@ Node::~Node() {
     markSceneChanged();
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     addChild(child, localZOrder, child ? child->tag_ : kInvalidTag);
@@ -56,14 +67,9 @@ void Node::addChild(Node* child, int localZOrder) {
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child == this) return;
-    if (child->parent_) {
-        // Moving a node between parents keeps it alive across the move.
-        child->retain();
-        child->removeFromParentAndCleanup(false);
-        child->parent_ = nullptr;
-    } else {
-        child->retain();
-    }
+    // Taken before a move between parents, so the old parent's release cannot free the child.
+    child->retain();
+    if (child->parent_) child->removeFromParentAndCleanup(false);
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
     child->tag_ = tag;
@@ -86,7 +92,9 @@ void Node::removeChild(Node* child, bool cleanup) {
     child->release();
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
@@ -241,34 +249,23 @@ Point2 Node::convertTouchToNodeSpace(const Touch* touch) const {
 void Node::onEnter() {
     running_ = true;
     sortChildren();
-    std::vector<Node*> children = children_;
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
+    forEachChildKept(children_, [this](Node* child) {
         if (child->parent_ == this && !child->running_) child->onEnter();
-        child->release();
-    }
+    });
     markSceneChanged();
 }
 
 void Node::onExit() {
     running_ = false;
-    std::vector<Node*> children = children_;
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
+    forEachChildKept(children_, [](Node* child) {
         if (child->running_) child->onExit();
-        child->release();
-    }
+    });
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Node*> children = children_;
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
-        child->cleanup();
-        child->release();
-    }
+    forEachChildKept(children_, [](Node* child) { child->cleanup(); });
 }
 
 Action* Node::runAction(Action* action) {
@@ -277,11 +274,17 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { ActionManager::getInstance()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    ActionManager::getInstance()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { ActionManager::getInstance()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    ActionManager::getInstance()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { ActionManager::getInstance()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    ActionManager::getInstance()->removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     for (Action* a : actions_) {
@@ -294,9 +297,13 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
     Scheduler::getInstance()->schedule(std::move(callback), this, interval, key);
 }
 
-void Node::unschedule(const std::string& key) { Scheduler::getInstance()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Scheduler::getInstance()->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { Scheduler::getInstance()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Scheduler::getInstance()->unscheduleAllForTarget(this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Scheduler::getInstance()->isScheduled(key, this);
@@ -306,7 +313,9 @@ void Node::scheduleUpdate() {
     schedule([this](float dt) { update(dt); }, 0.0f, "__update");
 }
 
-void Node::unscheduleUpdate() { unschedule("__update"); }
+void Node::unscheduleUpdate() {
+    unschedule("__update");
+}
 
 void Node::update(float) {}
 

@@ -135,6 +135,17 @@ public:
 
 protected:
     Node();
+    // The end of a create(): a node whose initialisation succeeded waits in the autorelease
+    // pool; one whose initialisation failed is deleted, and null comes back.
+    template <typename T>
+    static T* finishCreate(T* node, bool initialised) {
+        if (!initialised) {
+            delete node;
+            return nullptr;
+        }
+        node->autorelease();
+        return node;
+    }
     void sortChildren();
     // Colour times the displayed opacity, for subclasses that draw.
     Color4B displayedColor(uint8_t opacity) const {

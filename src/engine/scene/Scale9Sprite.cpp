@@ -9,18 +9,17 @@
 
 namespace kovrat {
 
-Scale9Sprite::Scale9Sprite() { anchor_ = Point2(0.5f, 0.5f); }
+Scale9Sprite::Scale9Sprite() {
+    anchor_ = Point2(0.5f, 0.5f);
+}
 
-Scale9Sprite::~Scale9Sprite() { safeRelease(texture_); }
+Scale9Sprite::~Scale9Sprite() {
+    safeRelease(texture_);
+}
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file) {
     auto* s = new Scale9Sprite();
-    if (s->initWithFile(file)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return finishCreate(s, s->initWithFile(file));
 }
 
 bool Scale9Sprite::initWithFile(const std::string& file) {
@@ -77,9 +76,12 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& world, uint8_
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
             Point2 corners[4] = {t.apply({xs[col], ys[row]}), t.apply({xs[col + 1], ys[row]}),
-                                 t.apply({xs[col + 1], ys[row + 1]}), t.apply({xs[col], ys[row + 1]})};
-            Point2 uvs[4] = {{us[col], vs[row]}, {us[col + 1], vs[row]},
-                             {us[col + 1], vs[row + 1]}, {us[col], vs[row + 1]}};
+                                 t.apply({xs[col + 1], ys[row + 1]}),
+                                 t.apply({xs[col], ys[row + 1]})};
+            Point2 uvs[4] = {{us[col], vs[row]},
+                             {us[col + 1], vs[row]},
+                             {us[col + 1], vs[row + 1]},
+                             {us[col], vs[row + 1]}};
             renderer->drawQuad(texture_, corners, uvs, color);
         }
     }

@@ -9,23 +9,11 @@
 
 namespace kovrat {
 
-namespace {
-template <typename T>
-T* finish(T* node, bool ok) {
-    if (ok) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
-}  // namespace
-
 // Scene
 
 Scene* Scene::create() {
     Scene* s = new Scene();
-    return finish(s, s->init());
+    return finishCreate(s, s->init());
 }
 
 bool Scene::init() {
@@ -39,7 +27,7 @@ bool Scene::init() {
 
 Layer* Layer::create() {
     Layer* l = new Layer();
-    return finish(l, l->init());
+    return finishCreate(l, l->init());
 }
 
 bool Layer::init() {
@@ -58,7 +46,7 @@ LayerColor* LayerColor::create(const Color4B& color) {
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     LayerColor* l = new LayerColor();
-    return finish(l, l->initWithColor(color, width, height));
+    return finishCreate(l, l->initWithColor(color, width, height));
 }
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
@@ -88,18 +76,22 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& t, uint8_t opac
 
 // Sprite
 
-Sprite::Sprite() { anchor_ = Point2(0.5f, 0.5f); }
+Sprite::Sprite() {
+    anchor_ = Point2(0.5f, 0.5f);
+}
 
-Sprite::~Sprite() { safeRelease(texture_); }
+Sprite::~Sprite() {
+    safeRelease(texture_);
+}
 
 Sprite* Sprite::create() {
     Sprite* s = new Sprite();
-    return finish(s, s->init());
+    return finishCreate(s, s->init());
 }
 
 Sprite* Sprite::create(const std::string& file) {
     Sprite* s = new Sprite();
-    return finish(s, s->initWithFile(file));
+    return finishCreate(s, s->initWithFile(file));
 }
 
 bool Sprite::initWithFile(const std::string& file) {

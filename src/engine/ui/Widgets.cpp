@@ -15,17 +15,24 @@ namespace {
 constexpr int kPressActionTag = 0x5052;  // the press feedback's action
 constexpr float kPressedScale = 1.1f;
 constexpr double kPressTime = 0.05;
+
+// Takes a touch listener off the dispatcher and drops the reference kept to it.
+void dropListener(EventListenerTouchOneByOne*& listener) {
+    if (!listener) return;
+    EventDispatcher::getInstance()->removeEventListener(listener);
+    listener->release();
+    listener = nullptr;
+}
 }  // namespace
 
 // Widget
 
-Widget::Widget() { anchor_ = Point2(0.5f, 0.5f); }
+Widget::Widget() {
+    anchor_ = Point2(0.5f, 0.5f);
+}
 
 Widget::~Widget() {
-    if (listener_) {
-        EventDispatcher::getInstance()->removeEventListener(listener_);
-        listener_->release();
-    }
+    dropListener(listener_);
 }
 
 void Widget::setEnabled(bool enabled) {
@@ -37,8 +44,8 @@ void Widget::setEnabled(bool enabled) {
 }
 
 bool Widget::hitTest(const Point2& worldPoint) const {
-    Point2 p = convertToNodeSpace(worldPoint);
-    return p.x >= 0 && p.y >= 0 && p.x <= contentSize_.width && p.y <= contentSize_.height;
+    return Rect(0, 0, contentSize_.width, contentSize_.height)
+        .containsPoint(convertToNodeSpace(worldPoint));
 }
 
 void Widget::onEnter() {
@@ -80,11 +87,7 @@ void Widget::onEnter() {
 }
 
 void Widget::onExit() {
-    if (listener_) {
-        EventDispatcher::getInstance()->removeEventListener(listener_);
-        listener_->release();
-        listener_ = nullptr;
-    }
+    dropListener(listener_);
     pressed_ = false;
     Node::onExit();
 }
@@ -94,12 +97,7 @@ void Widget::onExit() {
 Button* Button::create(const std::string& normalImage, const std::string& pressedImage,
                        const std::string& disabledImage) {
     Button* b = new Button();
-    if (b->initWithImages(normalImage, pressedImage, disabledImage)) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    return finishCreate(b, b->initWithImages(normalImage, pressedImage, disabledImage));
 }
 
 bool Button::initWithImages(const std::string& normal, const std::string& pressed,
@@ -158,12 +156,7 @@ void Button::releaseUpEvent() {
 
 CheckBox* CheckBox::create(const std::string& backgroundImage, const std::string& checkImage) {
     CheckBox* c = new CheckBox();
-    if (c->initWithImages(backgroundImage, checkImage)) {
-        c->autorelease();
-        return c;
-    }
-    delete c;
-    return nullptr;
+    return finishCreate(c, c->initWithImages(backgroundImage, checkImage));
 }
 
 bool CheckBox::initWithImages(const std::string& background, const std::string& check) {
@@ -201,17 +194,15 @@ void CheckBox::releaseUpEvent() {
 
 // MenuItemSprite
 
-MenuItemSprite::MenuItemSprite() { anchor_ = Point2(0.5f, 0.5f); }
+MenuItemSprite::MenuItemSprite() {
+    anchor_ = Point2(0.5f, 0.5f);
+}
 
-MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage,
-                                       Node* disabledImage, Callback callback) {
+MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, Node* disabledImage,
+                                       Callback callback) {
     auto* item = new MenuItemSprite();
-    if (item->initWithImages(normalImage, selectedImage, disabledImage, std::move(callback))) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return finishCreate(
+        item, item->initWithImages(normalImage, selectedImage, disabledImage, std::move(callback)));
 }
 
 bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled,
@@ -267,19 +258,11 @@ Menu* Menu::createWithItem(MenuItemSprite* item) {
 
 Menu* Menu::createWithItems(const std::vector<MenuItemSprite*>& items) {
     Menu* m = new Menu();
-    if (m->initWithItems(items)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return finishCreate(m, m->initWithItems(items));
 }
 
 Menu::~Menu() {
-    if (listener_) {
-        EventDispatcher::getInstance()->removeEventListener(listener_);
-        listener_->release();
-    }
+    dropListener(listener_);
 }
 
 bool Menu::initWithItems(const std::vector<MenuItemSprite*>& items) {
@@ -294,9 +277,10 @@ MenuItemSprite* Menu::itemAt(const Point2& worldPoint) const {
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemSprite*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        Point2 p = item->convertToNodeSpace(worldPoint);
         const Extent2& s = item->getContentSize();
-        if (p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height) return item;
+        if (Rect(0, 0, s.width, s.height).containsPoint(item->convertToNodeSpace(worldPoint))) {
+            return item;
+        }
     }
     return nullptr;
 }
@@ -339,11 +323,7 @@ void Menu::onEnter() {
 }
 
 void Menu::onExit() {
-    if (listener_) {
-        EventDispatcher::getInstance()->removeEventListener(listener_);
-        listener_->release();
-        listener_ = nullptr;
-    }
+    dropListener(listener_);
     tracked_ = nullptr;
     Layer::onExit();
 }
