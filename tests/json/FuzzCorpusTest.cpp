@@ -7,10 +7,11 @@
 #include <iterator>
 
 #include "FuzzBodies.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
+using ktest::LogCapture;
 using Check = const char* (*)(const uint8_t*, size_t);
 
 void replay(const char* target, Check check) {

@@ -6,13 +6,14 @@
 #include <limits>
 #include <string>
 
-#include "LogCapture.h"
 #include "json/JSONLoad.h"
 #include "json/JSONUtils.h"
+#include "support/LogCapture.h"
 
 using kovrat::Variant;
 using kovrat::VariantMap;
 using kovrat::VariantVector;
+using ktest::LogCapture;
 using Lines = std::vector<std::string>;
 
 namespace {

@@ -16,38 +16,17 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/runtime/JniHelper.h"
 #include "platform/AndroidPlatformHelper.h"
 #include "platform/HostCalls.h"
 #include "platform/PlatformHelper.h"
+#include "support/LogCapture.h"
 
 using kovrat::JniHelper;
+using ktest::LogCapture;
 using ScoreList = PlatformHelper::ScoreList;
 
 namespace {
-
-// Collects log lines while alive. Lines written on Java threads are read here after a Java-side
-// join, which ThreadSanitizer cannot see, so the lines are kept under a lock of their own.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = kovrat::Log::setSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { kovrat::Log::setSink(previous_); }
-    std::vector<std::string> lines() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-
-private:
-    kovrat::Log::Sink previous_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 const char* const kHost = KOVRAT_HOST_PACKAGE "/PlatformHelper";
 const char* const kDriver = "org/kovrat/test/HostDriver";

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/runtime/JniHelper.h"
-#include "runtime/TestFiles.h"
+#include "support/LogCapture.h"
 
 using kovrat::JniHelper;
 using kovrat::JniMethodInfo;
-using kovrat_test::LogCapture;
+using ktest::LogCapture;
 
 namespace {
 
@@ -143,7 +143,7 @@ TEST_F(JniHelperTest, MissingClassesAndMethodsFailWithOneLineAndNothingPending) 
             EXPECT_EQ(info.classID, nullptr);
             EXPECT_EQ(info.methodID, nullptr);
             ASSERT_EQ(log.lines().size(), 1u) << c.classPath << "." << c.name;
-            const std::string& line = log.lines()[0];
+            const std::string line = log.lines()[0];
             EXPECT_NE(line.find(c.classPath), std::string::npos) << line;
             EXPECT_NE(line.find(std::string(c.name) + c.signature), std::string::npos) << line;
         }
