@@ -6,11 +6,7 @@
 #include <jni.h>
 
 #include <atomic>
-#include <cstdarg>
-#include <cstdio>
 #include <functional>
-#include <mutex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +16,7 @@
 #include "platform/AndroidPlatformHelper.h"
 #include "platform/HostCalls.h"
 #include "platform/PlatformHelper.h"
+#include "support/CheckedJavaVm.h"
 #include "support/LogCapture.h"
 
 using kovrat::JniHelper;
@@ -30,25 +27,6 @@ namespace {
 
 const char* const kHost = KOVRAT_HOST_PACKAGE "/PlatformHelper";
 const char* const kDriver = "org/kovrat/test/HostDriver";
-
-std::mutex gVmOutputMutex;
-std::vector<std::string> gVmOutput;
-
-jint JNICALL captureVmOutput(FILE* stream, const char* format, va_list args) {
-    char buf[4096];
-    int n = std::vsnprintf(buf, sizeof buf, format, args);
-    std::fputs(buf, stream);
-    std::lock_guard<std::mutex> lock(gVmOutputMutex);
-    gVmOutput.emplace_back(buf);
-    return n;
-}
-
-std::vector<std::string> takeVmOutput() {
-    std::lock_guard<std::mutex> lock(gVmOutputMutex);
-    std::vector<std::string> out;
-    out.swap(gVmOutput);
-    return out;
-}
 
 // Describes and clears a pending Java exception as a test failure.
 void failOnException(JNIEnv* env, const std::string& what) {
@@ -90,24 +68,9 @@ private:
 class JavaVmEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::string classPath = std::string("-Djava.class.path=") + KOVRAT_TEST_CLASSES;
-        std::string checkJni = "-Xcheck:jni";
-        std::string hook = "vfprintf";
-        JavaVMOption options[3];
-        options[0].optionString = classPath.data();
-        options[0].extraInfo = nullptr;
-        options[1].optionString = checkJni.data();
-        options[1].extraInfo = nullptr;
-        options[2].optionString = hook.data();
-        options[2].extraInfo = reinterpret_cast<void*>(&captureVmOutput);
-        JavaVMInitArgs args;
-        args.version = JNI_VERSION_1_6;
-        args.nOptions = 3;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* vm = nullptr;
         JNIEnv* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+        ASSERT_EQ(ktest::createCheckedJavaVm(KOVRAT_TEST_CLASSES, &vm, &env), JNI_OK);
         // As an application does: Java loads the library, whose JNI_OnLoad hands over the VM.
         JString library(env, KOVRAT_HOST_LIBRARY);
         callStaticVoid(env, kDriver, "load", "(Ljava/lang/String;)V",
@@ -141,13 +104,13 @@ protected:
         hostSetDeviceId("");
         hostThrowFrom("", false);
         takeHostCalls();
-        takeVmOutput();
+        ktest::takeVmOutput();
     }
     void TearDown() override {
         setHostClassPathForTesting("");
         hostThrowFrom("", false);
         EXPECT_FALSE(env->ExceptionCheck());
-        for (const std::string& line : takeVmOutput()) ADD_FAILURE() << "the VM said: " << line;
+        ktest::failOnVmOutput();
     }
 
     // The calls the recording host class saw since the last look, one "name(args)" each.
