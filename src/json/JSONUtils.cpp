@@ -371,6 +371,19 @@ bool parseText(rapidjson::Document& document, const char* text,
     return ok;
 }
 
+// The elements of an array when all are of kind T (as RapidJSON's Is<T> sees it), else nothing.
+template <typename T>
+std::vector<T> allOfKind(const rapidjson::Value& value) {
+    std::vector<T> out;
+    if (!value.IsArray()) return out;
+    out.reserve(value.Size());
+    for (const auto& element : value.GetArray()) {
+        if (!element.Is<T>()) return {};
+        out.push_back(element.Get<T>());
+    }
+    return out;
+}
+
 }  // namespace
 
 JSONUtils* JSONUtils::gI() {
@@ -466,36 +479,15 @@ Variant JSONUtils::valueFromString(std::string text) const {
 }
 
 std::vector<int> JSONUtils::vectorIntFromJSON(const rapidjson::Value& value) const {
-    std::vector<int> out;
-    if (!value.IsArray()) return out;
-    out.reserve(value.Size());
-    for (const auto& element : value.GetArray()) {
-        if (!element.IsInt()) return {};
-        out.push_back(element.GetInt());
-    }
-    return out;
+    return allOfKind<int>(value);
 }
 
 std::vector<double> JSONUtils::vectorDoubleFromJSON(const rapidjson::Value& value) const {
-    std::vector<double> out;
-    if (!value.IsArray()) return out;
-    out.reserve(value.Size());
-    for (const auto& element : value.GetArray()) {
-        if (!element.IsDouble()) return {};
-        out.push_back(element.GetDouble());
-    }
-    return out;
+    return allOfKind<double>(value);
 }
 
 std::vector<bool> JSONUtils::vectorBoolFromJSON(const rapidjson::Value& value) const {
-    std::vector<bool> out;
-    if (!value.IsArray()) return out;
-    out.reserve(value.Size());
-    for (const auto& element : value.GetArray()) {
-        if (!element.IsBool()) return {};
-        out.push_back(element.GetBool());
-    }
-    return out;
+    return allOfKind<bool>(value);
 }
 
 std::string JSONUtils::stringFromJSON(const rapidjson::Value& value) const {
