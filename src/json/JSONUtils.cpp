@@ -254,34 +254,39 @@ void writeKey(Output& out, const std::string& key) {
 }
 
 void writeParamsArray(Output& out, const ArrayObject* array);
+void writeParamsDictionary(Output& out, const Dictionary* dictionary);
+
+// Writes a boxed scalar or a dictionary, and a list too where lists are kept (in dictionaries;
+// the old writer skips a list inside a list). False, with nothing written, for any other kind.
+bool writeParamsValue(Output& out, const Ref* object, bool listsKept) {
+    if (auto t = dynamic_cast<const BoxedText*>(object)) {
+        writeText(out, t->getValue());
+    } else if (auto f = dynamic_cast<const BoxedFloat*>(object)) {
+        writeFixed(out, static_cast<double>(f->getValue()));
+    } else if (auto i = dynamic_cast<const BoxedInteger*>(object)) {
+        writeInt(out, i->getValue());
+    } else if (auto d = dynamic_cast<const BoxedDouble*>(object)) {
+        writeFixed(out, d->getValue());
+    } else if (auto b = dynamic_cast<const BoxedBool*>(object)) {
+        writeBool(out, b->getValue());
+    } else if (auto a = listsKept ? dynamic_cast<const ArrayObject*>(object) : nullptr) {
+        writeParamsArray(out, a);
+    } else if (auto sub = dynamic_cast<const Dictionary*>(object)) {
+        writeParamsDictionary(out, sub);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void writeParamsDictionary(Output& out, const Dictionary* dictionary) {
     const size_t start = out.size();
     out.put('{');
     for (const auto& entry : dictionary->entries()) {
-        const Ref* object = entry.second;
-        if (auto f = dynamic_cast<const BoxedFloat*>(object)) {
-            writeKey(out, entry.first);
-            writeFixed(out, static_cast<double>(f->getValue()));
-        } else if (auto t = dynamic_cast<const BoxedText*>(object)) {
-            writeKey(out, entry.first);
-            writeText(out, t->getValue());
-        } else if (auto i = dynamic_cast<const BoxedInteger*>(object)) {
-            writeKey(out, entry.first);
-            writeInt(out, i->getValue());
-        } else if (auto d = dynamic_cast<const BoxedDouble*>(object)) {
-            writeKey(out, entry.first);
-            writeFixed(out, d->getValue());
-        } else if (auto b = dynamic_cast<const BoxedBool*>(object)) {
-            writeKey(out, entry.first);
-            writeBool(out, b->getValue());
-        } else if (auto a = dynamic_cast<const ArrayObject*>(object)) {
-            writeKey(out, entry.first);
-            writeParamsArray(out, a);
-        } else if (auto sub = dynamic_cast<const Dictionary*>(object)) {
-            writeKey(out, entry.first);
-            writeParamsDictionary(out, sub);
-        } else {
+        const size_t member = out.size();
+        writeKey(out, entry.first);
+        if (!writeParamsValue(out, entry.second, true)) {
+            out.truncate(member);
             klog("don't know format");
             continue;
         }
@@ -296,19 +301,7 @@ void writeParamsArray(Output& out, const ArrayObject* array) {
     for (const Ref* object : array->objects()) {
         // Old save data ends a list at its first empty slot.
         if (!object) break;
-        if (auto t = dynamic_cast<const BoxedText*>(object)) {
-            writeText(out, t->getValue());
-        } else if (auto f = dynamic_cast<const BoxedFloat*>(object)) {
-            writeFixed(out, static_cast<double>(f->getValue()));
-        } else if (auto i = dynamic_cast<const BoxedInteger*>(object)) {
-            writeInt(out, i->getValue());
-        } else if (auto d = dynamic_cast<const BoxedDouble*>(object)) {
-            writeFixed(out, d->getValue());
-        } else if (auto b = dynamic_cast<const BoxedBool*>(object)) {
-            writeBool(out, b->getValue());
-        } else if (auto sub = dynamic_cast<const Dictionary*>(object)) {
-            writeParamsDictionary(out, sub);
-        } else {
+        if (!writeParamsValue(out, object, false)) {
             klog("dont know type");
             continue;
         }
