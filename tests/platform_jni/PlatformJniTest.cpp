@@ -195,6 +195,8 @@ const std::vector<Request>& requests() {
          "jniViewUrl(\"GrU+00FCU+00DFe U+1F600\")"},
         {"viewURL stray byte", [](PlatformHelper* p) { p->viewURL("a\xff"); },
          "jniViewUrl(\"aU+FFFD\")"},
+        {"viewURL overlong", [](PlatformHelper* p) { p->viewURL("\xc0\xaf"); },
+         "jniViewUrl(\"U+FFFDU+FFFD\")"},
         {"fetchScores", [](PlatformHelper* p) { p->fetchScores(); }, "jniFetchScores()"},
         {"updateScore", [](PlatformHelper* p) { p->updateScore(120); }, "jniUpdateScore(120)"},
         {"updateScore lowest", [](PlatformHelper* p) { p->updateScore(-2147483647 - 1); },
