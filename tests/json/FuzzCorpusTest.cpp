@@ -42,3 +42,6 @@ TEST(FuzzCorpus, Decrypt) {
 TEST(FuzzCorpus, Base64) {
     replay("fuzz_base64", kovrat_fuzz::checkBase64);
 }
+TEST(FuzzCorpus, Scores) {
+    replay("fuzz_scores", kovrat_fuzz::checkScores);
+}
