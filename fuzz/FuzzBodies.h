@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Variant.h"
 #include "json/JSONUtils.h"
+#include "platform/PlatformHelper.h"
 #include "services/QorEncrypt.h"
 
 namespace kovrat_fuzz {
@@ -146,6 +150,74 @@ inline const char* checkBase64(const uint8_t* data, size_t size) {
     }
     if (QorEncrypt::base64_decode(QorEncrypt::base64_encode(bytes)) != bytes) {
         return "encoded bytes do not decode back";
+    }
+    return nullptr;
+}
+
+inline bool isIntText(const std::string& s) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    return *end == '\0' && v >= -2147483648L && v <= 2147483647L && std::to_string(v) == s;
+}
+
+// Hands the text to the platform service as the friends' score list the host delivers: whatever
+// the text, the call returns, and what it stores and logs hangs together.
+inline const char* checkScores(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    // Only the platform service's own lines are kept, to be checked; the reader's go nowhere.
+    std::vector<std::string> lines;
+    const kovrat::Log::Sink previous = kovrat::Log::setSink([&lines](const std::string& line) {
+        if (line.rfind("PlatformHelper::", 0) == 0 || line.rfind("Map(", 0) == 0) {
+            lines.push_back(line);
+        }
+    });
+    PlatformHelper* platform = PlatformHelper::getInstance();
+    // Four keys: no delivered entry can look like this one.
+    const PlatformHelper::ScoreList marker = {
+        {{"Name", "m"}, {"Id", "m"}, {"Score", "0"}, {"!", ""}}};
+    platform->onListScoreFB(marker);
+    lines.clear();
+
+    platform->onListScoreFBAndroid(text);
+    kovrat::Log::setSink(previous);
+
+    const PlatformHelper::ScoreList stored = platform->getListScoreFB();
+    if (lines.empty() ||
+        lines[0] != "PlatformHelper::onListScoreFBAndroid=" + std::string(text.c_str())) {
+        return "the first line is not the text";
+    }
+    if (stored == marker) {
+        if (lines.size() != 1) return "lines written although nothing was handed on";
+        return nullptr;
+    }
+    const size_t n = lines.size();
+    if (n < 4 || lines[n - 3] != "PlatformHelper::onListScoreFB" ||
+        lines[n - 2] != "PlatformHelper::onListScoreFB1" ||
+        lines[n - 1] != "PlatformHelper::onListScoreFBAndroid2") {
+        return "a handed-on list does not end with the stored lines";
+    }
+    if (stored.empty()) {
+        if (n != 4 &&
+            !(n >= 5 && lines[1].rfind("PlatformHelper::onListScoreFBAndroid-Size=", 0) == 0)) {
+            return "unexpected lines for an empty list";
+        }
+    } else if (n - 5 != stored.size()) {
+        return "one Map line per entry expected";
+    }
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const PlatformHelper::ScoreEntry& e = stored[i];
+        if (e.size() != 3 || !e.count("Name") || !e.count("Id") || !e.count("Score")) {
+            return "an entry without exactly Name, Id and Score";
+        }
+        if (!isIntText(e.at("Score"))) return "a score that is not decimal int text";
+        const std::string& line = lines[2 + i];
+        const std::string tail =
+            "=Name" + e.at("Name") + ", Score=" + e.at("Score") + ", Id=" + e.at("Id");
+        if (line.rfind("Map(", 0) != 0 || line.size() < tail.size() ||
+            line.compare(line.size() - tail.size(), tail.size(), tail) != 0) {
+            return "a Map line that does not show its entry";
+        }
     }
     return nullptr;
 }

@@ -306,8 +306,7 @@ VariantVector loadArray_Float(const rapidjson::Value& object, const char* name) 
 std::vector<float> loadArrayFloat(const rapidjson::Value& object, const char* name) {
     std::vector<float> out;
     loadElements(object, name, isIntOrDouble, [&](const rapidjson::Value& v) {
-        out.push_back(v.IsDouble() ? static_cast<float>(v.GetDouble())
-                                   : static_cast<float>(v.GetInt()));
+        out.push_back(static_cast<float>(asDouble(v)));
     });
     return out;
 }

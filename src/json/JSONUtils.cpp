@@ -250,34 +250,39 @@ void writeKey(Output& out, const std::string& key) {
 }
 
 void writeParamsArray(Output& out, const ArrayObject* array);
+void writeParamsDictionary(Output& out, const Dictionary* dictionary);
+
+// Writes a boxed scalar or a dictionary, and a list too where lists are kept (in dictionaries;
+// the old writer skips a list inside a list). False, with nothing written, for any other kind.
+bool writeParamsValue(Output& out, const Ref* object, bool listsKept) {
+    if (auto t = dynamic_cast<const BoxedText*>(object)) {
+        writeText(out, t->getValue());
+    } else if (auto f = dynamic_cast<const BoxedFloat*>(object)) {
+        writeFixed(out, static_cast<double>(f->getValue()));
+    } else if (auto i = dynamic_cast<const BoxedInteger*>(object)) {
+        writeInt(out, i->getValue());
+    } else if (auto d = dynamic_cast<const BoxedDouble*>(object)) {
+        writeFixed(out, d->getValue());
+    } else if (auto b = dynamic_cast<const BoxedBool*>(object)) {
+        writeBool(out, b->getValue());
+    } else if (auto a = listsKept ? dynamic_cast<const ArrayObject*>(object) : nullptr) {
+        writeParamsArray(out, a);
+    } else if (auto sub = dynamic_cast<const Dictionary*>(object)) {
+        writeParamsDictionary(out, sub);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void writeParamsDictionary(Output& out, const Dictionary* dictionary) {
     const size_t start = out.size();
     out.put('{');
     for (const auto& entry : dictionary->entries()) {
-        const Ref* object = entry.second;
-        if (auto f = dynamic_cast<const BoxedFloat*>(object)) {
-            writeKey(out, entry.first);
-            writeFixed(out, static_cast<double>(f->getValue()));
-        } else if (auto t = dynamic_cast<const BoxedText*>(object)) {
-            writeKey(out, entry.first);
-            writeText(out, t->getValue());
-        } else if (auto i = dynamic_cast<const BoxedInteger*>(object)) {
-            writeKey(out, entry.first);
-            writeInt(out, i->getValue());
-        } else if (auto d = dynamic_cast<const BoxedDouble*>(object)) {
-            writeKey(out, entry.first);
-            writeFixed(out, d->getValue());
-        } else if (auto b = dynamic_cast<const BoxedBool*>(object)) {
-            writeKey(out, entry.first);
-            writeBool(out, b->getValue());
-        } else if (auto a = dynamic_cast<const ArrayObject*>(object)) {
-            writeKey(out, entry.first);
-            writeParamsArray(out, a);
-        } else if (auto sub = dynamic_cast<const Dictionary*>(object)) {
-            writeKey(out, entry.first);
-            writeParamsDictionary(out, sub);
-        } else {
+        const size_t member = out.size();
+        writeKey(out, entry.first);
+        if (!writeParamsValue(out, entry.second, true)) {
+            out.truncate(member);
             klog("don't know format");
             continue;
         }
@@ -292,19 +297,7 @@ void writeParamsArray(Output& out, const ArrayObject* array) {
     for (const Ref* object : array->objects()) {
         // Old save data ends a list at its first empty slot.
         if (!object) break;
-        if (auto t = dynamic_cast<const BoxedText*>(object)) {
-            writeText(out, t->getValue());
-        } else if (auto f = dynamic_cast<const BoxedFloat*>(object)) {
-            writeFixed(out, static_cast<double>(f->getValue()));
-        } else if (auto i = dynamic_cast<const BoxedInteger*>(object)) {
-            writeInt(out, i->getValue());
-        } else if (auto d = dynamic_cast<const BoxedDouble*>(object)) {
-            writeFixed(out, d->getValue());
-        } else if (auto b = dynamic_cast<const BoxedBool*>(object)) {
-            writeBool(out, b->getValue());
-        } else if (auto sub = dynamic_cast<const Dictionary*>(object)) {
-            writeParamsDictionary(out, sub);
-        } else {
+        if (!writeParamsValue(out, object, false)) {
             klog("dont know type");
             continue;
         }
@@ -363,6 +356,19 @@ bool parseText(rapidjson::Document& document, const char* text) {
     };
     document.Populate(generate);
     return ok;
+}
+
+// The elements of an array when all are of kind T (as RapidJSON's Is<T> sees it), else nothing.
+template <typename T>
+std::vector<T> allOfKind(const rapidjson::Value& value) {
+    std::vector<T> out;
+    if (!value.IsArray()) return out;
+    out.reserve(value.Size());
+    for (const auto& element : value.GetArray()) {
+        if (!element.Is<T>()) return {};
+        out.push_back(element.Get<T>());
+    }
+    return out;
 }
 
 }  // namespace
@@ -453,36 +459,15 @@ Variant JSONUtils::valueFromString(std::string text) const {
 }
 
 std::vector<int> JSONUtils::vectorIntFromJSON(const rapidjson::Value& value) const {
-    std::vector<int> out;
-    if (!value.IsArray()) return out;
-    out.reserve(value.Size());
-    for (const auto& element : value.GetArray()) {
-        if (!element.IsInt()) return {};
-        out.push_back(element.GetInt());
-    }
-    return out;
+    return allOfKind<int>(value);
 }
 
 std::vector<double> JSONUtils::vectorDoubleFromJSON(const rapidjson::Value& value) const {
-    std::vector<double> out;
-    if (!value.IsArray()) return out;
-    out.reserve(value.Size());
-    for (const auto& element : value.GetArray()) {
-        if (!element.IsDouble()) return {};
-        out.push_back(element.GetDouble());
-    }
-    return out;
+    return allOfKind<double>(value);
 }
 
 std::vector<bool> JSONUtils::vectorBoolFromJSON(const rapidjson::Value& value) const {
-    std::vector<bool> out;
-    if (!value.IsArray()) return out;
-    out.reserve(value.Size());
-    for (const auto& element : value.GetArray()) {
-        if (!element.IsBool()) return {};
-        out.push_back(element.GetBool());
-    }
-    return out;
+    return allOfKind<bool>(value);
 }
 
 std::string JSONUtils::stringFromJSON(const rapidjson::Value& value) const {

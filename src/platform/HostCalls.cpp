@@ -19,36 +19,11 @@ std::string gPathOverride;
 
 #ifdef KOVRAT_HAVE_JNI
 
-// NewStringUTF reads modified UTF-8 only: a four-byte sequence or a stray byte is undefined
-// behaviour (and fatal under CheckJNI on a phone). Such texts go through the engine's exact
-// conversion instead, which also keeps characters beyond U+FFFF intact.
-bool isModifiedUtf8(const char* text) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        int follow = *p < 0x80                   ? 0
-                     : (*p >= 0xC0 && *p < 0xE0) ? 1
-                     : (*p >= 0xE0 && *p < 0xF0) ? 2
-                                                 : -1;
-        if (follow < 0) return false;
-        ++p;
-        for (int k = 0; k < follow; ++k, ++p) {
-            if ((*p & 0xC0) != 0x80) return false;
-        }
-    }
-    return true;
-}
-
 // A local Java string of the text up to its first zero byte; null (nothing pending) on failure.
+// Not NewStringUTF: it reads modified UTF-8 only, and a four-byte sequence or a stray byte is
+// undefined behaviour there (and fatal under CheckJNI on a phone).
 jstring newHostString(JNIEnv* env, const char* text) {
-    if (!text) text = "";
-    jstring s = isModifiedUtf8(text) ? env->NewStringUTF(text)
-                                     : JniHelper::string2jstring(env, std::string(text));
-    if (env->ExceptionCheck()) {
-        env->ExceptionClear();
-        if (s) env->DeleteLocalRef(s);
-        return nullptr;
-    }
-    return s;
+    return JniHelper::string2jstring(env, text ? text : "");
 }
 
 // target.name() for a no-argument method returning a string; empty when anything goes wrong.

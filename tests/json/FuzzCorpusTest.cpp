@@ -7,10 +7,11 @@
 #include <iterator>
 
 #include "FuzzBodies.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
+using ktest::LogCapture;
 using Check = const char* (*)(const uint8_t*, size_t);
 
 void replay(const char* target, Check check) {
@@ -40,4 +41,7 @@ TEST(FuzzCorpus, Decrypt) {
 }
 TEST(FuzzCorpus, Base64) {
     replay("fuzz_base64", kovrat_fuzz::checkBase64);
+}
+TEST(FuzzCorpus, Scores) {
+    replay("fuzz_scores", kovrat_fuzz::checkScores);
 }

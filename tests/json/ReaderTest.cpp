@@ -6,13 +6,14 @@
 #include <limits>
 #include <string>
 
-#include "LogCapture.h"
 #include "json/JSONLoad.h"
 #include "json/JSONUtils.h"
+#include "support/LogCapture.h"
 
 using kovrat::Variant;
 using kovrat::VariantMap;
 using kovrat::VariantVector;
+using ktest::LogCapture;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -195,18 +196,11 @@ TEST(JsonReader, WrittenTreesReadBack) {
          Variant(VariantVector{Variant(true), Variant(VariantMap()), Variant(VariantVector())})},
         {"key \"with\" quotes", Variant(false)},
     };
-    const VariantMap expected{
-        {"f", Variant(0.3333333)},
-        {"half", Variant(0.5)},
-        {"d", Variant(1.0 / 3.0)},
-        {"hundred", Variant(100)},
-        {"big", Variant(1e20)},
-        {"i", Variant(-12)},
-        {"s", Variant("quote \" back \\ slash\nline \x01 caf\xc3\xa9")},
-        {"list",
-         Variant(VariantVector{Variant(true), Variant(VariantMap()), Variant(VariantVector())})},
-        {"key \"with\" quotes", Variant(false)},
-    };
+    // Floats come back as doubles of their seven written digits, whole doubles as ints.
+    VariantMap expected = written;
+    expected["f"] = Variant(0.3333333);
+    expected["half"] = Variant(0.5);
+    expected["hundred"] = Variant(100);
     EXPECT_EQ(json().valueFromString(json().JSONStringFromDictionary(written)), Variant(expected));
 
     for (unsigned seed : {1u, 2u, 77u}) {

@@ -10,17 +10,18 @@
 #include <random>
 #include <thread>
 
-#include "LogCapture.h"
 #include "engine/base/ArrayObject.h"
 #include "engine/base/BoxedValue.h"
 #include "engine/base/Dictionary.h"
 #include "json/ConvertString.h"
 #include "json/JSONUtils.h"
+#include "support/LogCapture.h"
 
 using kovrat::Variant;
 using kovrat::VariantIntKeyMap;
 using kovrat::VariantMap;
 using kovrat::VariantVector;
+using ktest::LogCapture;
 
 namespace {
 

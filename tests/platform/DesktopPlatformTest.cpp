@@ -13,10 +13,11 @@
 #include "engine/runtime/FileUtils.h"
 #include "platform/DesktopPlatformHelper.h"
 #include "runtime/TestFiles.h"
+#include "support/LogCapture.h"
 
 using kovrat::FileUtils;
-using kovrat_test::LogCapture;
 using kovrat_test::ScratchDir;
+using ktest::LogCapture;
 
 namespace {
 

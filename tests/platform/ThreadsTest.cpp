@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/PlatformHelper.h"
-#include "runtime/TestFiles.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void together(int count, Body body) {
 }
 
 TEST(PlatformThreads, RacingFirstCallsMakeOneInstance) {
-    kovrat_test::LogCapture log;
+    ktest::LogCapture log;
     for (int round = 0; round < 20; ++round) {
         delete PlatformHelper::getInstance();
         const int before = PlatformHelper::instancesCreated();
@@ -46,7 +46,7 @@ TEST(PlatformThreads, RacingFirstCallsMakeOneInstance) {
 }
 
 TEST(PlatformThreads, ListsStoredOnManyThreadsAreReadWhole) {
-    kovrat_test::LogCapture log;
+    ktest::LogCapture log;
     // Thread i delivers i + 1 entries named "t<i>"; a reader must only ever see a whole list.
     const int kWriters = 4;
     std::vector<std::string> texts;

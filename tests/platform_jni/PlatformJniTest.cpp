@@ -6,70 +6,27 @@
 #include <jni.h>
 
 #include <atomic>
-#include <cstdarg>
-#include <cstdio>
 #include <functional>
-#include <mutex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/runtime/JniHelper.h"
 #include "platform/AndroidPlatformHelper.h"
 #include "platform/HostCalls.h"
 #include "platform/PlatformHelper.h"
+#include "support/CheckedJavaVm.h"
+#include "support/LogCapture.h"
 
 using kovrat::JniHelper;
+using ktest::LogCapture;
 using ScoreList = PlatformHelper::ScoreList;
 
 namespace {
 
-// Collects log lines while alive. Lines written on Java threads are read here after a Java-side
-// join, which ThreadSanitizer cannot see, so the lines are kept under a lock of their own.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = kovrat::Log::setSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { kovrat::Log::setSink(previous_); }
-    std::vector<std::string> lines() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-
-private:
-    kovrat::Log::Sink previous_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
-
 const char* const kHost = KOVRAT_HOST_PACKAGE "/PlatformHelper";
 const char* const kDriver = "org/kovrat/test/HostDriver";
-
-std::mutex gVmOutputMutex;
-std::vector<std::string> gVmOutput;
-
-jint JNICALL captureVmOutput(FILE* stream, const char* format, va_list args) {
-    char buf[4096];
-    int n = std::vsnprintf(buf, sizeof buf, format, args);
-    std::fputs(buf, stream);
-    std::lock_guard<std::mutex> lock(gVmOutputMutex);
-    gVmOutput.emplace_back(buf);
-    return n;
-}
-
-std::vector<std::string> takeVmOutput() {
-    std::lock_guard<std::mutex> lock(gVmOutputMutex);
-    std::vector<std::string> out;
-    out.swap(gVmOutput);
-    return out;
-}
 
 // Describes and clears a pending Java exception as a test failure.
 void failOnException(JNIEnv* env, const std::string& what) {
@@ -111,24 +68,9 @@ private:
 class JavaVmEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::string classPath = std::string("-Djava.class.path=") + KOVRAT_TEST_CLASSES;
-        std::string checkJni = "-Xcheck:jni";
-        std::string hook = "vfprintf";
-        JavaVMOption options[3];
-        options[0].optionString = classPath.data();
-        options[0].extraInfo = nullptr;
-        options[1].optionString = checkJni.data();
-        options[1].extraInfo = nullptr;
-        options[2].optionString = hook.data();
-        options[2].extraInfo = reinterpret_cast<void*>(&captureVmOutput);
-        JavaVMInitArgs args;
-        args.version = JNI_VERSION_1_6;
-        args.nOptions = 3;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* vm = nullptr;
         JNIEnv* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+        ASSERT_EQ(ktest::createCheckedJavaVm(KOVRAT_TEST_CLASSES, &vm, &env), JNI_OK);
         // As an application does: Java loads the library, whose JNI_OnLoad hands over the VM.
         JString library(env, KOVRAT_HOST_LIBRARY);
         callStaticVoid(env, kDriver, "load", "(Ljava/lang/String;)V",
@@ -162,13 +104,13 @@ protected:
         hostSetDeviceId("");
         hostThrowFrom("", false);
         takeHostCalls();
-        takeVmOutput();
+        ktest::takeVmOutput();
     }
     void TearDown() override {
         setHostClassPathForTesting("");
         hostThrowFrom("", false);
         EXPECT_FALSE(env->ExceptionCheck());
-        for (const std::string& line : takeVmOutput()) ADD_FAILURE() << "the VM said: " << line;
+        ktest::failOnVmOutput();
     }
 
     // The calls the recording host class saw since the last look, one "name(args)" each.
@@ -253,6 +195,8 @@ const std::vector<Request>& requests() {
          "jniViewUrl(\"GrU+00FCU+00DFe U+1F600\")"},
         {"viewURL stray byte", [](PlatformHelper* p) { p->viewURL("a\xff"); },
          "jniViewUrl(\"aU+FFFD\")"},
+        {"viewURL overlong", [](PlatformHelper* p) { p->viewURL("\xc0\xaf"); },
+         "jniViewUrl(\"U+FFFDU+FFFD\")"},
         {"fetchScores", [](PlatformHelper* p) { p->fetchScores(); }, "jniFetchScores()"},
         {"updateScore", [](PlatformHelper* p) { p->updateScore(120); }, "jniUpdateScore(120)"},
         {"updateScore lowest", [](PlatformHelper* p) { p->updateScore(-2147483647 - 1); },

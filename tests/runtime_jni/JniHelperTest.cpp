@@ -3,69 +3,32 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/runtime/JniHelper.h"
-#include "runtime/TestFiles.h"
+#include "support/CheckedJavaVm.h"
+#include "support/LogCapture.h"
 
 using kovrat::JniHelper;
 using kovrat::JniMethodInfo;
-using kovrat_test::LogCapture;
+using ktest::LogCapture;
 
 namespace {
 
 const char* const kProbe = "org/kovrat/test/Probe";
 const char* const kHidden = "org/kovrat/hidden/Hidden";
 
-std::mutex gVmOutputMutex;
-std::vector<std::string> gVmOutput;
-
-// Everything the VM prints (including -Xcheck:jni warnings) comes through here.
-jint JNICALL captureVmOutput(FILE* stream, const char* format, va_list args) {
-    char buf[4096];
-    int n = std::vsnprintf(buf, sizeof buf, format, args);
-    std::fputs(buf, stream);
-    std::lock_guard<std::mutex> lock(gVmOutputMutex);
-    gVmOutput.emplace_back(buf);
-    return n;
-}
-
-std::vector<std::string> takeVmOutput() {
-    std::lock_guard<std::mutex> lock(gVmOutputMutex);
-    std::vector<std::string> out;
-    out.swap(gVmOutput);
-    return out;
-}
-
 class JavaVmEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::string classPath = std::string("-Djava.class.path=") + KOVRAT_TEST_CLASSES;
-        std::string checkJni = "-Xcheck:jni";
-        std::string hook = "vfprintf";
-        JavaVMOption options[3];
-        options[0].optionString = classPath.data();
-        options[0].extraInfo = nullptr;
-        options[1].optionString = checkJni.data();
-        options[1].extraInfo = nullptr;
-        options[2].optionString = hook.data();
-        options[2].extraInfo = reinterpret_cast<void*>(&captureVmOutput);
-        JavaVMInitArgs args;
-        args.version = JNI_VERSION_1_6;
-        args.nOptions = 3;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* vm = nullptr;
         JNIEnv* env = nullptr;
-        jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+        jint rc = ktest::createCheckedJavaVm(KOVRAT_TEST_CLASSES, &vm, &env);
         ASSERT_EQ(rc, JNI_OK) << "cannot create the Java VM";
         JniHelper::setJavaVM(vm);
     }
-    // The VM stays: a process can only ever create one, and ending it costs a wait for threads.
 };
 
 const ::testing::Environment* const gJavaVm =
@@ -77,11 +40,11 @@ protected:
         ASSERT_NE(JniHelper::getJavaVM(), nullptr);
         env = JniHelper::getEnv();
         ASSERT_NE(env, nullptr);
-        takeVmOutput();
+        ktest::takeVmOutput();
     }
     void TearDown() override {
         EXPECT_FALSE(env->ExceptionCheck());
-        for (const std::string& line : takeVmOutput()) ADD_FAILURE() << "the VM said: " << line;
+        ktest::failOnVmOutput();
     }
 
     // Calls a static method returning a string and gives its text (and drops the reference).
@@ -143,7 +106,7 @@ TEST_F(JniHelperTest, MissingClassesAndMethodsFailWithOneLineAndNothingPending) 
             EXPECT_EQ(info.classID, nullptr);
             EXPECT_EQ(info.methodID, nullptr);
             ASSERT_EQ(log.lines().size(), 1u) << c.classPath << "." << c.name;
-            const std::string& line = log.lines()[0];
+            const std::string line = log.lines()[0];
             EXPECT_NE(line.find(c.classPath), std::string::npos) << line;
             EXPECT_NE(line.find(std::string(c.name) + c.signature), std::string::npos) << line;
         }

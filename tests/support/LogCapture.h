@@ -1,4 +1,6 @@
-// Collects the log lines written while it lives, then gives the previous sink back.
+// Collects the log lines written while it lives, then gives the previous sink back. The lines are
+// kept under a lock of their own: lines written on Java threads are read after a Java-side join,
+// which ThreadSanitizer cannot see.
 #pragma once
 
 #include <mutex>
@@ -6,6 +8,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+
+namespace ktest {
 
 class LogCapture {
 public:
@@ -19,6 +23,7 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    // A copy: another thread may still be writing.
     std::vector<std::string> lines() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return lines_;
@@ -33,3 +38,5 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };
+
+}  // namespace ktest
