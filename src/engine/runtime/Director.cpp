@@ -9,10 +9,10 @@
 #include "engine/backend/Platform.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/TextureCache.h"
-#include "engine/runtime/FileUtils.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/FileUtils.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/TransitionSlideInR.h"
 #include "engine/runtime/View.h"
@@ -28,13 +28,16 @@ Director* Director::getInstance() {
 void Director::setPlatform(Platform* platform) {
     platform_ = platform;
     // Pictures are looked up by resource name under the resource roots.
-    TextureCache::getInstance().setResolver(
-        [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); });
+    TextureCache::getInstance().setResolver([](const std::string& name) {
+        return FileUtils::getInstance()->fullPathForFilename(name);
+    });
     mappingFixed_ = false;
     updateViewMapping();
 }
 
-Renderer* Director::getRenderer() const { return platform_ ? platform_->getRenderer() : nullptr; }
+Renderer* Director::getRenderer() const {
+    return platform_ ? platform_->getRenderer() : nullptr;
+}
 
 void Director::setView(View* view) {
     if (view) view->retain();
@@ -68,15 +71,16 @@ void Director::updateViewMapping() {
         return;
     }
     // The layout was made for the first size; later sizes show it fitted and centred.
-    unitsToPixels_ = std::min(static_cast<float>(w) / visible_.width,
-                              static_cast<float>(h) / visible_.height);
+    unitsToPixels_ =
+        std::min(static_cast<float>(w) / visible_.width, static_cast<float>(h) / visible_.height);
     offsetX_ = (static_cast<float>(w) - visible_.width * unitsToPixels_) * 0.5f;
     offsetY_ = (static_cast<float>(h) - visible_.height * unitsToPixels_) * 0.5f;
     Node::markSceneChanged();
 }
 
 Point2 Director::pixelsToDesign(float x, float y) const {
-    return Point2((x - offsetX_) / unitsToPixels_, visible_.height - (y - offsetY_) / unitsToPixels_);
+    return Point2((x - offsetX_) / unitsToPixels_,
+                  visible_.height - (y - offsetY_) / unitsToPixels_);
 }
 
 void Director::startAnimation() {
@@ -104,9 +108,13 @@ void Director::pushScene(Scene* scene) {
     pending_.push_back({Change::Push, scene, 0.0f});
 }
 
-void Director::popScene() { pending_.push_back({Change::Pop, nullptr, 0.0f}); }
+void Director::popScene() {
+    pending_.push_back({Change::Pop, nullptr, 0.0f});
+}
 
-void Director::end() { pending_.push_back({Change::End, nullptr, 0.0f}); }
+void Director::end() {
+    pending_.push_back({Change::End, nullptr, 0.0f});
+}
 
 void Director::setRunning(Scene* scene) {
     running_ = scene;
@@ -189,7 +197,8 @@ void Director::applyPendingSceneChange() {
                 ended_ = true;
                 break;
             }
-            case Change::None: break;
+            case Change::None:
+                break;
         }
         forceDraw_ = true;
     }
@@ -223,18 +232,30 @@ void Director::handleInput(const InputEvent& e) {
             updateViewMapping();
             forceDraw_ = true;
             return;
-        default: break;
+        default:
+            break;
     }
     // No input while stopped or while a scene slides in.
     if (!animating_ || transition_ || !running_) return;
     Point2 p = pixelsToDesign(e.x, e.y);
     switch (e.kind) {
-        case InputEvent::Kind::TouchBegan: d->touchBegan(e.touchId, p); break;
-        case InputEvent::Kind::TouchMoved: d->touchMoved(e.touchId, p); break;
-        case InputEvent::Kind::TouchEnded: d->touchEnded(e.touchId, p); break;
-        case InputEvent::Kind::TouchCancelled: d->touchCancelled(e.touchId, p); break;
-        case InputEvent::Kind::Back: d->backPressed(); break;
-        default: break;
+        case InputEvent::Kind::TouchBegan:
+            d->touchBegan(e.touchId, p);
+            break;
+        case InputEvent::Kind::TouchMoved:
+            d->touchMoved(e.touchId, p);
+            break;
+        case InputEvent::Kind::TouchEnded:
+            d->touchEnded(e.touchId, p);
+            break;
+        case InputEvent::Kind::TouchCancelled:
+            d->touchCancelled(e.touchId, p);
+            break;
+        case InputEvent::Kind::Back:
+            d->backPressed();
+            break;
+        default:
+            break;
     }
 }
 
@@ -369,6 +390,8 @@ TransitionSlideInR* TransitionSlideInR::create(float duration, Scene* scene) {
     return t;
 }
 
-TransitionSlideInR::~TransitionSlideInR() { safeRelease(inScene_); }
+TransitionSlideInR::~TransitionSlideInR() {
+    safeRelease(inScene_);
+}
 
 }  // namespace kovrat
