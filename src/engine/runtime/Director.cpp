@@ -125,7 +125,7 @@ void Director::setRunning(Scene* scene) {
 void Director::finishTransition() {
     if (!transition_) return;
     Transition t = *transition_;
-    transition_ = nullptr;
+    transition_.reset();
     t.incoming->setPosition(0, 0);
     if (t.outgoing && t.outgoing->isRunning()) t.outgoing->onExit();
     setRunning(t.incoming);
@@ -166,11 +166,9 @@ void Director::applyPendingSceneChange() {
                     setRunning(p.scene);
                     p.scene->onEnter();
                 } else {
-                    transitionStorage_ = Transition{p.scene, outgoing, p.duration, 0.0};
-                    transition_ = &transitionStorage_;
+                    transition_ = Transition{p.scene, outgoing, p.duration, 0.0};
                     p.scene->setPosition(visible_.width, 0);
-                    running_ = p.scene;
-                    EventDispatcher::getInstance()->setRoot(p.scene);
+                    setRunning(p.scene);
                     p.scene->onEnter();
                 }
                 break;
@@ -320,7 +318,7 @@ void Director::reset() {
         if (p.scene) p.scene->release();
     }
     pending_.clear();
-    transition_ = nullptr;
+    transition_.reset();
     dropAllScenes();
     AutoreleasePool::getInstance().drain();
     ActionManager::getInstance()->removeAll();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/base/Extent2.h"
@@ -69,7 +70,7 @@ public:
     bool isEnded() const { return ended_; }
     Scene* getRunningScene() const { return running_; }
     size_t getSceneCount() const { return stack_.size(); }
-    bool isInTransition() const { return transition_ != nullptr; }
+    bool isInTransition() const { return transition_.has_value(); }
 
     // One frame of dt seconds.
     void mainLoop(double dt);
@@ -134,8 +135,7 @@ private:
         float duration;
         double elapsed;
     };
-    Transition* transition_ = nullptr;
-    Transition transitionStorage_{};
+    std::optional<Transition> transition_;
 
     bool forceDraw_ = true;
     uint64_t drawnFrames_ = 0;
