@@ -11,6 +11,7 @@
 #include "engine/backend/TextureCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/Scheduler.h"
@@ -27,6 +28,7 @@ Director* Director::getInstance() {
 
 void Director::setPlatform(Platform* platform) {
     platform_ = platform;
+    AudioOutput::getInstance()->setDevice(platform ? platform->getAudio() : nullptr);
     // Pictures are looked up by resource name under the resource roots.
     TextureCache::getInstance().setResolver([](const std::string& name) {
         return FileUtils::getInstance()->fullPathForFilename(name);

@@ -29,7 +29,8 @@ class Director {
 public:
     static Director* getInstance();
 
-    // The back end that gives the view, input, clock and sound.
+    // The back end that gives the view, input, clock and sound; its audio device becomes the
+    // one AudioOutput plays through (none for a null back end).
     void setPlatform(Platform* platform);
     Platform* getPlatform() const { return platform_; }
     Renderer* getRenderer() const;
