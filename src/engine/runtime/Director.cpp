@@ -85,6 +85,11 @@ Point2 Director::pixelsToDesign(float x, float y) const {
                   visible_.height - (y - offsetY_) / unitsToPixels_);
 }
 
+void Director::designToPixels(const Point2& p, float& x, float& y) const {
+    x = p.x * unitsToPixels_ + offsetX_;
+    y = (visible_.height - p.y) * unitsToPixels_ + offsetY_;
+}
+
 void Director::startAnimation() {
     if (!animating_) restarted_ = true;
     animating_ = true;

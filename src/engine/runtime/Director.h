@@ -91,6 +91,8 @@ public:
 
     // Converts a point in window pixels (origin top-left) to design units (origin bottom-left).
     Point2 pixelsToDesign(float x, float y) const;
+    // The inverse: a point in design units to window pixels.
+    void designToPixels(const Point2& designPoint, float& x, float& y) const;
     // Recomputes the mapping after the view changed size (the layout keeps its visible size; the
     // picture is fitted into the new window).
     void updateViewMapping();

@@ -45,10 +45,7 @@ void HeadlessEngine::frames(int count) {
 }
 
 void HeadlessEngine::designToPixels(const Point2& p, float& x, float& y) {
-    Director* d = Director::getInstance();
-    const float s = d->getContentScale();
-    x = p.x * s;
-    y = (d->getVisibleSize().height - p.y) * s;
+    Director::getInstance()->designToPixels(p, x, y);
 }
 
 void HeadlessEngine::tap(const Point2& designPoint) {
