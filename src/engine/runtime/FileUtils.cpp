@@ -1,8 +1,6 @@
 // Resource look-up by name under a list of roots, and the per-user writable directory.
 #include "engine/runtime/FileUtils.h"
 
-#include <filesystem>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -59,10 +58,10 @@ bool makeDirectories(const std::string& dir, int& error) {
         if (pos != dir.size() && dir[pos] != '/') continue;
         std::string prefix = dir.substr(0, pos);
         if (::mkdir(prefix.c_str(), 0700) == 0) continue;
-        if (errno == EEXIST && isDirectory(prefix)) continue;
-        // A folder we may not create but that already exists (a read-only parent) is fine.
+        const int mkdirError = errno;  // before the stat below can overwrite it
+        // A folder that exists is fine, also one we may not create (under a read-only parent).
         if (isDirectory(prefix)) continue;
-        error = errno == EEXIST ? ENOTDIR : errno;
+        error = mkdirError == EEXIST ? ENOTDIR : mkdirError;
         return false;
     }
     return true;
