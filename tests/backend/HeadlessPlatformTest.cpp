@@ -54,9 +54,9 @@ TEST(HeadlessPlatform, ViewIsMadeAgainOnlyForAnotherSize) {
     EXPECT_FALSE(p.hasView());
     EXPECT_EQ(p.getRenderer(), nullptr);
     {
-        backend_test::LogCapture log;
+        kovrat_test::LogCapture log;
         EXPECT_FALSE(p.createView("bad", 0, 10));
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines().size(), 1u);
     }
     ASSERT_TRUE(p.createView("t", 30, 20));
     int w = 0, h = 0;
@@ -89,8 +89,8 @@ TEST(HeadlessPlatform, PresentCountsFramesAndScreenshotIsThePng) {
     p.present();
     EXPECT_EQ(p.presentedFrames(), 2);
 
-    backend_test::TempDir dir;
-    const std::string path = dir.file("shot.png");
+    kovrat_test::ScratchDir dir;
+    const std::string path = dir / "shot.png";
     ASSERT_TRUE(p.saveScreenshot(path));
     SDL_Surface* back = IMG_Load(path.c_str());
     ASSERT_NE(back, nullptr);

@@ -216,7 +216,7 @@ TEST_F(RendererTest, OneQuadsTintDoesNotReachTheNext) {
 
 TEST_F(RendererTest, OnlyRenderTargetsCanBeDrawnInto) {
     Texture* picture = texture(backend_test::makeSolid(4, 4, kWhite));
-    backend_test::LogCapture log;
+    kovrat_test::LogCapture log;
     r->clear(kBlack);
     r->pushTarget(picture, 1.0f, 4.0f);
     EXPECT_EQ(log.count("is not a render target"), 1);
@@ -308,12 +308,12 @@ protected:
         SDL_FreeSurface(rgba);
         return c;
     }
-    backend_test::TempDir dir;
+    kovrat_test::ScratchDir dir;
 };
 
 TEST_F(ImageFileTest, JpegOfARenderTargetDecodesToTheSamePicture) {
     std::vector<uint8_t> rgba = drawPicture();
-    const std::string path = dir.file("snapshot.jpg");
+    const std::string path = dir / "snapshot.jpg";
     ASSERT_TRUE(kovrat::saveImageJPEG(path, rgba, 48, 32, 90));
     SDL_Surface* back = IMG_Load(path.c_str());
     ASSERT_NE(back, nullptr) << IMG_GetError();
@@ -328,7 +328,7 @@ TEST_F(ImageFileTest, JpegOfARenderTargetDecodesToTheSamePicture) {
 TEST_F(ImageFileTest, PngKeepsEveryPixelAndReplacesAnOlderFile) {
     std::vector<uint8_t> rgba = drawPicture();
     rgba[3] = 7;  // one translucent pixel, which a PNG must keep
-    const std::string path = dir.file("snapshot.png");
+    const std::string path = dir / "snapshot.png";
     ASSERT_TRUE(kovrat::saveImagePNG(path, std::vector<uint8_t>(48 * 32 * 4, 0), 48, 32));
     ASSERT_TRUE(kovrat::saveImagePNG(path, rgba, 48, 32));
     SDL_Surface* back = IMG_Load(path.c_str());
@@ -347,11 +347,11 @@ TEST_F(ImageFileTest, PngKeepsEveryPixelAndReplacesAnOlderFile) {
 
 TEST_F(ImageFileTest, FailedWritesReturnFalseAndLeaveNothingBehind) {
     std::vector<uint8_t> rgba(16 * 16 * 4, 255);
-    backend_test::LogCapture log;
-    EXPECT_FALSE(kovrat::saveImagePNG(dir.file("no/such/folder/a.png"), rgba, 16, 16));
-    EXPECT_FALSE(kovrat::saveImageJPEG(dir.file("no/such/folder/a.jpg"), rgba, 16, 16));
-    EXPECT_FALSE(kovrat::saveImagePNG(dir.file("short.png"), rgba, 16, 17));  // too few pixels
-    EXPECT_FALSE(kovrat::saveImagePNG(dir.file("empty.png"), rgba, 0, 16));
+    kovrat_test::LogCapture log;
+    EXPECT_FALSE(kovrat::saveImagePNG(dir / "no/such/folder/a.png", rgba, 16, 16));
+    EXPECT_FALSE(kovrat::saveImageJPEG(dir / "no/such/folder/a.jpg", rgba, 16, 16));
+    EXPECT_FALSE(kovrat::saveImagePNG(dir / "short.png", rgba, 16, 17));  // too few pixels
+    EXPECT_FALSE(kovrat::saveImagePNG(dir / "empty.png", rgba, 0, 16));
     EXPECT_TRUE(dir.entries().empty());
     EXPECT_EQ(log.count("cannot write"), 2);
 }
