@@ -147,26 +147,39 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return {};
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
     std::string out;
+    if (!path.empty()) readWholeFile(path, out);
+    return out;
+}
+
+int FileUtils::readWholeFile(const std::string& fullPath, std::string& out, size_t maxBytes) {
+    out.clear();
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = 0;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+            error = EFBIG;
+        } else {
+            out.reserve(static_cast<size_t>(st.st_size));
+        }
+    }
     char buf[65536];
-    for (;;) {
+    while (error == 0) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n > 0) {
             out.append(buf, static_cast<size_t>(n));
+            if (out.size() > maxBytes) error = EFBIG;  // it grew while being read
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            out.clear();
-            break;
+            error = errno;
         }
     }
     ::close(fd);
-    return out;
+    if (error != 0) out.clear();
+    return error;
 }
 
 std::string FileUtils::defaultWritablePath() {
