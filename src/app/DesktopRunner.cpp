@@ -43,8 +43,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     } else {
         fu->setResourceRoots(FileUtils::defaultResourceRoots(programPath));
     }
-    fu->setWritablePath(options.dataDir.empty() ? FileUtils::defaultWritablePath()
-                                                : options.dataDir);
+    fu->setWritablePath(options.dataDir);  // empty: the user's data directory
     if (fu->fullPathForFilename("res/bg.png").empty()) {
         std::fprintf(stderr,
                      "kovrat: cannot find the game's resources (res/, sound/, ...); "
