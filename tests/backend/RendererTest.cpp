@@ -69,6 +69,27 @@ TEST_F(RendererTest, DesignUnitsMapToPixelsWithYFlippedAndScaled) {
     }
 }
 
+TEST_F(RendererTest, AViewportConfinesDrawingUntilReset) {
+    r->clear(kBlack);
+    r->setViewport(20, 10, 40, 30);
+    r->setView(1.0f, 30.0f);
+    rect(nullptr, 0, 0, 100, 100, kRed);  // more than the viewport holds
+    struct Case {
+        int x, y;
+        bool inside;
+    } cases[] = {
+        {20, 10, true},  {59, 39, true}, {19, 20, false},
+        {60, 20, false}, {30, 9, false}, {30, 40, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform.pixelAt(c.x, c.y), c.inside ? kRed : kBlack) << c.x << "," << c.y;
+    }
+    r->resetViewport();
+    rect(nullptr, 0, 0, 100, 100, kGreen);
+    EXPECT_EQ(platform.pixelAt(0, 0), kGreen);
+    EXPECT_EQ(platform.pixelAt(99, 29), kGreen);
+}
+
 TEST_F(RendererTest, VertexColourModulatesTheTextureAndCarriesOpacity) {
     struct Case {
         Color4B picture, vertex, background, expected;

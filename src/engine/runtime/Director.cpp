@@ -1,8 +1,6 @@
 // The frame loop's heart: scene stack, transitions, the view mapping and drawing on change.
 #include "engine/runtime/Director.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/actions/ActionManager.h"
@@ -303,10 +301,13 @@ void Director::drawScene() {
     forceDraw_ = false;
     Renderer* r = getRenderer();
     if (!r || !running_) return;
-    SDL_Rect viewport{static_cast<int>(offsetX_), static_cast<int>(offsetY_),
-                      static_cast<int>(visible_.width * unitsToPixels_ + 0.5f),
-                      static_cast<int>(visible_.height * unitsToPixels_ + 0.5f)};
-    SDL_RenderSetViewport(r->sdl(), (offsetX_ != 0.0f || offsetY_ != 0.0f) ? &viewport : nullptr);
+    if (offsetX_ != 0.0f || offsetY_ != 0.0f) {
+        r->setViewport(static_cast<int>(offsetX_), static_cast<int>(offsetY_),
+                       static_cast<int>(visible_.width * unitsToPixels_ + 0.5f),
+                       static_cast<int>(visible_.height * unitsToPixels_ + 0.5f));
+    } else {
+        r->resetViewport();
+    }
     r->setView(unitsToPixels_, visible_.height);
     r->clear(Color4B(0, 0, 0, 255));
     AffineTransform identity;
