@@ -99,7 +99,6 @@ namespace {
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
-constexpr double kFrame = 1.0 / 60;
 // After each restart a few frames run untimed so the bursts are in full swing; the next
 // kTimedFrames are measured (the ball still walking in all of them), then the scenario starts
 // over.
@@ -154,7 +153,8 @@ struct Game {
         Log::setSink([](const std::string&) {});
         char pattern[] = "/tmp/kovrat-bench-XXXXXX";
         dataDir = std::string(mkdtemp(pattern)) + "/";
-        engine = std::make_unique<HeadlessEngine>(kWidth, kHeight, dataDir, KOVRAT_SOURCE_RESOURCES);
+        engine =
+            std::make_unique<HeadlessEngine>(kWidth, kHeight, dataDir, KOVRAT_SOURCE_RESOURCES);
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
         Director* d = Director::getInstance();
@@ -180,10 +180,7 @@ struct Game {
         return screen->cells[static_cast<size_t>(row * 9 + column)];
     }
 
-    void frame() {
-        engine->platform().advanceClock(kFrame);
-        Director::getInstance()->mainLoop(kFrame);
-    }
+    void frame() { engine->frames(1); }
 
     // The board from kBoard, the walking ball and the nine bursts, then the warm-up frames.
     void restart() {

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "engine/backend/sdl/SdlPlatform.h"
+
 namespace kovrat {
 
 namespace {
@@ -51,8 +53,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             }
         } else if (is("--renderer")) {
             c.renderer = value("--renderer");
-            if (c.error.empty() && c.renderer != "auto" && c.renderer != "software" &&
-                c.renderer != "accelerated") {
+            SdlPlatform::RendererKind kind;
+            if (c.error.empty() && !SdlPlatform::parseRendererKind(c.renderer, kind)) {
                 c.error = "--renderer is auto, software or accelerated";
             }
         } else {

@@ -11,7 +11,6 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/View.h"
@@ -44,10 +43,11 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     } else {
         fu->setResourceRoots(FileUtils::defaultResourceRoots(programPath));
     }
-    fu->setWritablePath(options.dataDir.empty() ? FileUtils::defaultWritablePath() : options.dataDir);
+    fu->setWritablePath(options.dataDir);  // empty: the user's data directory
     if (fu->fullPathForFilename("res/bg.png").empty()) {
-        std::fprintf(stderr, "kovrat: cannot find the game's resources (res/, sound/, ...); "
-                             "give their folder with --resources\n");
+        std::fprintf(stderr,
+                     "kovrat: cannot find the game's resources (res/, sound/, ...); "
+                     "give their folder with --resources\n");
         return 1;
     }
     Random::seedFromClock();
@@ -72,7 +72,6 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     }
     Director* d = Director::getInstance();
     d->setPlatform(&platform);
-    AudioOutput::getInstance()->setDevice(platform.getAudio());
     d->setView(View::create("Kovrat"));
     if (options.quitAfterFirstFrame) {
         platform.onFirstPresent = [started, d] {
@@ -89,7 +88,6 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         GameApp app;
         status = app.run();
     }
-    AudioOutput::getInstance()->setDevice(nullptr);
     d->setPlatform(nullptr);
     return status;
 }

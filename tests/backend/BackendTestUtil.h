@@ -1,60 +1,18 @@
-// Helpers of the back-end tests: a scratch folder, captured log lines and pictures made at run
-// time.
+// Helpers of the back-end tests: pictures made at run time and colour comparisons. Scratch
+// folders and captured log lines come from runtime/TestFiles.h.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/base/Color.h"
-#include "engine/base/Log.h"
+#include "runtime/TestFiles.h"
 
 namespace backend_test {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kovrat-backend-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-
-private:
-    std::string path_;
-};
-
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ =
-            kovrat::Log::setSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { kovrat::Log::setSink(previous_); }
-    int count(const std::string& fragment) const {
-        int n = 0;
-        for (const std::string& line : lines) n += line.find(fragment) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    kovrat::Log::Sink previous_;
-};
 
 // A picture whose four quadrants have the given colours (top-left, top-right, bottom-left,
 // bottom-right); caller frees it.

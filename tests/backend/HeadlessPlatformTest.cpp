@@ -1,9 +1,12 @@
-// The headless back end's clock, input queue, frame count, screenshot and recorded sound.
+// The headless back end's clock, input queue, frame count, screenshot and recorded sound, and the
+// engine's mapping between design points and its pixels.
 #include <gtest/gtest.h>
 
 #include "BackendTestUtil.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/runtime/Director.h"
+#include "support/Harness.h"
 
 using kovrat::Color4B;
 using kovrat::HeadlessPlatform;
@@ -51,9 +54,9 @@ TEST(HeadlessPlatform, ViewIsMadeAgainOnlyForAnotherSize) {
     EXPECT_FALSE(p.hasView());
     EXPECT_EQ(p.getRenderer(), nullptr);
     {
-        backend_test::LogCapture log;
+        kovrat_test::LogCapture log;
         EXPECT_FALSE(p.createView("bad", 0, 10));
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines().size(), 1u);
     }
     ASSERT_TRUE(p.createView("t", 30, 20));
     int w = 0, h = 0;
@@ -86,8 +89,8 @@ TEST(HeadlessPlatform, PresentCountsFramesAndScreenshotIsThePng) {
     p.present();
     EXPECT_EQ(p.presentedFrames(), 2);
 
-    backend_test::TempDir dir;
-    const std::string path = dir.file("shot.png");
+    kovrat_test::ScratchDir dir;
+    const std::string path = dir / "shot.png";
     ASSERT_TRUE(p.saveScreenshot(path));
     SDL_Surface* back = IMG_Load(path.c_str());
     ASSERT_NE(back, nullptr);
@@ -98,6 +101,38 @@ TEST(HeadlessPlatform, PresentCountsFramesAndScreenshotIsThePng) {
     EXPECT_EQ(Color4B(px[0], px[1], px[2], px[3]), Color4B(10, 200, 30, 255));
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(back);
+}
+
+TEST(HeadlessEngine, DesignPointsAndPixelsMapBothWaysAlsoAfterAResize) {
+    ktest::Harness h(360, 640);
+    kovrat::Director* d = kovrat::Director::getInstance();
+    d->setDesignResolutionSize(720, 1280, kovrat::ResolutionPolicy::FIXED_WIDTH);
+    struct Case {
+        int w, h;
+        float x, y;  // where the design point (0, 0) lands
+    } cases[] = {
+        {360, 640, 0, 640},
+        {720, 640, 180, 640},  // wider: the layout is centred between bars left and right
+        {360, 1280, 0, 960},   // taller: bars above and below
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(h.platform().createView("Kovrat", c.w, c.h));
+        InputEvent resized;
+        resized.kind = InputEvent::Kind::Resized;
+        h.platform().pushEvent(resized);
+        h.frames(1);
+        float x = 0, y = 0;
+        kovrat::HeadlessEngine::designToPixels(kovrat::Point2(0, 0), x, y);
+        EXPECT_FLOAT_EQ(x, c.x) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(y, c.y) << c.w << "x" << c.h;
+        for (kovrat::Point2 p :
+             {kovrat::Point2(0, 0), kovrat::Point2(360, 640), kovrat::Point2(719, 1279)}) {
+            kovrat::HeadlessEngine::designToPixels(p, x, y);
+            kovrat::Point2 back = d->pixelsToDesign(x, y);
+            EXPECT_NEAR(back.x, p.x, 1e-3) << c.w << "x" << c.h;
+            EXPECT_NEAR(back.y, p.y, 1e-3) << c.w << "x" << c.h;
+        }
+    }
 }
 
 TEST(HeadlessAudio, RecordsEffectsAndFollowsTheMusic) {

@@ -69,6 +69,27 @@ TEST_F(RendererTest, DesignUnitsMapToPixelsWithYFlippedAndScaled) {
     }
 }
 
+TEST_F(RendererTest, AViewportConfinesDrawingUntilReset) {
+    r->clear(kBlack);
+    r->setViewport(20, 10, 40, 30);
+    r->setView(1.0f, 30.0f);
+    rect(nullptr, 0, 0, 100, 100, kRed);  // more than the viewport holds
+    struct Case {
+        int x, y;
+        bool inside;
+    } cases[] = {
+        {20, 10, true},  {59, 39, true}, {19, 20, false},
+        {60, 20, false}, {30, 9, false}, {30, 40, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform.pixelAt(c.x, c.y), c.inside ? kRed : kBlack) << c.x << "," << c.y;
+    }
+    r->resetViewport();
+    rect(nullptr, 0, 0, 100, 100, kGreen);
+    EXPECT_EQ(platform.pixelAt(0, 0), kGreen);
+    EXPECT_EQ(platform.pixelAt(99, 29), kGreen);
+}
+
 TEST_F(RendererTest, VertexColourModulatesTheTextureAndCarriesOpacity) {
     struct Case {
         Color4B picture, vertex, background, expected;
@@ -216,7 +237,7 @@ TEST_F(RendererTest, OneQuadsTintDoesNotReachTheNext) {
 
 TEST_F(RendererTest, OnlyRenderTargetsCanBeDrawnInto) {
     Texture* picture = texture(backend_test::makeSolid(4, 4, kWhite));
-    backend_test::LogCapture log;
+    kovrat_test::LogCapture log;
     r->clear(kBlack);
     r->pushTarget(picture, 1.0f, 4.0f);
     EXPECT_EQ(log.count("is not a render target"), 1);
@@ -308,12 +329,12 @@ protected:
         SDL_FreeSurface(rgba);
         return c;
     }
-    backend_test::TempDir dir;
+    kovrat_test::ScratchDir dir;
 };
 
 TEST_F(ImageFileTest, JpegOfARenderTargetDecodesToTheSamePicture) {
     std::vector<uint8_t> rgba = drawPicture();
-    const std::string path = dir.file("snapshot.jpg");
+    const std::string path = dir / "snapshot.jpg";
     ASSERT_TRUE(kovrat::saveImageJPEG(path, rgba, 48, 32, 90));
     SDL_Surface* back = IMG_Load(path.c_str());
     ASSERT_NE(back, nullptr) << IMG_GetError();
@@ -328,7 +349,7 @@ TEST_F(ImageFileTest, JpegOfARenderTargetDecodesToTheSamePicture) {
 TEST_F(ImageFileTest, PngKeepsEveryPixelAndReplacesAnOlderFile) {
     std::vector<uint8_t> rgba = drawPicture();
     rgba[3] = 7;  // one translucent pixel, which a PNG must keep
-    const std::string path = dir.file("snapshot.png");
+    const std::string path = dir / "snapshot.png";
     ASSERT_TRUE(kovrat::saveImagePNG(path, std::vector<uint8_t>(48 * 32 * 4, 0), 48, 32));
     ASSERT_TRUE(kovrat::saveImagePNG(path, rgba, 48, 32));
     SDL_Surface* back = IMG_Load(path.c_str());
@@ -347,11 +368,11 @@ TEST_F(ImageFileTest, PngKeepsEveryPixelAndReplacesAnOlderFile) {
 
 TEST_F(ImageFileTest, FailedWritesReturnFalseAndLeaveNothingBehind) {
     std::vector<uint8_t> rgba(16 * 16 * 4, 255);
-    backend_test::LogCapture log;
-    EXPECT_FALSE(kovrat::saveImagePNG(dir.file("no/such/folder/a.png"), rgba, 16, 16));
-    EXPECT_FALSE(kovrat::saveImageJPEG(dir.file("no/such/folder/a.jpg"), rgba, 16, 16));
-    EXPECT_FALSE(kovrat::saveImagePNG(dir.file("short.png"), rgba, 16, 17));  // too few pixels
-    EXPECT_FALSE(kovrat::saveImagePNG(dir.file("empty.png"), rgba, 0, 16));
+    kovrat_test::LogCapture log;
+    EXPECT_FALSE(kovrat::saveImagePNG(dir / "no/such/folder/a.png", rgba, 16, 16));
+    EXPECT_FALSE(kovrat::saveImageJPEG(dir / "no/such/folder/a.jpg", rgba, 16, 16));
+    EXPECT_FALSE(kovrat::saveImagePNG(dir / "short.png", rgba, 16, 17));  // too few pixels
+    EXPECT_FALSE(kovrat::saveImagePNG(dir / "empty.png", rgba, 0, 16));
     EXPECT_TRUE(dir.entries().empty());
     EXPECT_EQ(log.count("cannot write"), 2);
 }

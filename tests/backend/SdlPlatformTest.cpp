@@ -156,13 +156,13 @@ protected:
 
 TEST_F(SdlWindowTest, WithoutADisplayCreateViewFailsWithOneLine) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
-    backend_test::LogCapture log;
+    kovrat_test::LogCapture log;
     SdlPlatform p;
     EXPECT_FALSE(p.createView("Kovrat", 720, 1280));
     EXPECT_FALSE(p.hasView());
     EXPECT_EQ(p.getRenderer(), nullptr);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].rfind("SDL: cannot open a window: ", 0), 0u) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("SDL: cannot open a window: ", 0), 0u) << log.lines()[0];
     std::vector<InputEvent> out;
     p.pollEvents(out);
     p.waitEvents(0.01);
@@ -215,11 +215,11 @@ TEST_F(SdlWindowTest, DummyWindowDrawsAndHandsOutQueuedEventsInOrder) {
 TEST(SdlAudio, WithoutASoundDeviceStaysSilentAfterOneLine) {
     // A driver that does not exist: SDL fails before any device is opened.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
-    backend_test::LogCapture log;
+    kovrat_test::LogCapture log;
     {
         kovrat::SdlAudio audio;
         EXPECT_FALSE(audio.isMusicPlaying());  // asking opens nothing
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.lines().empty());
         EXPECT_FALSE(audio.playEffect("/res/a.ogg", false, 1.0f, 0.0f, 1.0f));
         EXPECT_FALSE(audio.playEffect("/res/a.ogg", true, 1.0f, 0.5f, 0.5f));
         EXPECT_FALSE(audio.playMusic("/res/bg.ogg", true));
@@ -228,8 +228,8 @@ TEST(SdlAudio, WithoutASoundDeviceStaysSilentAfterOneLine) {
         EXPECT_FALSE(audio.isMusicPlaying());
     }
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].rfind("Audio: no sound device: ", 0), 0u) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("Audio: no sound device: ", 0), 0u) << log.lines()[0];
 }
 
 }  // namespace

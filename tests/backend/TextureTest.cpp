@@ -21,14 +21,14 @@ class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         live = kovrat::Ref::liveCount();
-        png = backend_test::writePng(backend_test::makeSolid(6, 4, kRed), dir.file("red.png"));
+        png = backend_test::writePng(backend_test::makeSolid(6, 4, kRed), dir / "red.png");
         ASSERT_FALSE(png.empty());
         // A JPEG of the same picture, written by the renderer's own saver.
         std::vector<uint8_t> rgba(6 * 4 * 4);
         for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 3] = 255;
-        jpg = dir.file("red.jpg");
+        jpg = dir / "red.jpg";
         ASSERT_TRUE(kovrat::saveImageJPEG(jpg, rgba, 6, 4));
-        std::ofstream(dir.file("broken.png")) << "not a picture at all";
+        std::ofstream(dir / "broken.png") << "not a picture at all";
     }
     void TearDown() override {
         TextureCache::getInstance().removeAll();
@@ -36,7 +36,7 @@ protected:
         EXPECT_EQ(kovrat::Ref::liveCount(), live);
     }
 
-    backend_test::TempDir dir;
+    kovrat_test::ScratchDir dir;
     std::string png, jpg;
     long live = 0;
 };
@@ -59,27 +59,26 @@ TEST_F(TextureTest, LoadsPngAndJpegAsRgba32) {
 }
 
 TEST_F(TextureTest, UnreadablePicturesGiveNullAndOneLineNamingTheFile) {
-    for (const std::string& path :
-         {dir.file("missing.png"), dir.file("broken.png"), std::string()}) {
-        backend_test::LogCapture log;
+    for (const std::string& path : {dir / "missing.png", dir / "broken.png", std::string()}) {
+        kovrat_test::LogCapture log;
         EXPECT_EQ(Texture::createFromFile(path), nullptr);
-        ASSERT_EQ(log.lines.size(), 1u) << path;
-        EXPECT_EQ(log.lines[0], "Texture: cannot load " + path);
+        ASSERT_EQ(log.lines().size(), 1u) << path;
+        EXPECT_EQ(log.lines()[0], "Texture: cannot load " + path);
     }
 }
 
 TEST_F(TextureTest, CacheSharesOnePictureAndLogsAMissingNameOnce) {
     TextureCache& cache = TextureCache::getInstance();
-    backend_test::LogCapture log;
+    kovrat_test::LogCapture log;
     Texture* first = cache.addImage(png);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(cache.addImage(png), first);
     EXPECT_EQ(first->getReferenceCount(), 1u);
 
-    const std::string missing = dir.file("missing.png");
+    const std::string missing = dir / "missing.png";
     for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.addImage(missing), nullptr);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.addImage(dir.file("broken.png")), nullptr);
-    EXPECT_EQ(log.lines.size(), 2u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.addImage(dir / "broken.png"), nullptr);
+    EXPECT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.count("missing.png"), 1);
     EXPECT_EQ(log.count("broken.png"), 1);
     EXPECT_EQ(cache.size(), 1u);
@@ -99,7 +98,7 @@ TEST_F(TextureTest, CacheResolvesNamesAndSharesByFullPath) {
         if (name == "res/red.png" || name == "red.png") return png;
         return {};
     });
-    backend_test::LogCapture log;
+    kovrat_test::LogCapture log;
     Texture* a = cache.addImage("res/red.png");
     Texture* b = cache.addImage("red.png");
     ASSERT_NE(a, nullptr);
@@ -109,19 +108,19 @@ TEST_F(TextureTest, CacheResolvesNamesAndSharesByFullPath) {
     EXPECT_EQ(lookups, 2);  // a name is resolved once
     EXPECT_EQ(cache.addImage("res/none.png"), nullptr);
     EXPECT_EQ(cache.addImage("res/none.png"), nullptr);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "Texture: cannot load res/none.png");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "Texture: cannot load res/none.png");
 }
 
 TEST_F(TextureTest, PreloadedPicturesComeOutAsIfLoadedThen) {
     TextureCache& cache = TextureCache::getInstance();
     cache.setResolver([&](const std::string& name) -> std::string {
         if (name == "res/red.png" || name == png) return png;
-        if (name == "res/broken.png") return dir.file("broken.png");
+        if (name == "res/broken.png") return dir / "broken.png";
         return {};
     });
-    backend_test::LogCapture log;
-    cache.preload({png, jpg, dir.file("broken.png"), dir.file("missing.png"), png, ""});
+    kovrat_test::LogCapture log;
+    cache.preload({png, jpg, dir / "broken.png", dir / "missing.png", png, ""});
     EXPECT_EQ(cache.size(), 0u);  // nothing is in the cache before it is asked for
     Texture* red = cache.addImage("res/red.png");
     ASSERT_NE(red, nullptr);
@@ -135,8 +134,8 @@ TEST_F(TextureTest, PreloadedPicturesComeOutAsIfLoadedThen) {
     // A picture that does not decode reads as it would have without the preload.
     EXPECT_EQ(cache.addImage("res/broken.png"), nullptr);
     EXPECT_EQ(cache.addImage("res/broken.png"), nullptr);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "Texture: cannot load " + dir.file("broken.png"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "Texture: cannot load " + dir / "broken.png");
     // Preloading what is cached already does nothing; what was never asked for goes with
     // removeAll (the leak checks of the sanitizer build see to it).
     cache.preload({png});

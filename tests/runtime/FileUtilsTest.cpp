@@ -1,7 +1,9 @@
-// Resource look-up under roots, the default roots, and the writable directory.
+// Resource look-up under roots, whole-file reads, the default roots, and the writable directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -87,6 +89,25 @@ TEST_F(FileUtilsTest, FileContentsComeWholeIncludingZeroBytes) {
     EXPECT_EQ(fu->getStringFromFile(dir / "outside.png"), "outside");
     EXPECT_EQ(fu->getStringFromFile("missing.png"), "");
     EXPECT_EQ(fu->getStringFromFile("../outside.png"), "");
+}
+
+TEST_F(FileUtilsTest, AWholeFileIsReadUnlessLargerThanTheLimit) {
+    struct Case {
+        std::string path;
+        size_t maxBytes;
+        int error;
+        std::string contents;
+    } cases[] = {
+        {dir / "outside.png", SIZE_MAX, 0, "outside"}, {dir / "outside.png", 7, 0, "outside"},
+        {dir / "outside.png", 6, EFBIG, ""},           {dir / "nothing.png", SIZE_MAX, ENOENT, ""},
+        {dir / "first", SIZE_MAX, EISDIR, ""},
+    };
+    for (const Case& c : cases) {
+        std::string out = "left over";
+        EXPECT_EQ(FileUtils::readWholeFile(c.path, out, c.maxBytes), c.error)
+            << c.path << " " << c.maxBytes;
+        EXPECT_EQ(out, c.contents) << c.path << " " << c.maxBytes;
+    }
 }
 
 TEST_F(FileUtilsTest, IsFileExistIsTrueForFilesOnly) {

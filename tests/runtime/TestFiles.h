@@ -1,4 +1,5 @@
-// Scratch folders and small file helpers shared by the runtime service tests.
+// Scratch folders, small file helpers and captured log lines, shared by the tests of the engine's
+// services and back ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,6 +36,13 @@ public:
     // The folder itself, without a trailing '/'.
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // The names in the folder itself, in no particular order.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(path_))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
 
 private:
     std::string path_;
@@ -67,6 +75,12 @@ public:
     ~LogCapture() { kovrat::Log::setSink(previous_); }
     const std::vector<std::string>& lines() const { return lines_; }
     void clear() { lines_.clear(); }
+    // How many lines contain the fragment.
+    int count(const std::string& fragment) const {
+        int n = 0;
+        for (const std::string& line : lines_) n += line.find(fragment) != std::string::npos;
+        return n;
+    }
 
 private:
     kovrat::Log::Sink previous_;

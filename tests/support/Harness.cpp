@@ -42,7 +42,9 @@ void Harness::boot() {
     engine_ = std::make_unique<HeadlessEngine>(width_, height_, dataDir_, KOVRAT_SOURCE_RESOURCES);
 }
 
-void Harness::shutdown() { engine_.reset(); }
+void Harness::shutdown() {
+    engine_.reset();
+}
 
 void Harness::restart() {
     shutdown();
@@ -71,65 +73,59 @@ std::vector<std::string> Harness::sounds() const {
     return out;
 }
 
-namespace {
-void toPixels(float x, float y, float& px, float& py) {
+void Harness::touch(InputEvent::Kind kind, float x, float y, int id) {
+    float px, py;
     HeadlessEngine::designToPixels(Point2(x, y), px, py);
+    platform().pushTouch(kind, px, py, id);
+    frames(1);
 }
-}  // namespace
 
 void Harness::touchDown(float x, float y, int id) {
-    float px, py;
-    toPixels(x, y, px, py);
-    platform().pushTouch(InputEvent::Kind::TouchBegan, px, py, id);
-    frames(1);
+    touch(InputEvent::Kind::TouchBegan, x, y, id);
 }
 
 void Harness::touchMove(float x, float y, int id) {
-    float px, py;
-    toPixels(x, y, px, py);
-    platform().pushTouch(InputEvent::Kind::TouchMoved, px, py, id);
-    frames(1);
+    touch(InputEvent::Kind::TouchMoved, x, y, id);
 }
 
 void Harness::touchUp(float x, float y, int id) {
-    float px, py;
-    toPixels(x, y, px, py);
-    platform().pushTouch(InputEvent::Kind::TouchEnded, px, py, id);
-    frames(1);
+    touch(InputEvent::Kind::TouchEnded, x, y, id);
 }
 
 void Harness::tap(float x, float y) {
-    float px, py;
-    toPixels(x, y, px, py);
-    // Down and up within one frame, as a quick tap is.
-    platform().pushTouch(InputEvent::Kind::TouchBegan, px, py, 0);
-    platform().pushTouch(InputEvent::Kind::TouchEnded, px, py, 0);
-    frames(1);
+    engine_->tap(Point2(x, y));
 }
 
 void Harness::tapNode(const Node* node) {
     if (!node) return;
     Rect box = node->getBoundingBox();
-    Point2 world = node->getParent() ? node->getParent()->convertToWorldSpace(
-                                           Point2(box.getMidX(), box.getMidY()))
-                                     : Point2(box.getMidX(), box.getMidY());
+    Point2 world =
+        node->getParent()
+            ? node->getParent()->convertToWorldSpace(Point2(box.getMidX(), box.getMidY()))
+            : Point2(box.getMidX(), box.getMidY());
     tap(world.x, world.y);
 }
 
-void Harness::frames(int count) { engine_->frames(count); }
+void Harness::frames(int count) {
+    engine_->frames(count);
+}
 
 void Harness::advance(double seconds) {
     double dt = Director::getInstance()->getAnimationInterval();
     frames(static_cast<int>(std::lround(seconds / dt)));
 }
 
-Scene* Harness::runningScene() const { return Director::getInstance()->getRunningScene(); }
+Scene* Harness::runningScene() const {
+    return Director::getInstance()->getRunningScene();
+}
 
 void Harness::runScene(Scene* scene) {
     Director::getInstance()->runWithScene(scene);
     Director::getInstance()->mainLoop(0.0);
 }
 
-bool Harness::screenshot(const std::string& path) { return engine_->platform().saveScreenshot(path); }
+bool Harness::screenshot(const std::string& path) {
+    return engine_->platform().saveScreenshot(path);
+}
 
 }  // namespace ktest

@@ -63,6 +63,8 @@ public:
     static std::string makeTempDir(const std::string& prefix);
 
 private:
+    // One touch event at a point in design units, then a frame.
+    void touch(kovrat::InputEvent::Kind kind, float x, float y, int id);
     void boot();
     void shutdown();
 

@@ -40,6 +40,15 @@ void Renderer::setView(float unitsToPixels, float viewHeightUnits) {
     viewHeight_ = viewHeightUnits;
 }
 
+void Renderer::setViewport(int x, int y, int widthPx, int heightPx) {
+    const SDL_Rect rect{x, y, widthPx, heightPx};
+    SDL_RenderSetViewport(renderer_, &rect);
+}
+
+void Renderer::resetViewport() {
+    SDL_RenderSetViewport(renderer_, nullptr);
+}
+
 void Renderer::clear(Color4B color) {
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);

@@ -43,6 +43,11 @@ public:
     float unitsToPixels() const { return scale_; }
     float viewHeight() const { return viewHeight_; }
 
+    // Confines drawing on the window to a rectangle of pixels (origin top-left), as for a
+    // layout fitted into a window of another shape; resetViewport gives back the whole window.
+    void setViewport(int x, int y, int widthPx, int heightPx);
+    void resetViewport();
+
     void clear(Color4B color);
 
     // Triangles given by index triples into the vertices (null indices: consecutive triples).

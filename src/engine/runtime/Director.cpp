@@ -1,18 +1,17 @@
 // The frame loop's heart: scene stack, transitions, the view mapping and drawing on change.
 #include "engine/runtime/Director.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/backend/Platform.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/TextureCache.h"
-#include "engine/runtime/FileUtils.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/FileUtils.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/TransitionSlideInR.h"
 #include "engine/runtime/View.h"
@@ -27,14 +26,18 @@ Director* Director::getInstance() {
 
 void Director::setPlatform(Platform* platform) {
     platform_ = platform;
+    AudioOutput::getInstance()->setDevice(platform ? platform->getAudio() : nullptr);
     // Pictures are looked up by resource name under the resource roots.
-    TextureCache::getInstance().setResolver(
-        [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); });
+    TextureCache::getInstance().setResolver([](const std::string& name) {
+        return FileUtils::getInstance()->fullPathForFilename(name);
+    });
     mappingFixed_ = false;
     updateViewMapping();
 }
 
-Renderer* Director::getRenderer() const { return platform_ ? platform_->getRenderer() : nullptr; }
+Renderer* Director::getRenderer() const {
+    return platform_ ? platform_->getRenderer() : nullptr;
+}
 
 void Director::setView(View* view) {
     if (view) view->retain();
@@ -68,15 +71,21 @@ void Director::updateViewMapping() {
         return;
     }
     // The layout was made for the first size; later sizes show it fitted and centred.
-    unitsToPixels_ = std::min(static_cast<float>(w) / visible_.width,
-                              static_cast<float>(h) / visible_.height);
+    unitsToPixels_ =
+        std::min(static_cast<float>(w) / visible_.width, static_cast<float>(h) / visible_.height);
     offsetX_ = (static_cast<float>(w) - visible_.width * unitsToPixels_) * 0.5f;
     offsetY_ = (static_cast<float>(h) - visible_.height * unitsToPixels_) * 0.5f;
     Node::markSceneChanged();
 }
 
 Point2 Director::pixelsToDesign(float x, float y) const {
-    return Point2((x - offsetX_) / unitsToPixels_, visible_.height - (y - offsetY_) / unitsToPixels_);
+    return Point2((x - offsetX_) / unitsToPixels_,
+                  visible_.height - (y - offsetY_) / unitsToPixels_);
+}
+
+void Director::designToPixels(const Point2& p, float& x, float& y) const {
+    x = p.x * unitsToPixels_ + offsetX_;
+    y = (visible_.height - p.y) * unitsToPixels_ + offsetY_;
 }
 
 void Director::startAnimation() {
@@ -104,9 +113,13 @@ void Director::pushScene(Scene* scene) {
     pending_.push_back({Change::Push, scene, 0.0f});
 }
 
-void Director::popScene() { pending_.push_back({Change::Pop, nullptr, 0.0f}); }
+void Director::popScene() {
+    pending_.push_back({Change::Pop, nullptr, 0.0f});
+}
 
-void Director::end() { pending_.push_back({Change::End, nullptr, 0.0f}); }
+void Director::end() {
+    pending_.push_back({Change::End, nullptr, 0.0f});
+}
 
 void Director::setRunning(Scene* scene) {
     running_ = scene;
@@ -117,7 +130,7 @@ void Director::setRunning(Scene* scene) {
 void Director::finishTransition() {
     if (!transition_) return;
     Transition t = *transition_;
-    transition_ = nullptr;
+    transition_.reset();
     t.incoming->setPosition(0, 0);
     if (t.outgoing && t.outgoing->isRunning()) t.outgoing->onExit();
     setRunning(t.incoming);
@@ -158,11 +171,9 @@ void Director::applyPendingSceneChange() {
                     setRunning(p.scene);
                     p.scene->onEnter();
                 } else {
-                    transitionStorage_ = Transition{p.scene, outgoing, p.duration, 0.0};
-                    transition_ = &transitionStorage_;
+                    transition_ = Transition{p.scene, outgoing, p.duration, 0.0};
                     p.scene->setPosition(visible_.width, 0);
-                    running_ = p.scene;
-                    EventDispatcher::getInstance()->setRoot(p.scene);
+                    setRunning(p.scene);
                     p.scene->onEnter();
                 }
                 break;
@@ -189,7 +200,8 @@ void Director::applyPendingSceneChange() {
                 ended_ = true;
                 break;
             }
-            case Change::None: break;
+            case Change::None:
+                break;
         }
         forceDraw_ = true;
     }
@@ -223,18 +235,30 @@ void Director::handleInput(const InputEvent& e) {
             updateViewMapping();
             forceDraw_ = true;
             return;
-        default: break;
+        default:
+            break;
     }
     // No input while stopped or while a scene slides in.
     if (!animating_ || transition_ || !running_) return;
     Point2 p = pixelsToDesign(e.x, e.y);
     switch (e.kind) {
-        case InputEvent::Kind::TouchBegan: d->touchBegan(e.touchId, p); break;
-        case InputEvent::Kind::TouchMoved: d->touchMoved(e.touchId, p); break;
-        case InputEvent::Kind::TouchEnded: d->touchEnded(e.touchId, p); break;
-        case InputEvent::Kind::TouchCancelled: d->touchCancelled(e.touchId, p); break;
-        case InputEvent::Kind::Back: d->backPressed(); break;
-        default: break;
+        case InputEvent::Kind::TouchBegan:
+            d->touchBegan(e.touchId, p);
+            break;
+        case InputEvent::Kind::TouchMoved:
+            d->touchMoved(e.touchId, p);
+            break;
+        case InputEvent::Kind::TouchEnded:
+            d->touchEnded(e.touchId, p);
+            break;
+        case InputEvent::Kind::TouchCancelled:
+            d->touchCancelled(e.touchId, p);
+            break;
+        case InputEvent::Kind::Back:
+            d->backPressed();
+            break;
+        default:
+            break;
     }
 }
 
@@ -277,10 +301,13 @@ void Director::drawScene() {
     forceDraw_ = false;
     Renderer* r = getRenderer();
     if (!r || !running_) return;
-    SDL_Rect viewport{static_cast<int>(offsetX_), static_cast<int>(offsetY_),
-                      static_cast<int>(visible_.width * unitsToPixels_ + 0.5f),
-                      static_cast<int>(visible_.height * unitsToPixels_ + 0.5f)};
-    SDL_RenderSetViewport(r->sdl(), (offsetX_ != 0.0f || offsetY_ != 0.0f) ? &viewport : nullptr);
+    if (offsetX_ != 0.0f || offsetY_ != 0.0f) {
+        r->setViewport(static_cast<int>(offsetX_), static_cast<int>(offsetY_),
+                       static_cast<int>(visible_.width * unitsToPixels_ + 0.5f),
+                       static_cast<int>(visible_.height * unitsToPixels_ + 0.5f));
+    } else {
+        r->resetViewport();
+    }
     r->setView(unitsToPixels_, visible_.height);
     r->clear(Color4B(0, 0, 0, 255));
     AffineTransform identity;
@@ -299,7 +326,7 @@ void Director::reset() {
         if (p.scene) p.scene->release();
     }
     pending_.clear();
-    transition_ = nullptr;
+    transition_.reset();
     dropAllScenes();
     AutoreleasePool::getInstance().drain();
     ActionManager::getInstance()->removeAll();
@@ -369,6 +396,8 @@ TransitionSlideInR* TransitionSlideInR::create(float duration, Scene* scene) {
     return t;
 }
 
-TransitionSlideInR::~TransitionSlideInR() { safeRelease(inScene_); }
+TransitionSlideInR::~TransitionSlideInR() {
+    safeRelease(inScene_);
+}
 
 }  // namespace kovrat

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/base/Extent2.h"
@@ -28,7 +29,8 @@ class Director {
 public:
     static Director* getInstance();
 
-    // The back end that gives the view, input, clock and sound.
+    // The back end that gives the view, input, clock and sound; its audio device becomes the
+    // one AudioOutput plays through (none for a null back end).
     void setPlatform(Platform* platform);
     Platform* getPlatform() const { return platform_; }
     Renderer* getRenderer() const;
@@ -69,7 +71,7 @@ public:
     bool isEnded() const { return ended_; }
     Scene* getRunningScene() const { return running_; }
     size_t getSceneCount() const { return stack_.size(); }
-    bool isInTransition() const { return transition_ != nullptr; }
+    bool isInTransition() const { return transition_.has_value(); }
 
     // One frame of dt seconds.
     void mainLoop(double dt);
@@ -89,6 +91,8 @@ public:
 
     // Converts a point in window pixels (origin top-left) to design units (origin bottom-left).
     Point2 pixelsToDesign(float x, float y) const;
+    // The inverse: a point in design units to window pixels.
+    void designToPixels(const Point2& designPoint, float& x, float& y) const;
     // Recomputes the mapping after the view changed size (the layout keeps its visible size; the
     // picture is fitted into the new window).
     void updateViewMapping();
@@ -134,8 +138,7 @@ private:
         float duration;
         double elapsed;
     };
-    Transition* transition_ = nullptr;
-    Transition transitionStorage_{};
+    std::optional<Transition> transition_;
 
     bool forceDraw_ = true;
     uint64_t drawnFrames_ = 0;

@@ -36,13 +36,17 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listeners_.push_back(listener);
 }
 
+void EventDispatcher::detach(EventListener* listener) {
+    listener->registered_ = false;
+    listener->node_ = nullptr;
+    listener->release();
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
     if (it == listeners_.end()) return;
     listeners_.erase(it);
-    listener->registered_ = false;
-    listener->node_ = nullptr;
-    listener->release();
+    detach(listener);
 }
 
 void EventDispatcher::removeEventListenersForTarget(const Node* node) {
@@ -55,21 +59,13 @@ void EventDispatcher::removeEventListenersForTarget(const Node* node) {
             ++it;
         }
     }
-    for (EventListener* l : gone) {
-        l->registered_ = false;
-        l->node_ = nullptr;
-        l->release();
-    }
+    for (EventListener* l : gone) detach(l);
 }
 
 void EventDispatcher::removeAll() {
     std::vector<EventListener*> gone;
     gone.swap(listeners_);
-    for (EventListener* l : gone) {
-        l->registered_ = false;
-        l->node_ = nullptr;
-        l->release();
-    }
+    for (EventListener* l : gone) detach(l);
     for (Active& a : touches_) delete a.touch;
     touches_.clear();
 }
@@ -113,6 +109,17 @@ std::vector<EventListener*> EventDispatcher::orderedFor(int kind) const {
     return out;
 }
 
+std::vector<EventListener*> EventDispatcher::claimantsOf(int id) const {
+    std::vector<EventListener*> claimed;
+    for (EventListener* l : listeners_) {
+        if (l->getKind() == EventListener::Kind::TouchOneByOne &&
+            static_cast<EventListenerTouchOneByOne*>(l)->claimed_.count(id)) {
+            claimed.push_back(l);
+        }
+    }
+    return claimed;
+}
+
 Touch* EventDispatcher::touchFor(int id) {
     for (Active& a : touches_) {
         if (a.id == id) return a.touch;
@@ -127,7 +134,8 @@ void EventDispatcher::touchBegan(int id, const Point2& location) {
     touch->location = touch->startLocation = touch->previousLocation = location;
     touches_.push_back({id, touch});
     Event event(Event::Type::Touch);
-    std::vector<EventListener*> ordered = orderedFor(static_cast<int>(EventListener::Kind::TouchOneByOne));
+    std::vector<EventListener*> ordered =
+        orderedFor(static_cast<int>(EventListener::Kind::TouchOneByOne));
     for (EventListener* l : ordered) l->retain();
     bool swallowed = false;
     for (EventListener* base : ordered) {
@@ -146,14 +154,8 @@ void EventDispatcher::touchMoved(int id, const Point2& location) {
     touch->previousLocation = touch->location;
     touch->location = location;
     Event event(Event::Type::Touch);
-    std::vector<EventListener*> claimed;
-    for (EventListener* l : listeners_) {
-        if (l->getKind() == EventListener::Kind::TouchOneByOne &&
-            static_cast<EventListenerTouchOneByOne*>(l)->claimed_.count(id)) {
-            l->retain();
-            claimed.push_back(l);
-        }
-    }
+    std::vector<EventListener*> claimed = claimantsOf(id);
+    for (EventListener* l : claimed) l->retain();
     for (EventListener* base : claimed) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base);
         if (l->registered_ && l->onTouchMoved) l->onTouchMoved(touch, &event);
@@ -161,7 +163,9 @@ void EventDispatcher::touchMoved(int id, const Point2& location) {
     }
 }
 
-void EventDispatcher::touchEnded(int id, const Point2& location) { finishTouch(id, location, false); }
+void EventDispatcher::touchEnded(int id, const Point2& location) {
+    finishTouch(id, location, false);
+}
 
 void EventDispatcher::touchCancelled(int id, const Point2& location) {
     finishTouch(id, location, true);
@@ -174,14 +178,9 @@ void EventDispatcher::finishTouch(int id, const Point2& location, bool cancelled
     touch->location = location;
     Event event(Event::Type::Touch);
     // The claimants in priority order, so a button over the board hears the end first.
-    std::vector<EventListener*> ordered = orderedFor(static_cast<int>(EventListener::Kind::TouchOneByOne));
-    std::vector<EventListener*> claimed;
-    for (EventListener* l : listeners_) {
-        if (l->getKind() == EventListener::Kind::TouchOneByOne &&
-            static_cast<EventListenerTouchOneByOne*>(l)->claimed_.count(id)) {
-            claimed.push_back(l);
-        }
-    }
+    std::vector<EventListener*> ordered =
+        orderedFor(static_cast<int>(EventListener::Kind::TouchOneByOne));
+    std::vector<EventListener*> claimed = claimantsOf(id);
     std::stable_sort(claimed.begin(), claimed.end(), [&](EventListener* a, EventListener* b) {
         auto ia = std::find(ordered.begin(), ordered.end(), a);
         auto ib = std::find(ordered.begin(), ordered.end(), b);

@@ -36,6 +36,10 @@ public:
 
 private:
     std::vector<EventListener*> orderedFor(int kind) const;
+    // The touch listeners that claimed the touch, in the order they were added.
+    std::vector<EventListener*> claimantsOf(int id) const;
+    // Forgets the listener's node and lets go of it; the caller has taken it off the list.
+    static void detach(EventListener* listener);
     Touch* touchFor(int id);
     void finishTouch(int id, const Point2& location, bool cancelled);
 

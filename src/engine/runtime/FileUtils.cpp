@@ -1,8 +1,6 @@
 // Resource look-up by name under a list of roots, and the per-user writable directory.
 #include "engine/runtime/FileUtils.h"
 
-#include <filesystem>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -59,10 +58,10 @@ bool makeDirectories(const std::string& dir, int& error) {
         if (pos != dir.size() && dir[pos] != '/') continue;
         std::string prefix = dir.substr(0, pos);
         if (::mkdir(prefix.c_str(), 0700) == 0) continue;
-        if (errno == EEXIST && isDirectory(prefix)) continue;
-        // A folder we may not create but that already exists (a read-only parent) is fine.
+        const int mkdirError = errno;  // before the stat below can overwrite it
+        // A folder that exists is fine, also one we may not create (under a read-only parent).
         if (isDirectory(prefix)) continue;
-        error = errno == EEXIST ? ENOTDIR : errno;
+        error = mkdirError == EEXIST ? ENOTDIR : mkdirError;
         return false;
     }
     return true;
@@ -148,26 +147,39 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return {};
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
     std::string out;
+    if (!path.empty()) readWholeFile(path, out);
+    return out;
+}
+
+int FileUtils::readWholeFile(const std::string& fullPath, std::string& out, size_t maxBytes) {
+    out.clear();
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = 0;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+            error = EFBIG;
+        } else {
+            out.reserve(static_cast<size_t>(st.st_size));
+        }
+    }
     char buf[65536];
-    for (;;) {
+    while (error == 0) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n > 0) {
             out.append(buf, static_cast<size_t>(n));
+            if (out.size() > maxBytes) error = EFBIG;  // it grew while being read
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            out.clear();
-            break;
+            error = errno;
         }
     }
     ::close(fd);
-    return out;
+    if (error != 0) out.clear();
+    return error;
 }
 
 std::string FileUtils::defaultWritablePath() {

@@ -2,6 +2,8 @@
 // game keeps its settings and pictures.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ public:
     // Whole contents of a resource (by name) or of a file (by absolute path); empty when it
     // cannot be read.
     std::string getStringFromFile(const std::string& name) const;
+    // Whole contents of the file at a full path. 0, or the errno of what failed (EFBIG when the
+    // file holds more than maxBytes); `out` is empty after a failure.
+    static int readWholeFile(const std::string& fullPath, std::string& out,
+                             size_t maxBytes = SIZE_MAX);
 
     // The writable directory, always ending with '/'; created (mode 0700) on first use. Empty
     // when it cannot be created; the next call tries again.

@@ -18,30 +18,29 @@ void Scheduler::schedule(std::function<void(float)> callback, Node* target, floa
                          const std::string& key) {
     if (!target || !callback) return;
     unschedule(key, target);
-    timers_.push_back(Timer{target, key, std::move(callback), std::max(0.0, double(interval)), 0.0,
-                            false});
+    timers_.push_back(
+        Timer{target, key, std::move(callback), std::max(0.0, double(interval)), 0.0, false});
+}
+
+void Scheduler::sweep() {
+    if (updating_ != 0) return;
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
+        timers_.end());
 }
 
 void Scheduler::unschedule(const std::string& key, const Node* target) {
     for (Timer& t : timers_) {
         if (!t.removed && t.target == target && t.key == key) t.removed = true;
     }
-    if (updating_ == 0) {
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                     [](const Timer& t) { return t.removed; }),
-                      timers_.end());
-    }
+    sweep();
 }
 
 void Scheduler::unscheduleAllForTarget(const Node* target) {
     for (Timer& t : timers_) {
         if (t.target == target) t.removed = true;
     }
-    if (updating_ == 0) {
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                     [](const Timer& t) { return t.removed; }),
-                      timers_.end());
-    }
+    sweep();
 }
 
 void Scheduler::unscheduleAll() {
@@ -84,11 +83,7 @@ void Scheduler::update(double dt) {
         }
     }
     --updating_;
-    if (updating_ == 0) {
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                     [](const Timer& t) { return t.removed; }),
-                      timers_.end());
-    }
+    sweep();
 }
 
 double Scheduler::timeUntilNextTimer() const {

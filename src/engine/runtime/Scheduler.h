@@ -43,6 +43,9 @@ private:
         double elapsed;
         bool removed;
     };
+    // Drops the timers marked removed, unless an update is under way.
+    void sweep();
+
     std::vector<Timer> timers_;
     int updating_ = 0;
 

@@ -3,7 +3,6 @@
 #include "engine/runtime/SettingsStore.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,7 +20,7 @@ namespace {
 constexpr const char* kHeader = "kovrat-settings 1\n";
 constexpr const char* kCountWord = "count ";
 // Far beyond any real settings file; refusing more keeps a stray huge file from eating memory.
-constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
+constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
 
 std::mutex& instanceMutex() {
     static std::mutex m;
@@ -86,41 +85,13 @@ bool parseNumber(const char* begin, const char* end, T& value) {
 
 enum class ReadResult { Good, Missing, Damaged };
 
-ReadResult readWholeFile(const std::string& path, std::string& data, std::string& why) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        why = std::string("cannot open: ") + std::strerror(errno);
-        return ReadResult::Damaged;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > kMaxFileSize) {
-        ::close(fd);
-        why = "too large";
-        return ReadResult::Damaged;
-    }
-    data.clear();
-    if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            data.append(buf, static_cast<size_t>(n));
-            if (data.size() > static_cast<size_t>(kMaxFileSize)) {
-                why = "too large";
-                ::close(fd);
-                return ReadResult::Damaged;
-            }
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            why = std::string("cannot read: ") + std::strerror(errno);
-            ::close(fd);
-            return ReadResult::Damaged;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Good;
+ReadResult readSettingsFile(const std::string& path, std::string& data, std::string& why) {
+    const int error = FileUtils::readWholeFile(path, data, kMaxFileSize);
+    if (error == 0) return ReadResult::Good;
+    if (error == ENOENT) return ReadResult::Missing;
+    why = error == EFBIG ? std::string("too large")
+                         : std::string("cannot read: ") + std::strerror(error);
+    return ReadResult::Damaged;
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -164,7 +135,7 @@ void SettingsStore::load() {
     if (path_.empty()) return;
 
     std::string data, why;
-    ReadResult read = readWholeFile(path_, data, why);
+    ReadResult read = readSettingsFile(path_, data, why);
     if (read == ReadResult::Missing) return;
 
     std::map<std::string, Entry> parsed;

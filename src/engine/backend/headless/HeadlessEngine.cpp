@@ -3,7 +3,6 @@
 
 #include "engine/backend/TextureCache.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsStore.h"
@@ -22,7 +21,6 @@ HeadlessEngine::HeadlessEngine(int widthPx, int heightPx, const std::string& wri
     d->reset();
     platform_.createView("Kovrat", widthPx, heightPx);
     d->setPlatform(&platform_);
-    AudioOutput::getInstance()->setDevice(platform_.getAudio());
     d->setView(View::create("Kovrat"));
 }
 
@@ -33,7 +31,6 @@ HeadlessEngine::~HeadlessEngine() {
     // Pictures belong to this back end's renderer, which goes with it.
     BitmapFont::purgeCache();
     TextureCache::getInstance().removeAll();
-    AudioOutput::getInstance()->setDevice(nullptr);
     d->setPlatform(nullptr);
     SettingsStore::destroyInstance();
 }
@@ -48,10 +45,7 @@ void HeadlessEngine::frames(int count) {
 }
 
 void HeadlessEngine::designToPixels(const Point2& p, float& x, float& y) {
-    Director* d = Director::getInstance();
-    const float s = d->getContentScale();
-    x = p.x * s;
-    y = (d->getVisibleSize().height - p.y) * s;
+    Director::getInstance()->designToPixels(p, x, y);
 }
 
 void HeadlessEngine::tap(const Point2& designPoint) {

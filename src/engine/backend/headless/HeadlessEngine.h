@@ -25,7 +25,7 @@ public:
     void frames(int count);
     // A quick tap (down and up within one frame) at a point in design units.
     void tap(const Point2& designPoint);
-    // Design units to view pixels, the inverse of the director's mapping.
+    // Design units to view pixels, through the director's mapping.
     static void designToPixels(const Point2& designPoint, float& x, float& y);
 
 private:

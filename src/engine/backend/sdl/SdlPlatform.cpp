@@ -70,19 +70,10 @@ bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
             out.y = event.tfinger.y * outputH_;
             return true;
         case SDL_QUIT:
-            if (quitSent_) return false;
-            quitSent_ = true;
-            out.kind = InputEvent::Kind::Quit;
-            return true;
+            return quit(out);
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERFOREGROUND: {
-            bool toBackground = event.type == SDL_APP_WILLENTERBACKGROUND;
-            if (toBackground == background_) return false;
-            background_ = toBackground;
-            out.kind = toBackground ? InputEvent::Kind::EnterBackground
-                                    : InputEvent::Kind::EnterForeground;
-            return true;
-        }
+        case SDL_APP_DIDENTERFOREGROUND:
+            return setBackground(event.type == SDL_APP_WILLENTERBACKGROUND, out);
         case SDL_KEYDOWN:
             if (event.key.repeat) return false;
             if (event.key.keysym.scancode != SDL_SCANCODE_ESCAPE &&
@@ -93,23 +84,13 @@ bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
-                    // The last window closing also posts SDL_QUIT; only one Quit goes out.
-                    if (quitSent_) return false;
-                    quitSent_ = true;
-                    out.kind = InputEvent::Kind::Quit;
-                    return true;
+                    return quit(out);
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
-                    if (background_) return false;
-                    background_ = true;
-                    out.kind = InputEvent::Kind::EnterBackground;
-                    return true;
+                    return setBackground(true, out);
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    if (!background_) return false;
-                    background_ = false;
-                    out.kind = InputEvent::Kind::EnterForeground;
-                    return true;
+                    return setBackground(false, out);
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     out.kind = InputEvent::Kind::Resized;
                     return true;
@@ -119,6 +100,22 @@ bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
         default:
             return false;
     }
+}
+
+bool SdlInputTranslator::quit(InputEvent& out) {
+    // The last window closing also posts SDL_QUIT; only one Quit goes out.
+    if (quitSent_) return false;
+    quitSent_ = true;
+    out.kind = InputEvent::Kind::Quit;
+    return true;
+}
+
+bool SdlInputTranslator::setBackground(bool background, InputEvent& out) {
+    // Phones tell it with application events, desktops with window events; either may repeat it.
+    if (background == background_) return false;
+    background_ = background;
+    out.kind = background ? InputEvent::Kind::EnterBackground : InputEvent::Kind::EnterForeground;
+    return true;
 }
 
 // ---- audio ----
@@ -269,7 +266,8 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
-        klog("SDL: cannot open a window: no display (only the %s video driver is available)", driver);
+        klog("SDL: cannot open a window: no display (only the %s video driver is available)",
+             driver);
         destroyView();
         return false;
     }

@@ -32,6 +32,10 @@ public:
 
 private:
     bool translateOne(const SDL_Event& event, InputEvent& out);
+    // The first request to quit; false for any that follows.
+    bool quit(InputEvent& out);
+    // A move to the background or back; false when already there.
+    bool setBackground(bool background, InputEvent& out);
 
     float pointScaleX_ = 1.0f, pointScaleY_ = 1.0f;
     float outputW_ = 0.0f, outputH_ = 0.0f;
