@@ -27,7 +27,6 @@ const Point2 kCentre(39, 39);
 const Point2 kBallRest(39, 36);
 constexpr int kZBack = 0;
 constexpr int kZBall = 5;
-constexpr double kStepSeconds = 0.01;
 
 std::string ballPicture(int skin, int value) {
     char name[48];

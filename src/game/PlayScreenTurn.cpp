@@ -13,9 +13,6 @@
 using namespace kovrat;
 
 namespace {
-// How long a ball takes for one cell of its route.
-constexpr double kStepSeconds = 0.01;
-
 int indexOf(const Point2& pos) {
     return static_cast<int>(pos.y * PlayScreen::kBoardSize + pos.x);
 }
@@ -92,7 +89,7 @@ void PlayScreen::touchCell(LineCell* cell) {
     cell->endLineCell(n, moveValue, BALL);
 
     pendingMoveEnd = runAction(Sequence::create(
-        {DelayTime::create(n * kStepSeconds), CallFunc::create([this] { endMove(); })}));
+        {DelayTime::create(n * LineCell::kStepSeconds), CallFunc::create([this] { endMove(); })}));
 }
 
 void PlayScreen::endMove() {
