@@ -210,14 +210,9 @@ void LineCell::effectDestroy() {
 }
 
 void LineCell::setEmpty() {
-    isSelected = false;
     type = EMPTY;
-    ball->stopAllActions();
-    ball->setOpacity(255);
-    ball->setScale(1.0f, 1.0f);
-    ball->setPosition(kBallRest);
+    unEffectSelect();
     ball->setVisible(false);
-    clearSelectEffect();
     stopAllActions();
 }
 
