@@ -28,12 +28,6 @@ const Point2 kBallRest(39, 36);
 constexpr int kZBack = 0;
 constexpr int kZBall = 5;
 
-std::string ballPicture(int skin, int value) {
-    char name[48];
-    snprintf(name, sizeof name, "res/skin%d/%d-hd.png", skin, value);
-    return name;
-}
-
 std::string previewPicture(int skin, int value) {
     char name[48];
     snprintf(name, sizeof name, "res/skin%d/%d.png", skin, value);
@@ -52,6 +46,12 @@ ParticleSystem* addParticles(Node* parent, const char* file, float scale, bool a
 }
 
 }  // namespace
+
+std::string LineCell::ballPicture(int skin, int colour) {
+    char name[48];
+    snprintf(name, sizeof name, "res/skin%d/%d-hd.png", skin, colour);
+    return name;
+}
 
 LineCell* LineCell::create() {
     LineCell* cell = new LineCell();

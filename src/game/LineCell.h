@@ -2,6 +2,8 @@
 // effects (touch, selection, trail, arrival, explosion, skin change) it draws itself with.
 #pragma once
 
+#include <string>
+
 #include "engine/base/Point2.h"
 #include "engine/scene/Layer.h"
 #include "game/TypeCell.h"
@@ -44,6 +46,9 @@ public:
     void effectMove(int step, int value);
     // Next skin (1 → 2 → 3 → 1); every completed cycle switches the background picture.
     void reloadSkin();
+
+    // The full ball of a colour in a skin; the top bar shows these pictures too.
+    static std::string ballPicture(int skin, int colour);
 
     // For the screens and tests that look at what the cell shows.
     kovrat::Sprite* getBall() const { return ball; }
