@@ -143,6 +143,8 @@ private:
     // The opening six balls and three preview balls of a new game.
     void dealFirstBalls();
     void onBackKey();
+    // Shows the score in the top bar.
+    void showScore();
     // Shows a colour in one of the top bar's preview pictures (its tag holds the colour).
     void setPreviewBall(kovrat::Sprite* sprite, int colour);
     // A record entry as the board reads it: an entry that is not a map, or holds a state or

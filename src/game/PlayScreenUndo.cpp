@@ -1,7 +1,5 @@
 // One step back: the board and the score as they were when the last move started.
-#include "engine/scene/Label.h"
 #include "game/PlayScreen.h"
-#include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
 using namespace kovrat;
@@ -18,7 +16,7 @@ void PlayScreen::clickUndo(Ref*) {
         if (type == NEXT) nextCells.pushBack(cells[i]);
     }
     score = undoScore;
-    if (scoreLabel) scoreLabel->setString(AppUtil::getInstance()->getFormat00(5, score));
+    showScore();
     canUndo = false;
     showPreviewColours();
 }

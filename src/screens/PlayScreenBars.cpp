@@ -123,6 +123,10 @@ void PlayScreen::showPreviewColours() {
     }
 }
 
+void PlayScreen::showScore() {
+    if (scoreLabel) scoreLabel->setString(AppUtil::getFormat00(5, score));
+}
+
 void PlayScreen::setPreviewBall(Sprite* sprite, int colour) {
     if (!sprite) return;
     sprite->setTag(colour);
