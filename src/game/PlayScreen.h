@@ -150,4 +150,6 @@ private:
     // A record entry as the board reads it: an entry that is not a map, or holds a state or
     // colour the game cannot have, reads as an empty cell.
     static void readRecordEntry(const kovrat::Variant& entry, int& num, int& type);
+    // Shows a record entry on its cell, and lists the cell when it holds a preview ball.
+    void restoreCell(LineCell* cell, const kovrat::Variant& entry);
 };

@@ -10,10 +10,7 @@ void PlayScreen::clickUndo(Ref*) {
     selectedCell = nullptr;
     nextCells.clear();
     for (size_t i = 0; i < cells.size() && i < saveCells.size(); ++i) {
-        int num, type;
-        readRecordEntry(saveCells[i], num, type);
-        cells[i]->setLineCell(num, static_cast<TypeCell>(type));
-        if (type == NEXT) nextCells.pushBack(cells[i]);
+        restoreCell(cells[i], saveCells[i]);
     }
     score = undoScore;
     showScore();
