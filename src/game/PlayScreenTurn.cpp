@@ -52,13 +52,12 @@ void PlayScreen::touchCell(LineCell* cell) {
     }
     if (!selectedCell) return;
 
+    // Autoreleased: the finder and its path last until the end of the frame.
     AStar* finder = AStar::create();
     if (!finder) return;
-    finder->retain();
     finder->moveFrom(selectedCell->getPos(), cell->getPos(), cells);
     const AStar::StepList& path = finder->getShortestPath();
     if (path.empty()) {
-        finder->release();
         sound->playSound("sound/cantmove.wav");
         return;
     }
@@ -76,7 +75,6 @@ void PlayScreen::touchCell(LineCell* cell) {
         LineCell* step = cells[static_cast<size_t>(index)];
         if (step->getType() != BALL) step->effectMove(i, selectedCell->getValue());
     }
-    finder->release();
 
     moveValue = selectedCell->getValue();
     selectedCell->effectMove(0, moveValue);
