@@ -25,14 +25,6 @@ protected:
     size_t endedTouches() const { return h.countLog("touch onTouchEnded"); }
 };
 
-BoardText patternBoard() {
-    BoardText rows(9, std::string(9, '.'));
-    for (int r = 0; r < 9; ++r) {
-        for (int c = 0; c < 9; ++c) rows[r][c] = static_cast<char>('0' + (3 * r + c) % 8);
-    }
-    return rows;
-}
-
 }  // namespace
 
 TEST_F(Turn, WhatATapDoesInEachState) {
@@ -197,16 +189,16 @@ TEST_F(Turn, MoveOntoAPreviewBallThatCompletesALine) {
 TEST_F(Turn, TheMoveThatFillsTheBoardEndsTheGame) {
     // No free cell: three preview balls, and the corner ball moves onto the one beside it. The
     // displaced preview ball takes the corner and grows with the others.
-    BoardText rows = patternBoard();
+    BoardText rows = ktest::patternBoard();
     for (auto [r, c] : {std::pair{0, 1}, {4, 4}, {6, 6}}) {
-        rows[r][c] = static_cast<char>(rows[r][c] - '0' + 'a');
+        rows[r][c] = ktest::preview(rows[r][c]);
     }
     setBoard(rows);
     screen->score = 7;
     tapCell(0, 0);
     tapCell(0, 1);
     h.advance(0.1);
-    BoardText full = patternBoard();
+    BoardText full = ktest::patternBoard();
     full[0][0] = '1';
     full[0][1] = '0';
     EXPECT_EQ(board(), full);
