@@ -15,6 +15,7 @@
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
+#include "support/FreshSingletons.h"
 #include "support/Harness.h"
 
 namespace ktest {
@@ -95,18 +96,6 @@ inline BoardText patternBoard() {
 inline char preview(char ball) {
     return static_cast<char>(ball - '0' + 'a');
 }
-
-// Every test starts from fresh singletons, so that none sees the metrics, sound switches or
-// resume flag of the one before.
-struct FreshSingletons {
-    FreshSingletons() { reset(); }
-    ~FreshSingletons() { reset(); }
-    static void reset() {
-        AppUtil::destroyInstance();
-        SoundManager::destroyInstance();
-        PlayScreen::isLoad = false;
-    }
-};
 
 class PlayFixture : public ::testing::Test {
 protected:

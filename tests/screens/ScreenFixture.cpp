@@ -8,27 +8,19 @@
 #include "engine/ui/CheckBox.h"
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
-#include "services/SoundManager.h"
+#include "support/FreshSingletons.h"
 
 using namespace kovrat;
 
-namespace {
-void forgetInstances() {
-    SoundManager::destroyInstance();
-    AppUtil::destroyInstance();
-    PlayScreen::isLoad = false;
-}
-}  // namespace
-
 ScreenTest::ScreenTest(int width, int height) : h(width, height) {
-    forgetInstances();
+    ktest::FreshSingletons::reset();
     platform = std::make_unique<ktest::RecordingPlatform>();
 }
 
 ScreenTest::~ScreenTest() {
     app.reset();
     Director::getInstance()->reset();
-    forgetInstances();
+    ktest::FreshSingletons::reset();
 }
 
 void ScreenTest::launch() {
@@ -40,7 +32,7 @@ void ScreenTest::launch() {
 void ScreenTest::restartProgram() {
     app.reset();
     h.restart();
-    forgetInstances();
+    ktest::FreshSingletons::reset();
     launch();
 }
 
@@ -108,7 +100,7 @@ void ScreenTest::storeNearlyFullGame(int score, int best) {
 void ScreenTest::TearDownGame() {
     app.reset();
     h.restart();
-    forgetInstances();
+    ktest::FreshSingletons::reset();
     std::remove((h.dataDir() + SettingsStore::kFileName).c_str());
     SettingsStore::destroyInstance();
 }
