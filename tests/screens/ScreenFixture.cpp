@@ -54,6 +54,12 @@ PlayScreen* ScreenTest::play() const {
     return nullptr;
 }
 
+int ballsOn(const PlayScreen* p) {
+    int n = 0;
+    for (LineCell* c : p->cells) n += c->getType() == BALL;
+    return n;
+}
+
 void ScreenTest::tapButton(const std::string& picture) {
     Button* b = ktest::findButton(running(), picture);
     ASSERT_NE(b, nullptr) << "no button " << picture << " on screen";
