@@ -230,19 +230,14 @@ TEST_F(ScreenTest, LeavingBeforeTheSecondIsOverPostsNothing) {
 
 TEST_F(ScreenTest, BackKeyOpensThePausePanelAndResumesFromIt) {
     launch();
-    InputEvent back;
-    back.kind = InputEvent::Kind::Back;
-    h.platform().pushEvent(back);
-    h.frames(1);
+    h.pressBack();
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u) << "on the menu it does nothing";
     startNewGame();
     PlayScreen* p = play();
-    h.platform().pushEvent(back);
-    h.frames(1);
+    h.pressBack();
     EXPECT_TRUE(p->isPaused);
     EXPECT_NE(p->panelLayer, nullptr);
-    h.platform().pushEvent(back);
-    h.frames(1);
+    h.pressBack();
     EXPECT_FALSE(p->isPaused);
     EXPECT_EQ(p->panelLayer, nullptr);
 }

@@ -42,7 +42,9 @@ void Harness::boot() {
     engine_ = std::make_unique<HeadlessEngine>(width_, height_, dataDir_, KOVRAT_SOURCE_RESOURCES);
 }
 
-void Harness::shutdown() { engine_.reset(); }
+void Harness::shutdown() {
+    engine_.reset();
+}
 
 void Harness::restart() {
     shutdown();
@@ -110,26 +112,40 @@ void Harness::tap(float x, float y) {
 void Harness::tapNode(const Node* node) {
     if (!node) return;
     Rect box = node->getBoundingBox();
-    Point2 world = node->getParent() ? node->getParent()->convertToWorldSpace(
-                                           Point2(box.getMidX(), box.getMidY()))
-                                     : Point2(box.getMidX(), box.getMidY());
+    Point2 world =
+        node->getParent()
+            ? node->getParent()->convertToWorldSpace(Point2(box.getMidX(), box.getMidY()))
+            : Point2(box.getMidX(), box.getMidY());
     tap(world.x, world.y);
 }
 
-void Harness::frames(int count) { engine_->frames(count); }
+void Harness::pressBack() {
+    InputEvent back;
+    back.kind = InputEvent::Kind::Back;
+    platform().pushEvent(back);
+    frames(1);
+}
+
+void Harness::frames(int count) {
+    engine_->frames(count);
+}
 
 void Harness::advance(double seconds) {
     double dt = Director::getInstance()->getAnimationInterval();
     frames(static_cast<int>(std::lround(seconds / dt)));
 }
 
-Scene* Harness::runningScene() const { return Director::getInstance()->getRunningScene(); }
+Scene* Harness::runningScene() const {
+    return Director::getInstance()->getRunningScene();
+}
 
 void Harness::runScene(Scene* scene) {
     Director::getInstance()->runWithScene(scene);
     Director::getInstance()->mainLoop(0.0);
 }
 
-bool Harness::screenshot(const std::string& path) { return engine_->platform().saveScreenshot(path); }
+bool Harness::screenshot(const std::string& path) {
+    return engine_->platform().saveScreenshot(path);
+}
 
 }  // namespace ktest
