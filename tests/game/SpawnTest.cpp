@@ -163,7 +163,7 @@ TEST_F(Spawn, RandomNewBallWithNoEmptyCellFillsTheBoard) {
 
 TEST_F(Spawn, AGrowingPreviewBallCompletesItsRunInTheSameTurn) {
     enter(false);
-    setBoard({"3333d....", "", "", "", "", "", "", "", ""});
+    setBoard({"3333d...."});
     screen->score = 0;
     Random::script({0, 0, 0, 0, 0, 0});
     screen->randomNewBall();
