@@ -65,6 +65,8 @@ public:
     // Writes the record (refreshed from the board), the clock and the score to the settings and
     // to disk: the position a resume or an undo goes back to.
     void storeGame();
+    // A game is stored for a resume.
+    static bool hasStoredGame();
 
     // Takes back the last move, once.
     void clickUndo(kovrat::Ref* sender);
@@ -140,6 +142,8 @@ protected:
 private:
     kovrat::Layer* createPanelFrame();
     void closePanel();
+    // The stored game and its score go, so that a finished game is not offered for resume.
+    void forgetStoredGame();
     // The opening six balls and three preview balls of a new game.
     void dealFirstBalls();
     void onBackKey();

@@ -45,6 +45,17 @@ void PlayScreen::storeGame() {
     store->flush();
 }
 
+bool PlayScreen::hasStoredGame() {
+    return !SettingsStore::getInstance()->getStringForKey(kLoad, "").empty();
+}
+
+void PlayScreen::forgetStoredGame() {
+    AppUtil::getInstance()->saveScore(0, kCurScore);
+    SettingsStore* store = SettingsStore::getInstance();
+    store->setStringForKey(kLoad, "");
+    store->flush();
+}
+
 void PlayScreen::loadData() {
     AppUtil* util = AppUtil::getInstance();
     SettingsStore* store = SettingsStore::getInstance();

@@ -146,11 +146,7 @@ void PlayScreen::clickBack(Ref*) {
 void PlayScreen::initGameOver() {
     AppUtil* util = AppUtil::getInstance();
     util->saveHighScore(score, "KEY_HIGHSCORE");
-    util->saveScore(0, "KEY_CURSCORE");
-    // A finished game is not offered for resume with a score that is not its own.
-    SettingsStore* store = SettingsStore::getInstance();
-    store->setStringForKey("KEY_LOAD", "");
-    store->flush();
+    forgetStoredGame();
 
     const std::string scoreText = util->getFormat00(5, score);
     const std::string bestText = util->getFormat00(5, util->getHighScore("KEY_HIGHSCORE", 0));
