@@ -27,13 +27,6 @@ const Point2 kCentre(39, 39);
 const Point2 kBallRest(39, 36);
 constexpr int kZBack = 0;
 constexpr int kZBall = 5;
-constexpr double kStepSeconds = 0.01;
-
-std::string ballPicture(int skin, int value) {
-    char name[48];
-    snprintf(name, sizeof name, "res/skin%d/%d-hd.png", skin, value);
-    return name;
-}
 
 std::string previewPicture(int skin, int value) {
     char name[48];
@@ -53,6 +46,12 @@ ParticleSystem* addParticles(Node* parent, const char* file, float scale, bool a
 }
 
 }  // namespace
+
+std::string LineCell::ballPicture(int skin, int colour) {
+    char name[48];
+    snprintf(name, sizeof name, "res/skin%d/%d-hd.png", skin, colour);
+    return name;
+}
 
 LineCell* LineCell::create() {
     LineCell* cell = new LineCell();
@@ -211,14 +210,9 @@ void LineCell::effectDestroy() {
 }
 
 void LineCell::setEmpty() {
-    isSelected = false;
     type = EMPTY;
-    ball->stopAllActions();
-    ball->setOpacity(255);
-    ball->setScale(1.0f, 1.0f);
-    ball->setPosition(kBallRest);
+    unEffectSelect();
     ball->setVisible(false);
-    clearSelectEffect();
     stopAllActions();
 }
 

@@ -2,6 +2,8 @@
 // effects (touch, selection, trail, arrival, explosion, skin change) it draws itself with.
 #pragma once
 
+#include <string>
+
 #include "engine/base/Point2.h"
 #include "engine/scene/Layer.h"
 #include "game/TypeCell.h"
@@ -14,6 +16,8 @@ class Sprite;
 class LineCell : public kovrat::LayerColor {
 public:
     static constexpr float kSize = 78.0f;
+    // How long a moving ball takes for one cell of its route.
+    static constexpr double kStepSeconds = 0.01;
 
     static LineCell* create();
     ~LineCell() override;
@@ -29,7 +33,7 @@ public:
 
     // Sets the model and shows it at once (a preview fades in, a growing preview pops).
     void setLineCell(int value, TypeCell type);
-    // Sets the model at once and shows it when a moving ball arrives after steps × 0.01 s.
+    // Sets the model at once and shows it when a moving ball arrives after steps × kStepSeconds.
     void endLineCell(int steps, int value, TypeCell type);
     // Empties the cell and drops whatever is pending on it.
     void setEmpty();
@@ -38,10 +42,13 @@ public:
     void unEffectSelect();
     // The ball bursts and the cell is empty.
     void effectDestroy();
-    // The trail of a moving ball passing this cell at step × 0.01 s.
+    // The trail of a moving ball passing this cell at step × kStepSeconds.
     void effectMove(int step, int value);
     // Next skin (1 → 2 → 3 → 1); every completed cycle switches the background picture.
     void reloadSkin();
+
+    // The full ball of a colour in a skin; the top bar shows these pictures too.
+    static std::string ballPicture(int skin, int colour);
 
     // For the screens and tests that look at what the cell shows.
     kovrat::Sprite* getBall() const { return ball; }

@@ -65,6 +65,8 @@ public:
     // Writes the record (refreshed from the board), the clock and the score to the settings and
     // to disk: the position a resume or an undo goes back to.
     void storeGame();
+    // A game is stored for a resume.
+    static bool hasStoredGame();
 
     // Takes back the last move, once.
     void clickUndo(kovrat::Ref* sender);
@@ -140,12 +142,18 @@ protected:
 private:
     kovrat::Layer* createPanelFrame();
     void closePanel();
+    // The stored game and its score go, so that a finished game is not offered for resume.
+    void forgetStoredGame();
     // The opening six balls and three preview balls of a new game.
     void dealFirstBalls();
     void onBackKey();
+    // Shows the score in the top bar.
+    void showScore();
     // Shows a colour in one of the top bar's preview pictures (its tag holds the colour).
     void setPreviewBall(kovrat::Sprite* sprite, int colour);
     // A record entry as the board reads it: an entry that is not a map, or holds a state or
     // colour the game cannot have, reads as an empty cell.
     static void readRecordEntry(const kovrat::Variant& entry, int& num, int& type);
+    // Shows a record entry on its cell, and lists the cell when it holds a preview ball.
+    void restoreCell(LineCell* cell, const kovrat::Variant& entry);
 };

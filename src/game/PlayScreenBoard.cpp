@@ -22,6 +22,13 @@ void PlayScreen::readRecordEntry(const Variant& entry, int& num, int& type) {
     type = t;
 }
 
+void PlayScreen::restoreCell(LineCell* cell, const Variant& entry) {
+    int num, type;
+    readRecordEntry(entry, num, type);
+    cell->setLineCell(num, static_cast<TypeCell>(type));
+    if (type == NEXT) nextCells.pushBack(cell);
+}
+
 void PlayScreen::initPlay() {
     for (LineCell* cell : cells) cell->removeFromParent();
     cells.clear();
@@ -43,12 +50,7 @@ void PlayScreen::initPlay() {
             cells.pushBack(cell);
 
             size_t index = static_cast<size_t>(r * kBoardSize + c);
-            if (index < saveCells.size()) {
-                int num, type;
-                readRecordEntry(saveCells[index], num, type);
-                cell->setLineCell(num, static_cast<TypeCell>(type));
-                if (type == NEXT) nextCells.pushBack(cell);
-            }
+            if (index < saveCells.size()) restoreCell(cell, saveCells[index]);
         }
     }
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/scene/Label.h"
 #include "game/PlayScreen.h"
-#include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
 using namespace kovrat;
@@ -53,7 +51,7 @@ bool PlayScreen::checkEat(LineCell* cell) {
         }
     }
     score += j * (j - 4);
-    if (scoreLabel) scoreLabel->setString(AppUtil::getInstance()->getFormat00(5, score));
+    showScore();
     if (j >= kRun) {
         SoundManager::gI()->playSound("sound/destroy.wav");
         return true;

@@ -1,7 +1,6 @@
 // The game in the settings: the board record, the clock and the score as they were at the start
 // of the last move, which is what a resume shows and what undo goes back to.
 #include "engine/runtime/SettingsStore.h"
-#include "engine/scene/Label.h"
 #include "game/PlayScreen.h"
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
@@ -46,6 +45,17 @@ void PlayScreen::storeGame() {
     store->flush();
 }
 
+bool PlayScreen::hasStoredGame() {
+    return !SettingsStore::getInstance()->getStringForKey(kLoad, "").empty();
+}
+
+void PlayScreen::forgetStoredGame() {
+    AppUtil::getInstance()->saveScore(0, kCurScore);
+    SettingsStore* store = SettingsStore::getInstance();
+    store->setStringForKey(kLoad, "");
+    store->flush();
+}
+
 void PlayScreen::loadData() {
     AppUtil* util = AppUtil::getInstance();
     SettingsStore* store = SettingsStore::getInstance();
@@ -59,14 +69,14 @@ void PlayScreen::loadData() {
         if (stored.getType() != Variant::Type::VECTOR) return;
         saveCells = stored.asVector();
         score = util->getHighScore(kCurScore, 0);
-        if (scoreLabel) scoreLabel->setString(util->getFormat00(5, score));
+        showScore();
         return;
     }
 
     saveCells.assign(static_cast<size_t>(kBoardSize * kBoardSize), Variant(emptyEntry()));
     score = 0;
     util->saveScore(0, kCurScore);
-    if (scoreLabel) scoreLabel->setString(util->getFormat00(5, 0));
+    showScore();
     playTime = 0;
     canUndo = false;
 }

@@ -13,9 +13,6 @@
 using namespace kovrat;
 
 namespace {
-// How long a ball takes for one cell of its route.
-constexpr double kStepSeconds = 0.01;
-
 int indexOf(const Point2& pos) {
     return static_cast<int>(pos.y * PlayScreen::kBoardSize + pos.x);
 }
@@ -55,13 +52,12 @@ void PlayScreen::touchCell(LineCell* cell) {
     }
     if (!selectedCell) return;
 
+    // Autoreleased: the finder and its path last until the end of the frame.
     AStar* finder = AStar::create();
     if (!finder) return;
-    finder->retain();
     finder->moveFrom(selectedCell->getPos(), cell->getPos(), cells);
     const AStar::StepList& path = finder->getShortestPath();
     if (path.empty()) {
-        finder->release();
         sound->playSound("sound/cantmove.wav");
         return;
     }
@@ -79,7 +75,6 @@ void PlayScreen::touchCell(LineCell* cell) {
         LineCell* step = cells[static_cast<size_t>(index)];
         if (step->getType() != BALL) step->effectMove(i, selectedCell->getValue());
     }
-    finder->release();
 
     moveValue = selectedCell->getValue();
     selectedCell->effectMove(0, moveValue);
@@ -92,7 +87,7 @@ void PlayScreen::touchCell(LineCell* cell) {
     cell->endLineCell(n, moveValue, BALL);
 
     pendingMoveEnd = runAction(Sequence::create(
-        {DelayTime::create(n * kStepSeconds), CallFunc::create([this] { endMove(); })}));
+        {DelayTime::create(n * LineCell::kStepSeconds), CallFunc::create([this] { endMove(); })}));
 }
 
 void PlayScreen::endMove() {

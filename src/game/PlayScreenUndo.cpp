@@ -1,7 +1,5 @@
 // One step back: the board and the score as they were when the last move started.
-#include "engine/scene/Label.h"
 #include "game/PlayScreen.h"
-#include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
 using namespace kovrat;
@@ -12,13 +10,10 @@ void PlayScreen::clickUndo(Ref*) {
     selectedCell = nullptr;
     nextCells.clear();
     for (size_t i = 0; i < cells.size() && i < saveCells.size(); ++i) {
-        int num, type;
-        readRecordEntry(saveCells[i], num, type);
-        cells[i]->setLineCell(num, static_cast<TypeCell>(type));
-        if (type == NEXT) nextCells.pushBack(cells[i]);
+        restoreCell(cells[i], saveCells[i]);
     }
     score = undoScore;
-    if (scoreLabel) scoreLabel->setString(AppUtil::getInstance()->getFormat00(5, score));
+    showScore();
     canUndo = false;
     showPreviewColours();
 }

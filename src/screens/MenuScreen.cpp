@@ -2,7 +2,6 @@
 #include "screens/MenuScreen.h"
 
 #include "engine/runtime/Director.h"
-#include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/TransitionSlideInR.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -86,8 +85,7 @@ bool MenuScreen::init() {
 void MenuScreen::onEnter() {
     AbstractScreen::onEnter();
     AppUtil::curScreen = this;
-    const std::string stored = SettingsStore::getInstance()->getStringForKey("KEY_LOAD", "");
-    const bool canResume = !stored.empty();
+    const bool canResume = PlayScreen::hasStoredGame();
     resumeButton->setEnabled(canResume);
     resumeButton->setOpacity(canResume ? 255 : 200);
 }
@@ -98,12 +96,22 @@ void MenuScreen::openPlayScreen(bool resume) {
     Director::getInstance()->pushScene(TransitionSlideInR::create(0.2f, PlayScreen::createScene()));
 }
 
-void MenuScreen::clickNewGame(Ref*) { openPlayScreen(false); }
+void MenuScreen::clickNewGame(Ref*) {
+    openPlayScreen(false);
+}
 
-void MenuScreen::clickResume(Ref*) { openPlayScreen(true); }
+void MenuScreen::clickResume(Ref*) {
+    openPlayScreen(true);
+}
 
-void MenuScreen::clickShare(Ref*) { shareFb(); }
+void MenuScreen::clickShare(Ref*) {
+    shareFb();
+}
 
-void MenuScreen::clickRate(Ref*) { goToStore(KOVRAT_APP_ID); }
+void MenuScreen::clickRate(Ref*) {
+    goToStore(KOVRAT_APP_ID);
+}
 
-void MenuScreen::clickExit(Ref*) { Director::getInstance()->end(); }
+void MenuScreen::clickExit(Ref*) {
+    Director::getInstance()->end();
+}

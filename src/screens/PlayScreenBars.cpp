@@ -1,7 +1,5 @@
 // The play screen's two bars: score, best score, clock and the next three colours above the
 // board; the menu, undo and skin buttons below it.
-#include <cstdio>
-
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
@@ -27,9 +25,7 @@ ScaleType barScale() {
 
 // The top bar always shows the skin-3 pictures, whatever skin the board is in.
 std::string previewPicture(int colour) {
-    char name[32];
-    std::snprintf(name, sizeof name, "res/%s/%d-hd.png", "skin3", colour);
-    return name;
+    return LineCell::ballPicture(3, colour);
 }
 
 Label* makeLabel(Node* parent, const std::string& text, const Point2& anchor, const Point2& at) {
@@ -125,6 +121,10 @@ void PlayScreen::showPreviewColours() {
         if (k == 3) break;
         setPreviewBall(previews[k++], cell->getValue());
     }
+}
+
+void PlayScreen::showScore() {
+    if (scoreLabel) scoreLabel->setString(AppUtil::getFormat00(5, score));
 }
 
 void PlayScreen::setPreviewBall(Sprite* sprite, int colour) {

@@ -57,8 +57,10 @@ void PlayScreen::initMenuComponent() {
 
     // A transparent item over most of the screen keeps touches from the widgets under the panel.
     const Extent2 blockerSize = visibleSize * 1.2f;
-    LayerColor* normal = LayerColor::create(Color4B(0, 0, 0, 0), blockerSize.width, blockerSize.height);
-    LayerColor* selected = LayerColor::create(Color4B(0, 0, 0, 0), blockerSize.width, blockerSize.height);
+    LayerColor* normal =
+        LayerColor::create(Color4B(0, 0, 0, 0), blockerSize.width, blockerSize.height);
+    LayerColor* selected =
+        LayerColor::create(Color4B(0, 0, 0, 0), blockerSize.width, blockerSize.height);
     MenuItemSprite* item = MenuItemSprite::create(normal, selected);
     item->setContentSize(blockerSize);
     item->setPosition(kPanelWidth / 2, kPanelHeight / 2);
@@ -101,11 +103,10 @@ void PlayScreen::clickNewGame(Ref*) {
     SoundManager::gI()->playSound(kClick);
     isPaused = false;
     isPlaying = true;
+    // A fresh record, score and clock, then a new deal.
     PlayScreen::isLoad = false;
-    score = 0;
     loadData();
     initPlay();
-    if (scoreLabel) scoreLabel->setString(AppUtil::getInstance()->getFormat00(5, score));
     closePanel();
 }
 
@@ -145,11 +146,7 @@ void PlayScreen::clickBack(Ref*) {
 void PlayScreen::initGameOver() {
     AppUtil* util = AppUtil::getInstance();
     util->saveHighScore(score, "KEY_HIGHSCORE");
-    util->saveScore(0, "KEY_CURSCORE");
-    // A finished game is not offered for resume with a score that is not its own.
-    SettingsStore* store = SettingsStore::getInstance();
-    store->setStringForKey("KEY_LOAD", "");
-    store->flush();
+    forgetStoredGame();
 
     const std::string scoreText = util->getFormat00(5, score);
     const std::string bestText = util->getFormat00(5, util->getHighScore("KEY_HIGHSCORE", 0));

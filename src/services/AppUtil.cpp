@@ -26,17 +26,6 @@ float AppUtil::deltaScaleY = 0.0f;
 Layer* AppUtil::curScreen = nullptr;
 AppUtil* AppUtil::instance_ = nullptr;
 
-namespace {
-// The smaller factor is scaleY only when scaleX is strictly larger, and the larger one scaleY only
-// when scaleX is strictly smaller; with equal factors both give scaleX.
-float smaller(float x, float y) {
-    return x > y ? y : x;
-}
-float larger(float x, float y) {
-    return x < y ? y : x;
-}
-}  // namespace
-
 AppUtil* AppUtil::getInstance() {
     if (!instance_) instance_ = new AppUtil();
     return instance_;
@@ -64,10 +53,10 @@ AppUtil::AppUtil() {
     heightStandardResource = 1280;
     scaleX = widthScreen / static_cast<float>(widthStandardResource);
     scaleY = heightScreen / static_cast<float>(heightStandardResource);
-    scaleMin = smaller(scaleX, scaleY);
-    scaleMax = larger(scaleX, scaleY);
+    scaleMin = std::min(scaleX, scaleY);
+    scaleMax = std::max(scaleX, scaleY);
     scaleMid = (scaleX + scaleY) / 2.0f;
-    scale = smaller(scaleX, scaleY);
+    scale = std::min(scaleX, scaleY);
     deltaScaleX = scaleX - scale;
     deltaScaleY = scaleY - scale;
 
@@ -85,7 +74,7 @@ void AppUtil::setScale(Node* node, int scaleType) {
         case SCALE_XY: {
             const Extent2& size = node->getContentSize();
             if (size.width == size.height) {
-                node->setScale(smaller(scaleX, scaleY));
+                node->setScale(std::min(scaleX, scaleY));
             } else {
                 node->setScaleX(scaleX);
                 node->setScaleY(scaleY);
@@ -93,7 +82,7 @@ void AppUtil::setScale(Node* node, int scaleType) {
             break;
         }
         case SCALE_MIN:
-            node->setScale(smaller(scaleX, scaleY));
+            node->setScale(std::min(scaleX, scaleY));
             break;
         case SCALE_Y:
             node->setScale(scaleY);
@@ -102,7 +91,7 @@ void AppUtil::setScale(Node* node, int scaleType) {
             node->setScale((scaleX + scaleY) / 2.0f);
             break;
         case SCALE_MAX:
-            node->setScale(larger(scaleX, scaleY));
+            node->setScale(std::max(scaleX, scaleY));
             break;
         case SCALE_DEFAULT:
             node->setScale(scale);

@@ -38,7 +38,7 @@ public:
     void saveScore(int score, const std::string& key);
 
     // The value in decimal with leading zeros up to the width; longer values are written whole.
-    std::string getFormat00(int width, int value);
+    static std::string getFormat00(int width, int value);
     // Whether the touch lies strictly inside the node's content rectangle (edges are outside).
     static bool isPointer(kovrat::Node* node, kovrat::Touch* touch);
 

@@ -1,6 +1,5 @@
 // The bars above and below the board: where everything sits, the menu and skin buttons, and the
 // back key.
-#include "engine/backend/Platform.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "game/PlayFixture.h"
@@ -24,12 +23,6 @@ protected:
     }
     void pressSkin() { h.tapNode(button("res/btn_skin1.png")); }
     void pressMenu() { h.tapNode(button("res/btn_menu1.png")); }
-    void pressBack() {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Back;
-        h.platform().pushEvent(e);
-        h.frames(1);
-    }
 };
 
 void expectNear(const Point2& actual, const Point2& expected) {
@@ -198,12 +191,12 @@ TEST_F(Bars, MenuButtonPausesAndBackKeyResumes) {
     ASSERT_NE(screen->panelLayer, nullptr);
     EXPECT_TRUE(screen->pausePanelShown);
     EXPECT_EQ(h.sounds(), (Sounds{"sound/click.wav"}));
-    pressBack();
+    h.pressBack();
     EXPECT_FALSE(screen->isPaused);
     EXPECT_TRUE(screen->isPlaying);
     EXPECT_EQ(screen->panelLayer, nullptr);
     // Back again opens the panel, as the menu button does.
-    pressBack();
+    h.pressBack();
     EXPECT_TRUE(screen->isPaused);
     EXPECT_TRUE(screen->pausePanelShown);
 }
@@ -217,7 +210,7 @@ TEST_F(Bars, MenuOverTheGameOverPanelOnlyPauses) {
         if (press == 0) {
             pressMenu();
         } else {
-            pressBack();  // not a pause panel: back does what the menu button does
+            h.pressBack();  // not a pause panel: back does what the menu button does
         }
         EXPECT_TRUE(screen->isPaused);
         EXPECT_FALSE(screen->isPlaying);

@@ -1,21 +1,16 @@
 // Pictures of a board with every colour in every skin and both cell backgrounds, drawn by the
 // headless back end, for looking at. Set KOVRAT_SHOT_DIR to keep them; otherwise they go to the
 // run's temporary directory.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "engine/scene/Scene.h"
-#include "game/PlayScreen.h"
-#include "services/AppUtil.h"
-#include "support/Harness.h"
+#include "game/PlayFixture.h"
 
 using namespace kovrat;
 
 TEST(BoardPictures, EveryColourInEverySkin) {
-    AppUtil::destroyInstance();
+    ktest::FreshSingletons singletons;
     ktest::Harness h(720, 1280);
     const char* dir = std::getenv("KOVRAT_SHOT_DIR");
     std::string outDir = dir && *dir ? std::string(dir) + "/" : h.dataDir();
@@ -28,10 +23,8 @@ TEST(BoardPictures, EveryColourInEverySkin) {
     screen->saveCells.clear();
     for (int k = 0; k < 81; ++k) {
         int row = k / 9, column = k % 9;
-        VariantMap m;
-        m["TYPE"] = row == 8 || column == 8 ? EMPTY : column < 4 ? BALL : NEXT;
-        m["NUM"] = row;
-        screen->saveCells.push_back(m);
+        int type = row == 8 || column == 8 ? EMPTY : column < 4 ? BALL : NEXT;
+        screen->saveCells.push_back(ktest::recordEntry(type, row));
     }
     screen->initPlay();
     h.advance(0.5);
@@ -47,5 +40,4 @@ TEST(BoardPictures, EveryColourInEverySkin) {
         ASSERT_TRUE(h.screenshot(path)) << path;
         EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
     }
-    AppUtil::destroyInstance();
 }

@@ -1,5 +1,4 @@
 // The play screen's life: what entering it starts, and what its end leaves behind.
-#include "engine/backend/Platform.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "game/PlayFixture.h"
 
@@ -36,9 +35,6 @@ TEST(PlayScreenLife, EnteringDealsAndStartsTheClockAndTheEndTakesTheListeners) {
     EXPECT_EQ(dispatcher->listenerCount(), listenersBefore);
     // A tap and the back key with no play screen left touch nothing of it.
     h.tap(360, 640);
-    InputEvent back;
-    back.kind = InputEvent::Kind::Back;
-    h.platform().pushEvent(back);
-    h.frames(1);
+    h.pressBack();
     EXPECT_EQ(h.countLog("touch onTouchBegan"), 0u);
 }

@@ -15,6 +15,7 @@
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
+#include "support/FreshSingletons.h"
 #include "support/Harness.h"
 
 namespace ktest {
@@ -81,17 +82,20 @@ inline BoardText normal(const BoardText& rows) {
     return textOfRecord(recordOf(rows));
 }
 
-// Every test starts from fresh singletons, so that none sees the metrics, sound switches or
-// resume flag of the one before.
-struct FreshSingletons {
-    FreshSingletons() { reset(); }
-    ~FreshSingletons() { reset(); }
-    static void reset() {
-        AppUtil::destroyInstance();
-        SoundManager::destroyInstance();
-        PlayScreen::isLoad = false;
+// A full board without a run anywhere: neighbours along a row differ by 1, along a column by 3,
+// along the diagonals by 4 and 2 (mod 8).
+inline BoardText patternBoard() {
+    BoardText rows(9, std::string(9, '.'));
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 9; ++c) rows[r][c] = static_cast<char>('0' + (3 * r + c) % 8);
     }
-};
+    return rows;
+}
+
+// The board character of a preview ball of the colour of a ball character.
+inline char preview(char ball) {
+    return static_cast<char>(ball - '0' + 'a');
+}
 
 class PlayFixture : public ::testing::Test {
 protected:

@@ -1,7 +1,5 @@
 // The play screen's board: where it hangs, how its 81 cells are laid out and filled from a record,
 // what a rebuild leaves behind, and the skin cycle over the whole board.
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 #include <utility>
@@ -9,45 +7,18 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "game/PlayScreen.h"
-#include "services/AppUtil.h"
-#include "support/Harness.h"
+#include "game/PlayFixture.h"
 
 using namespace kovrat;
+using ktest::recordEntry;
 
 namespace {
 
-VariantMap entry(int type, int num) {
-    VariantMap m;
-    m["TYPE"] = type;
-    m["NUM"] = num;
-    return m;
-}
-
-struct MetricsGuard {
-    MetricsGuard() { AppUtil::destroyInstance(); }
-    ~MetricsGuard() { AppUtil::destroyInstance(); }
-};
-
 // The screen enters as a resume of an empty store: an empty board and nothing dealt, so each
 // test fills the board from its own record.
-class BoardTest : public ::testing::Test {
+class BoardTest : public ktest::PlayFixture {
 protected:
-    void SetUp() override {
-        PlayScreen::isLoad = true;
-        Scene* scene = PlayScreen::createScene();
-        ASSERT_NE(scene, nullptr);
-        h.runScene(scene);
-        screen = PlayScreen::gI();
-        ASSERT_NE(screen, nullptr);
-    }
-    void TearDown() override { PlayScreen::isLoad = false; }
-
-    MetricsGuard metrics;
-    ktest::Harness h;
-    PlayScreen* screen = nullptr;
+    void SetUp() override { enter(true); }
 };
 
 }  // namespace
@@ -73,7 +44,7 @@ TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
     } cases[] = {{1280, false}, {960, true}, {1440, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
-        MetricsGuard metrics;
+        ktest::FreshSingletons singletons;
         ktest::Harness h(720, c.height);
         PlayScreen* screen = PlayScreen::create();
         ASSERT_NE(screen, nullptr);
@@ -131,11 +102,11 @@ TEST_F(BoardTest, CellsAreLaidOutRowMajorFromTheTop) {
 }
 
 TEST_F(BoardTest, RecordFillsTheCells) {
-    screen->saveCells.assign(81, Variant(entry(EMPTY, 0)));
-    screen->saveCells[40] = entry(NEXT, 6);
-    screen->saveCells[0] = entry(BALL, 2);
-    screen->saveCells[80] = entry(NEXT, 1);
-    screen->saveCells[3] = entry(EMPTY, 5);
+    screen->saveCells.assign(81, Variant(recordEntry(EMPTY, 0)));
+    screen->saveCells[40] = recordEntry(NEXT, 6);
+    screen->saveCells[0] = recordEntry(BALL, 2);
+    screen->saveCells[80] = recordEntry(NEXT, 1);
+    screen->saveCells[3] = recordEntry(EMPTY, 5);
     screen->initPlay();
     ASSERT_EQ(screen->cells.size(), 81u);
     LineCell* centre = screen->cells[40];
@@ -162,17 +133,17 @@ TEST_F(BoardTest, ShortOrDamagedRecord) {
     asText["TYPE"] = "1";
     asText["NUM"] = "3";
     VariantVector record = {
-        entry(BALL, 3),                                  // 0: a ball
+        recordEntry(BALL, 3),                            // 0: a ball
         Variant(5),                                      // 1: not a map
         Variant("broken"),                               // 2: not a map
         noType,                                          // 3: no TYPE: empty
         noNum,                                           // 4: no NUM: a ball of colour 0
-        entry(9, 2),                                     // 5: no such state
-        entry(BALL, 12),                                 // 6: no such colour
+        recordEntry(9, 2),                               // 5: no such state
+        recordEntry(BALL, 12),                           // 6: no such colour
         asText,                                          // 7: numbers as text still read
         Variant(VariantVector{Variant(1), Variant(2)}),  // 8: a list, not a map
-        entry(-1, 0),                                    // 9: no such state
-        entry(NEXT, 7),                                  // 10
+        recordEntry(-1, 0),                              // 9: no such state
+        recordEntry(NEXT, 7),                            // 10
     };
     screen->saveCells = record;
     screen->initPlay();
@@ -199,16 +170,16 @@ TEST_F(BoardTest, ShortOrDamagedRecord) {
     EXPECT_EQ(screen->saveCells[2], Variant("broken"));
 
     // A record longer than the board: the extra entries are ignored.
-    screen->saveCells.assign(100, Variant(entry(BALL, 1)));
+    screen->saveCells.assign(100, Variant(recordEntry(BALL, 1)));
     screen->initPlay();
     EXPECT_EQ(screen->cells.size(), 81u);
     EXPECT_EQ(screen->boardLayer->getChildrenCount(), 81u);
 }
 
 TEST_F(BoardTest, RebuildLeavesNothingOfTheOldBoard) {
-    screen->saveCells.assign(81, Variant(entry(EMPTY, 0)));
-    screen->saveCells[10] = entry(NEXT, 2);
-    screen->saveCells[20] = entry(BALL, 4);
+    screen->saveCells.assign(81, Variant(recordEntry(EMPTY, 0)));
+    screen->saveCells[10] = recordEntry(NEXT, 2);
+    screen->saveCells[20] = recordEntry(BALL, 4);
     screen->initPlay();
     std::set<LineCell*> old(screen->cells.begin(), screen->cells.end());
     for (LineCell* c : old) c->retain();
@@ -237,9 +208,9 @@ TEST_F(BoardTest, RebuildLeavesNothingOfTheOldBoard) {
 }
 
 TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
-    screen->saveCells.assign(81, Variant(entry(EMPTY, 0)));
-    screen->saveCells[0] = entry(BALL, 5);
-    screen->saveCells[1] = entry(NEXT, 6);
+    screen->saveCells.assign(81, Variant(recordEntry(EMPTY, 0)));
+    screen->saveCells[0] = recordEntry(BALL, 5);
+    screen->saveCells[1] = recordEntry(NEXT, 6);
     screen->initPlay();
     // The cells at opacity 200 on the second background, written out by row.
     const std::set<std::pair<int, int>> dimmed = [] {
@@ -294,7 +265,7 @@ TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
 }
 
 TEST(PlayScreenLifetime, GoneScreenIsNotReachable) {
-    MetricsGuard metrics;
+    ktest::FreshSingletons singletons;
     ktest::Harness h;
     PlayScreen* screen = PlayScreen::create();
     screen->retain();

@@ -25,33 +25,19 @@ struct GameStats {
     bool stuck = false;  // no ball could move, with free cells left
 };
 
-class SoakBase : public ::testing::Test {
+class SoakBase : public ktest::PlayFixture {
 protected:
-    ktest::FreshSingletons singletons;
-    ktest::Harness h{kWindowWidth, kWindowHeight, 1};
-    PlayScreen* screen = nullptr;
+    SoakBase() : PlayFixture(kWindowWidth, kWindowHeight, 1) {}
+    // Every game enters a play screen of its own.
+    void SetUp() override {}
 
-    BoardText board() const {
-        BoardText rows(9, std::string(9, '.'));
-        for (size_t i = 0; i < screen->cells.size(); ++i) {
-            rows[i / 9][i % 9] = ktest::cellChar(screen->cells[i]);
-        }
-        return rows;
-    }
-    void tapIndex(int index) {
-        LineCell* c = screen->cells[static_cast<size_t>(index)];
-        Point2 p = c->getParent()->convertToWorldSpace(c->getPosition());
-        h.tap(p.x, p.y);
-    }
+    void tapIndex(int index) { tapCell(index / 9, index % 9); }
 
     GameStats play(uint32_t seed) {
         GameStats stats;
         Random::seed(seed);
-        PlayScreen::isLoad = false;
-        h.runScene(PlayScreen::createScene());
-        screen = PlayScreen::gI();
+        enter(false);
         ktest::Bot bot(seed);
-        SettingsStore* store = SettingsStore::getInstance();
         const double frame = Director::getInstance()->getAnimationInterval();
         int lastScore = 0;
         for (;;) {
@@ -86,15 +72,15 @@ protected:
             lastScore = screen->score;
             if (screen->isBoardFull()) {
                 // A finished game is no longer offered for resume.
-                EXPECT_EQ(store->getStringForKey("KEY_LOAD", "?"), "");
+                EXPECT_EQ(store()->getStringForKey("KEY_LOAD", "?"), "");
             } else {
                 Variant v =
-                    JSONUtils::gI()->valueFromString(store->getStringForKey("KEY_LOAD", ""));
+                    JSONUtils::gI()->valueFromString(store()->getStringForKey("KEY_LOAD", ""));
                 EXPECT_EQ(v.getType(), Variant::Type::VECTOR);
                 if (v.getType() == Variant::Type::VECTOR) {
                     EXPECT_EQ(ktest::textOfRecord(v.asVector()), before);
                 }
-                EXPECT_EQ(store->getIntegerForKey("KEY_LOAD_TIME", -1), timeBefore);
+                EXPECT_EQ(store()->getIntegerForKey("KEY_LOAD_TIME", -1), timeBefore);
                 EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_CURSCORE", -1), scoreBefore);
             }
             if (::testing::Test::HasFailure()) break;
@@ -133,9 +119,7 @@ TEST_F(SoakReplay, ASeededGameReplaysMoveForMove) {
     std::vector<BoardText> runs[2];
     for (auto& run : runs) {
         Random::seed(77);
-        PlayScreen::isLoad = false;
-        h.runScene(PlayScreen::createScene());
-        screen = PlayScreen::gI();
+        enter(false);
         ktest::Bot bot(77);
         const double frame = Director::getInstance()->getAnimationInterval();
         for (int turn = 0; turn < 15 && !screen->isBoardFull(); ++turn) {

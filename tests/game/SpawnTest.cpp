@@ -22,20 +22,6 @@ protected:
     }
 };
 
-// A full board without a run anywhere: neighbours along a row differ by 1, along a column by 3,
-// along the diagonals by 4 and 2 (mod 8).
-BoardText patternBoard() {
-    BoardText rows(9, std::string(9, '.'));
-    for (int r = 0; r < 9; ++r) {
-        for (int c = 0; c < 9; ++c) rows[r][c] = static_cast<char>('0' + (3 * r + c) % 8);
-    }
-    return rows;
-}
-
-char preview(char ball) {
-    return static_cast<char>(ball - '0' + 'a');
-}
-
 }  // namespace
 
 TEST_F(Spawn, DealOfANewGame) {
@@ -136,10 +122,10 @@ TEST_F(Spawn, ResumeShowsTheStoredPreviewColoursWithoutDrawing) {
 
 TEST_F(Spawn, RandomNewBallWithTwoEmptyCells) {
     enter(false);
-    BoardText rows = patternBoard();
+    BoardText rows = ktest::patternBoard();
     rows[0][0] = '.';
     rows[4][4] = '.';
-    for (auto [r, c] : {std::pair{2, 2}, {2, 6}, {7, 1}}) rows[r][c] = preview(rows[r][c]);
+    for (auto [r, c] : {std::pair{2, 2}, {2, 6}, {7, 1}}) rows[r][c] = ktest::preview(rows[r][c]);
     setBoard(rows);
     // Three colours, then one pick per preview ball that finds a cell.
     Random::script({0, 1, 2, 1, 0});
@@ -147,7 +133,7 @@ TEST_F(Spawn, RandomNewBallWithTwoEmptyCells) {
     screen->randomNewBall();
     EXPECT_EQ(Random::drawCount() - before, 5u);
 
-    BoardText expected = patternBoard();
+    BoardText expected = ktest::patternBoard();
     expected[4][4] = 'a';  // second of the two empty cells
     expected[0][0] = 'b';  // the one left
     EXPECT_EQ(board(), expected);
@@ -163,21 +149,21 @@ TEST_F(Spawn, RandomNewBallWithTwoEmptyCells) {
 
 TEST_F(Spawn, RandomNewBallWithNoEmptyCellFillsTheBoard) {
     enter(false);
-    BoardText rows = patternBoard();
-    for (auto [r, c] : {std::pair{0, 0}, {4, 4}, {8, 8}}) rows[r][c] = preview(rows[r][c]);
+    BoardText rows = ktest::patternBoard();
+    for (auto [r, c] : {std::pair{0, 0}, {4, 4}, {8, 8}}) rows[r][c] = ktest::preview(rows[r][c]);
     setBoard(rows);
     EXPECT_FALSE(screen->isBoardFull());
     uint64_t before = Random::drawCount();
     screen->randomNewBall();
     EXPECT_EQ(Random::drawCount() - before, 3u);
-    EXPECT_EQ(board(), patternBoard());
+    EXPECT_EQ(board(), ktest::patternBoard());
     EXPECT_TRUE(screen->nextCells.empty());
     EXPECT_TRUE(screen->isBoardFull());
 }
 
 TEST_F(Spawn, AGrowingPreviewBallCompletesItsRunInTheSameTurn) {
     enter(false);
-    setBoard({"3333d....", "", "", "", "", "", "", "", ""});
+    setBoard({"3333d...."});
     screen->score = 0;
     Random::script({0, 0, 0, 0, 0, 0});
     screen->randomNewBall();

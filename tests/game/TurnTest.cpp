@@ -25,19 +25,11 @@ protected:
     size_t endedTouches() const { return h.countLog("touch onTouchEnded"); }
 };
 
-BoardText patternBoard() {
-    BoardText rows(9, std::string(9, '.'));
-    for (int r = 0; r < 9; ++r) {
-        for (int c = 0; c < 9; ++c) rows[r][c] = static_cast<char>('0' + (3 * r + c) % 8);
-    }
-    return rows;
-}
-
 }  // namespace
 
 TEST_F(Turn, WhatATapDoesInEachState) {
     // Far apart, so that a move between the corners takes several frames.
-    const BoardText start = ktest::normal({"1.......2", "", "", "", "", "", "", "", ""});
+    const BoardText start = ktest::normal({"1.......2"});
     struct Case {
         const char* state;
         bool selectFirst, startMove, pause;
@@ -70,7 +62,7 @@ TEST_F(Turn, WhatATapDoesInEachState) {
 }
 
 TEST_F(Turn, TapsThatSelectNothing) {
-    setBoard({"1b.......", "", "", "", "", "", "", "", ""});
+    setBoard({"1b......."});
     // Between two cells, outside the board, on a preview ball, on an empty cell.
     kovrat::Point2 a = worldOf(0, 0), b = worldOf(0, 1);
     h.clearSounds();
@@ -80,11 +72,11 @@ TEST_F(Turn, TapsThatSelectNothing) {
     tapCell(4, 4);
     EXPECT_EQ(screen->selectedCell, nullptr);
     EXPECT_TRUE(h.sounds().empty());
-    EXPECT_EQ(board(), ktest::normal({"1b.......", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(board(), ktest::normal({"1b......."}));
 }
 
 TEST_F(Turn, TheSelectedBallStaysSelected) {
-    setBoard({"1.2", "", "", "", "", "", "", "", ""});
+    setBoard({"1.2"});
     h.clearSounds();
     tapCell(0, 0);
     tapCell(0, 0);
@@ -98,7 +90,7 @@ TEST_F(Turn, TheSelectedBallStaysSelected) {
 }
 
 TEST_F(Turn, ARefusedMoveWritesNothing) {
-    setBoard({"12.......", "3........", "", "", "", "", "", "", ""});
+    setBoard({"12.......", "3........"});
     h.advance(0.1);
     ASSERT_TRUE(store()->flush());
     const std::string file = settingsFile();
@@ -114,11 +106,11 @@ TEST_F(Turn, ARefusedMoveWritesNothing) {
     EXPECT_EQ(screen->canUndo, undo);
     EXPECT_EQ(store()->getStringForKey("KEY_LOAD", ""), record);
     EXPECT_EQ(settingsFile(), file);
-    EXPECT_EQ(board(), ktest::normal({"12.......", "3........", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(board(), ktest::normal({"12.......", "3........"}));
 }
 
 TEST_F(Turn, AOneStepMoveArrivesAfterOneStep) {
-    setBoard({"1........", "", "", "", "", "", "", "", ""});
+    setBoard({"1........"});
     tapCell(0, 0);
     h.clearSounds();
     // Three colours, then three picks far from the start cell (the first empty one).
@@ -161,7 +153,7 @@ TEST_F(Turn, TheStoreHoldsThePositionBeforeTheMove) {
 }
 
 TEST_F(Turn, MoveOntoAPreviewBallWithoutALine) {
-    setBoard({"1.c......", "", "", "", "", "", "", "", ""});
+    setBoard({"1.c......"});
     tapCell(0, 0);
     // The displaced preview ball is placed on the first empty cell, then the preview balls grow
     // and three new ones come, all on the first empty cells.
@@ -169,7 +161,7 @@ TEST_F(Turn, MoveOntoAPreviewBallWithoutALine) {
     tapCell(0, 2);
     h.advance(0.1);
     EXPECT_EQ(Random::scriptedLeft(), 0u);
-    EXPECT_EQ(board(), ktest::normal({"2e1fg....", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(board(), ktest::normal({"2e1fg...."}));
     ASSERT_EQ(screen->nextCells.size(), 3u);
     EXPECT_EQ(screen->nextCells[0], cell(0, 1));
     EXPECT_EQ(screen->nextCells[1], cell(0, 3));
@@ -177,7 +169,7 @@ TEST_F(Turn, MoveOntoAPreviewBallWithoutALine) {
 }
 
 TEST_F(Turn, MoveOntoAPreviewBallThatCompletesALine) {
-    setBoard({"1111b....", "", "1", "", "", "", "", "", ""});
+    setBoard({"1111b....", "", "1"});
     screen->score = 0;
     tapCell(2, 0);
     uint64_t draws = Random::drawCount();
@@ -185,7 +177,7 @@ TEST_F(Turn, MoveOntoAPreviewBallThatCompletesALine) {
     tapCell(0, 4);
     h.advance(0.1);
     EXPECT_EQ(Random::drawCount(), draws);
-    EXPECT_EQ(board(), ktest::normal({"....b....", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(board(), ktest::normal({"....b...."}));
     EXPECT_EQ(cell(0, 4)->getBall()->getFileName(), "res/skin1/1.png");
     EXPECT_EQ(screen->score, 5);
     EXPECT_EQ(screen->scoreLabel->getString(), "00005");
@@ -197,16 +189,16 @@ TEST_F(Turn, MoveOntoAPreviewBallThatCompletesALine) {
 TEST_F(Turn, TheMoveThatFillsTheBoardEndsTheGame) {
     // No free cell: three preview balls, and the corner ball moves onto the one beside it. The
     // displaced preview ball takes the corner and grows with the others.
-    BoardText rows = patternBoard();
+    BoardText rows = ktest::patternBoard();
     for (auto [r, c] : {std::pair{0, 1}, {4, 4}, {6, 6}}) {
-        rows[r][c] = static_cast<char>(rows[r][c] - '0' + 'a');
+        rows[r][c] = ktest::preview(rows[r][c]);
     }
     setBoard(rows);
     screen->score = 7;
     tapCell(0, 0);
     tapCell(0, 1);
     h.advance(0.1);
-    BoardText full = patternBoard();
+    BoardText full = ktest::patternBoard();
     full[0][0] = '1';
     full[0][1] = '0';
     EXPECT_EQ(board(), full);

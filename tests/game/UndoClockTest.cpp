@@ -13,7 +13,7 @@ class Clock : public ktest::PlayFixture {};
 }  // namespace
 
 TEST_F(Undo, AfterALineTheLineAndTheScoreComeBack) {
-    const BoardText start = ktest::normal({"1111.....", "", "1", "", "", "", "", "", ""});
+    const BoardText start = ktest::normal({"1111.....", "", "1"});
     setBoard(start);
     screen->score = 30;
     move(2, 0, 0, 4);

@@ -57,9 +57,7 @@ TEST_F(ScreenTest, NewGameAndResumeEachPushAFreshPlayScreen) {
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(PlayScreen::isLoad);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
-    int balls = 0;
-    for (LineCell* c : first->cells) balls += c->getType() == BALL;
-    EXPECT_EQ(balls, 6);
+    EXPECT_EQ(ballsOn(first), 6);
     // Change the skin, so the next screen shows whether it starts afresh.
     tapButton("res/btn_skin1.png");
     h.advance(0.5);

@@ -6,8 +6,8 @@
 
 #include "ScreenFixture.h"
 #include "engine/backend/Platform.h"
-#include "engine/runtime/Touch.h"
 #include "engine/runtime/SettingsStore.h"
+#include "engine/runtime/Touch.h"
 #include "engine/scene/Label.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
@@ -15,12 +15,6 @@
 using namespace kovrat;
 
 namespace {
-int ballsOn(PlayScreen* p) {
-    int n = 0;
-    for (LineCell* c : p->cells) n += c->getType() == BALL;
-    return n;
-}
-
 std::vector<std::string> labelsUnder(Node* root) {
     std::vector<std::string> out;
     if (!root) return out;
@@ -31,6 +25,22 @@ std::vector<std::string> labelsUnder(Node* root) {
     return out;
 }
 
+// What a press of the menu button did: a click, and the game stands still.
+void expectPausedWithAClick(const ktest::Harness& h, const PlayScreen* p) {
+    EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
+    EXPECT_TRUE(p->isPaused);
+    EXPECT_FALSE(p->isPlaying);
+}
+
+// What new game on a panel did: the panel is gone and a fresh deal is being played.
+void expectNewGameStarted(const PlayScreen* p) {
+    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_FALSE(p->isPaused);
+    EXPECT_TRUE(p->isPlaying);
+    EXPECT_EQ(p->scoreLabel->getString(), "00000");
+    EXPECT_EQ(ballsOn(p), 6);
+}
+
 }  // namespace
 
 TEST_F(ScreenTest, PausePanelStopsTheGameAndResumeGivesItBack) {
@@ -39,9 +49,7 @@ TEST_F(ScreenTest, PausePanelStopsTheGameAndResumeGivesItBack) {
     PlayScreen* p = play();
     h.clearSounds();
     tapButton("res/btn_menu1.png");
-    EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
-    EXPECT_TRUE(p->isPaused);
-    EXPECT_FALSE(p->isPlaying);
+    expectPausedWithAClick(h, p);
     ASSERT_NE(p->panelLayer, nullptr);
     EXPECT_EQ(p->panelLayer->getLocalZOrder(), 1000);
 
@@ -99,12 +107,8 @@ TEST_F(ScreenTest, NewGameFromThePausePanelStartsAfresh) {
     h.advance(0.5);
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_newgame.png");
-    EXPECT_EQ(p->panelLayer, nullptr);
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_TRUE(p->isPlaying);
+    expectNewGameStarted(p);
     EXPECT_EQ(p->playTime, 0);
-    EXPECT_EQ(p->scoreLabel->getString(), "00000");
-    EXPECT_EQ(ballsOn(p), 6);
     EXPECT_EQ(p->nextCells.size(), 3u);
     for (LineCell* c : p->cells) EXPECT_EQ(c->getSkin(), 1);
     h.advance(1.0);
@@ -226,19 +230,14 @@ TEST_F(ScreenTest, LeavingBeforeTheSecondIsOverPostsNothing) {
 
 TEST_F(ScreenTest, BackKeyOpensThePausePanelAndResumesFromIt) {
     launch();
-    InputEvent back;
-    back.kind = InputEvent::Kind::Back;
-    h.platform().pushEvent(back);
-    h.frames(1);
+    h.pressBack();
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u) << "on the menu it does nothing";
     startNewGame();
     PlayScreen* p = play();
-    h.platform().pushEvent(back);
-    h.frames(1);
+    h.pressBack();
     EXPECT_TRUE(p->isPaused);
     EXPECT_NE(p->panelLayer, nullptr);
-    h.platform().pushEvent(back);
-    h.frames(1);
+    h.pressBack();
     EXPECT_FALSE(p->isPaused);
     EXPECT_EQ(p->panelLayer, nullptr);
 }
@@ -320,18 +319,12 @@ TEST_F(GameOverTest, MenuButtonPausesButBuildsNoSecondPanel) {
     Layer* panel = p->panelLayer;
     h.clearSounds();
     tapButton("res/btn_menu1.png");
-    EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
-    EXPECT_TRUE(p->isPaused);
-    EXPECT_FALSE(p->isPlaying);
+    expectPausedWithAClick(h, p);
     EXPECT_EQ(p->panelLayer, panel);
     EXPECT_EQ(ktest::findButton(running(), "res/btn_resume.png"), nullptr);
     // The game-over panel's own new game still works and starts afresh.
     tapButton("res/btn_newgame.png");
-    EXPECT_EQ(p->panelLayer, nullptr);
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_TRUE(p->isPlaying);
-    EXPECT_EQ(p->scoreLabel->getString(), "00000");
-    EXPECT_EQ(ballsOn(p), 6);
+    expectNewGameStarted(p);
 }
 
 TEST_F(GameOverTest, GameEndingWhilePausedReplacesThePausePanel) {

@@ -8,27 +8,19 @@
 #include "engine/ui/CheckBox.h"
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
-#include "services/SoundManager.h"
+#include "support/FreshSingletons.h"
 
 using namespace kovrat;
 
-namespace {
-void forgetInstances() {
-    SoundManager::destroyInstance();
-    AppUtil::destroyInstance();
-    PlayScreen::isLoad = false;
-}
-}  // namespace
-
 ScreenTest::ScreenTest(int width, int height) : h(width, height) {
-    forgetInstances();
+    ktest::FreshSingletons::reset();
     platform = std::make_unique<ktest::RecordingPlatform>();
 }
 
 ScreenTest::~ScreenTest() {
     app.reset();
     Director::getInstance()->reset();
-    forgetInstances();
+    ktest::FreshSingletons::reset();
 }
 
 void ScreenTest::launch() {
@@ -40,7 +32,7 @@ void ScreenTest::launch() {
 void ScreenTest::restartProgram() {
     app.reset();
     h.restart();
-    forgetInstances();
+    ktest::FreshSingletons::reset();
     launch();
 }
 
@@ -60,6 +52,12 @@ PlayScreen* ScreenTest::play() const {
         if (auto* p = dynamic_cast<PlayScreen*>(child)) return p;
     }
     return nullptr;
+}
+
+int ballsOn(const PlayScreen* p) {
+    int n = 0;
+    for (LineCell* c : p->cells) n += c->getType() == BALL;
+    return n;
 }
 
 void ScreenTest::tapButton(const std::string& picture) {
@@ -108,7 +106,7 @@ void ScreenTest::storeNearlyFullGame(int score, int best) {
 void ScreenTest::TearDownGame() {
     app.reset();
     h.restart();
-    forgetInstances();
+    ktest::FreshSingletons::reset();
     std::remove((h.dataDir() + SettingsStore::kFileName).c_str());
     SettingsStore::destroyInstance();
 }

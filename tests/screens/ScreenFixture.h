@@ -17,6 +17,9 @@
 #include "support/RecordingPlatform.h"
 #include "support/ScreenDriver.h"
 
+// Full balls on the board.
+int ballsOn(const PlayScreen* p);
+
 class ScreenTest : public ::testing::Test {
 protected:
     explicit ScreenTest(int width = 720, int height = 1280);

@@ -4,35 +4,14 @@
 #include <string>
 
 #include "engine/runtime/SettingsStore.h"
-#include "platform/DesktopPlatformHelper.h"
 #include "services/AppUtil.h"
 #include "services/QorEncrypt.h"
 #include "support/Harness.h"
+#include "support/RecordingPlatform.h"
 
 using namespace kovrat;
 
 namespace {
-
-// A device whose identifier the test chooses; the real platform service comes back afterwards.
-class FixedDevice : public DesktopPlatformHelper {
-public:
-    explicit FixedDevice(std::string id) : id_(std::move(id)) {}
-    std::string getSerialNO() override { return id_; }
-    std::string id_;
-};
-
-struct DeviceGuard {
-    explicit DeviceGuard(const std::string& id) : saved(PlatformHelper::getInstance()) {
-        device = new FixedDevice(id);
-        PlatformHelper::s_platformhelper = device;
-    }
-    ~DeviceGuard() {
-        PlatformHelper::s_platformhelper = saved;
-        delete device;
-    }
-    PlatformHelper* saved;
-    FixedDevice* device;
-};
 
 class ScoreStore : public ::testing::Test {
 protected:
@@ -83,7 +62,8 @@ TEST_F(ScoreStore, HighScoreOnlyGrows) {
 }
 
 TEST_F(ScoreStore, StoredTextIsTheScrambledDigitsAndDevice) {
-    DeviceGuard device("ab12");
+    ktest::RecordingPlatform device;
+    device.serial = "ab12";
     util->saveScore(305, "KEY_CURSCORE");
     EXPECT_EQ(store()->getStringForKey("KEY_CURSCORE", ""),
               QorEncrypt::string_encrypt(QorEncrypt::string_encrypt("305") + "ab12"));
@@ -91,7 +71,8 @@ TEST_F(ScoreStore, StoredTextIsTheScrambledDigitsAndDevice) {
 }
 
 TEST_F(ScoreStore, EmptyDeviceIdentifierStillWorks) {
-    DeviceGuard device("");
+    ktest::RecordingPlatform device;
+    device.serial = "";
     util->saveScore(815, "KEY_CURSCORE");
     EXPECT_EQ(store()->getStringForKey("KEY_CURSCORE", ""),
               QorEncrypt::string_encrypt(QorEncrypt::string_encrypt("815")));
@@ -103,7 +84,8 @@ TEST_F(ScoreStore, TextThatIsNotAScoreReadsAsAtoiWould) {
         std::string inner;  // what the first unscrambling gives back
         int read;
     } cases[] = {{"12ab", 12}, {"  -3", -3}, {"x9", 0}, {"", 0}};
-    DeviceGuard device("dev");
+    ktest::RecordingPlatform device;
+    device.serial = "dev";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inner);
         store()->setStringForKey("KEY_CURSCORE", QorEncrypt::string_encrypt(

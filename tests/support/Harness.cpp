@@ -106,6 +106,13 @@ void Harness::tapNode(const Node* node) {
     tap(world.x, world.y);
 }
 
+void Harness::pressBack() {
+    InputEvent back;
+    back.kind = InputEvent::Kind::Back;
+    platform().pushEvent(back);
+    frames(1);
+}
+
 void Harness::frames(int count) {
     engine_->frames(count);
 }

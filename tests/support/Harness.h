@@ -46,6 +46,8 @@ public:
     void touchUp(float x, float y, int id = 0);
     // Taps the centre of a node's bounding box as it is on screen.
     void tapNode(const kovrat::Node* node);
+    // The phone's back key (Escape on a desktop) is pressed, and one frame passes.
+    void pressBack();
 
     // Runs frames at the animation interval for this much time (rounded to whole frames).
     void advance(double seconds);

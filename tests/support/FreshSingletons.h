@@ -1,0 +1,22 @@
+// Single instances that outlive a test: its metrics, sound switches and resume flag would leak
+// into the next one.
+#pragma once
+
+#include "game/PlayScreen.h"
+#include "services/AppUtil.h"
+#include "services/SoundManager.h"
+
+namespace ktest {
+
+// Forgets those instances when made and again when gone.
+struct FreshSingletons {
+    FreshSingletons() { reset(); }
+    ~FreshSingletons() { reset(); }
+    static void reset() {
+        AppUtil::destroyInstance();
+        SoundManager::destroyInstance();
+        PlayScreen::isLoad = false;
+    }
+};
+
+}  // namespace ktest
