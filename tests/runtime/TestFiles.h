@@ -1,4 +1,4 @@
-// Scratch folders, small file helpers and captured log lines, shared by the tests of the engine's
+// Scratch folders, small file helpers and the log capture, shared by the tests of the engine's
 // services and back ends.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
+#include "support/LogCapture.h"
 
 namespace kovrat_test {
 
@@ -65,26 +65,6 @@ inline bool exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-// Collects log lines while alive, then puts the previous sink back.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ =
-            kovrat::Log::setSink([this](const std::string& line) { lines_.push_back(line); });
-    }
-    ~LogCapture() { kovrat::Log::setSink(previous_); }
-    const std::vector<std::string>& lines() const { return lines_; }
-    void clear() { lines_.clear(); }
-    // How many lines contain the fragment.
-    int count(const std::string& fragment) const {
-        int n = 0;
-        for (const std::string& line : lines_) n += line.find(fragment) != std::string::npos;
-        return n;
-    }
-
-private:
-    kovrat::Log::Sink previous_;
-    std::vector<std::string> lines_;
-};
+using ktest::LogCapture;
 
 }  // namespace kovrat_test

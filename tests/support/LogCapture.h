@@ -32,6 +32,13 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         lines_.clear();
     }
+    // How many lines contain the fragment.
+    int count(const std::string& fragment) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (const std::string& line : lines_) n += line.find(fragment) != std::string::npos;
+        return n;
+    }
 
 private:
     kovrat::Log::Sink previous_;
