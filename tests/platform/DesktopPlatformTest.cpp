@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 
 using kovrat::FileUtils;
+using kovrat_test::EnvOverride;
 using kovrat_test::ScratchDir;
 using ktest::LogCapture;
 
@@ -161,28 +162,6 @@ TEST_F(DesktopPlatformTest, ViewUrlWithoutABrowserLogsTheWebAddress) {
     EXPECT_EQ(log.lines()[1].find("passwd"), std::string::npos) << log.lines()[1];
 }
 
-// Restores an environment variable when the test ends.
-class EnvironmentVariable {
-public:
-    explicit EnvironmentVariable(const char* name) : name_(name) {
-        const char* v = std::getenv(name);
-        had_ = v != nullptr;
-        if (v) value_ = v;
-    }
-    ~EnvironmentVariable() {
-        if (had_) {
-            setenv(name_, value_.c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string value_;
-};
-
 TEST_F(DesktopPlatformTest, XdgOpenGetsTheAddressAsOneArgumentWithoutAShell) {
     // A stand-in xdg-open, alone on PATH, writes down the arguments it was given.
     const std::string record = dir / "arguments";
@@ -195,9 +174,7 @@ TEST_F(DesktopPlatformTest, XdgOpenGetsTheAddressAsOneArgumentWithoutAShell) {
         record + ".part\" \"" + record + "\"\n";
     kovrat_test::writeFile(dir / "bin/xdg-open", script);
     ASSERT_EQ(chmod((dir / "bin/xdg-open").c_str(), 0700), 0);
-    EnvironmentVariable path("PATH"), noBrowser("KOVRAT_NO_BROWSER");
-    setenv("PATH", (dir / "bin").c_str(), 1);
-    unsetenv("KOVRAT_NO_BROWSER");
+    EnvOverride path("PATH", dir / "bin"), noBrowser("KOVRAT_NO_BROWSER", std::nullopt);
 
     const std::string address =
         "https://x.org/?q=$(/usr/bin/touch${IFS}" + dir.path() + "/pwned);`id`&b='1'";
@@ -215,9 +192,7 @@ TEST_F(DesktopPlatformTest, XdgOpenGetsTheAddressAsOneArgumentWithoutAShell) {
 }
 
 TEST_F(DesktopPlatformTest, WithoutXdgOpenViewUrlLogsAndReturns) {
-    EnvironmentVariable path("PATH"), noBrowser("KOVRAT_NO_BROWSER");
-    setenv("PATH", dir.path().c_str(), 1);
-    unsetenv("KOVRAT_NO_BROWSER");
+    EnvOverride path("PATH", dir.path()), noBrowser("KOVRAT_NO_BROWSER", std::nullopt);
     DesktopPlatformHelper p;
     LogCapture log;
     p.viewURL("https://example.org");

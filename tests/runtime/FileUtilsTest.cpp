@@ -11,6 +11,7 @@
 #include "engine/runtime/FileUtils.h"
 
 using kovrat::FileUtils;
+using kovrat_test::EnvOverride;
 using kovrat_test::LogCapture;
 using kovrat_test::readFile;
 using kovrat_test::ScratchDir;
@@ -146,30 +147,6 @@ TEST(FileUtilsDefaults, AFolderReachableTwiceIsSearchedOnce) {
     EXPECT_EQ(roots[0], dir / "bin/resources/");
     for (size_t i = 1; i < roots.size(); ++i) EXPECT_NE(roots[i], dir / "bin/../share/kovrat/");
 }
-
-// Sets or unsets environment variables for one scope.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvOverride() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(FileUtilsDefaults, WritablePathFollowsXdgThenHome) {
     struct Case {
