@@ -4,16 +4,29 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 ARGS    ?=
 
-.PHONY: play test deps build build-asan build-tsan test-normal test-asan test-tsan bench fuzz resources screenshots install clean format
+.PHONY: play test deps deps-play build build-play build-asan build-tsan test-normal test-asan test-tsan bench fuzz resources screenshots install clean format
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
+
+deps-play:
+	@scripts/install-deps play
 
 build: deps
-	$(CMAKE) -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRAT_TESTS=ON -DKOVRAT_BENCH=ON
 	$(CMAKE) --build build -j $(JOBS)
 
-play: build
+# Only the program: a first build configures without the tests and benchmarks (whose packages the
+# play profile does not bring); a tree that `make test` configured keeps its settings.
+build-play: deps-play
+	@if [ -f build/CMakeCache.txt ]; then $(CMAKE) -S . -B build; else \
+	  $(CMAKE) -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRAT_TESTS=OFF \
+	    -DKOVRAT_BENCH=OFF; fi
+	$(CMAKE) --build build -j $(JOBS) --target kovrat
+
+play:
+	@scripts/check-display
+	@$(MAKE) --no-print-directory build-play
 	./build/kovrat $(ARGS)
 
 test-normal: build
