@@ -38,6 +38,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         };
         if (a == "-h" || a == "--help") {
             c.help = true;
+        } else if (a == "-v" || a == "--verbose") {
+            c.verbose = true;
         } else if (a == "--quit-after-first-frame") {
             c.quitAfterFirstFrame = true;
         } else if (is("--data-dir")) {
@@ -76,6 +78,9 @@ std::string CommandLine::usage(const std::string& program) {
            "  --size WxH           window size in pixels (default: 720x1280 fitted to the screen)\n"
            "  --renderer NAME      auto, software or accelerated (default: auto)\n"
            "  --resources DIR      folder holding res/, effect/, sound/ and fonts/\n"
+           "  -v, --verbose        show every log line on the terminal, not only warnings\n"
+           "                       and errors (all of them are in kovrat.log in the data\n"
+           "                       directory)\n"
            "  -h, --help           show this help\n"
            "\n"
            "Diagnostics:\n"

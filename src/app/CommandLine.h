@@ -14,6 +14,8 @@ struct CommandLine {
     std::string renderer = "auto";
     // Diagnostic: leave right after the first frame is on the screen, printing how long that took.
     bool quitAfterFirstFrame = false;
+    // Every log line on the terminal too, not only warnings and errors.
+    bool verbose = false;
     bool help = false;
     std::string error;  // set when the arguments cannot be used
 

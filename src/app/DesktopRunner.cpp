@@ -1,11 +1,15 @@
 // The desktop set-up: resource roots, the writable directory, a window, sound, and the loop.
 #include "app/DesktopRunner.h"
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "app/DesktopLog.h"
 #include "app/GameApp.h"
 #include "engine/backend/TextureCache.h"
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -33,10 +37,37 @@ public:
         call();
     }
 };
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+// SDL's own messages join the game's log, at their level.
+void logFromSdl(void*, int, SDL_LogPriority priority, const char* message) {
+    if (priority >= SDL_LOG_PRIORITY_ERROR) {
+        klogError("SDL: %s", message);
+    } else if (priority >= SDL_LOG_PRIORITY_WARN) {
+        klogWarning("SDL: %s", message);
+    } else {
+        klog("SDL: %s", message);
+    }
+}
 }  // namespace
 
 int runDesktop(const CommandLine& options, const std::string& programPath,
                std::chrono::steady_clock::time_point started) {
+    if (!hasDisplay()) {
+        // Said before anything else: the libraries' own complaints would come first otherwise.
+        std::fprintf(stderr,
+                     "kovrat: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are "
+                     "unset): start it from your desktop session, or over ssh with 'ssh -X'\n");
+        return 1;
+    }
+    DesktopLog log(options.verbose);
+    SDL_LogSetOutputFunction(logFromSdl, nullptr);
     FileUtils* fu = FileUtils::getInstance();
     if (!options.resourceDir.empty()) {
         fu->setResourceRoots({options.resourceDir});
@@ -44,6 +75,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         fu->setResourceRoots(FileUtils::defaultResourceRoots(programPath));
     }
     fu->setWritablePath(options.dataDir);  // empty: the user's data directory
+    log.open(fu->getWritablePath());
     if (fu->fullPathForFilename("res/bg.png").empty()) {
         std::fprintf(stderr,
                      "kovrat: cannot find the game's resources (res/, sound/, ...); "

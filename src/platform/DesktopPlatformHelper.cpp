@@ -83,7 +83,7 @@ bool writeWhole(const std::string& path, const std::string& text) {
 std::string loadOrMakeDeviceId() {
     std::string dir = kovrat::FileUtils::getInstance()->getWritablePath();
     if (dir.empty()) {
-        klog(
+        klogWarning(
             "DesktopPlatformHelper: no writable directory; the device id lasts until the program "
             "ends");
         return makeDeviceId();
@@ -95,7 +95,7 @@ std::string loadOrMakeDeviceId() {
     id = makeDeviceId();
     std::string scratch = path + "." + id.substr(0, 8) + ".new";
     if (!writeWhole(scratch, id + "\n")) {
-        klog("DesktopPlatformHelper: cannot write %s: %s", scratch.c_str(), std::strerror(errno));
+        klogWarning("DesktopPlatformHelper: cannot write %s: %s", scratch.c_str(), std::strerror(errno));
         return id;
     }
     if (link(scratch.c_str(), path.c_str()) != 0) {
@@ -105,7 +105,7 @@ std::string loadOrMakeDeviceId() {
             id = stored;
         } else if (rename(scratch.c_str(), path.c_str()) != 0) {
             // A damaged file is replaced; when even that fails the id lasts for this run only.
-            klog("DesktopPlatformHelper: cannot store %s: %s", path.c_str(),
+            klogWarning("DesktopPlatformHelper: cannot store %s: %s", path.c_str(),
                  std::strerror(error == EEXIST ? errno : error));
         }
     }
@@ -130,7 +130,7 @@ void openInBrowser(const std::string& address) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        klog("DesktopPlatformHelper::viewURL: cannot start xdg-open: %s", std::strerror(rc));
+        klogWarning("DesktopPlatformHelper::viewURL: cannot start xdg-open: %s", std::strerror(rc));
         return;
     }
     klog("DesktopPlatformHelper::viewURL opens %s", address.c_str());
@@ -189,13 +189,13 @@ void DesktopPlatformHelper::viewURL(std::string address) {
 void DesktopPlatformHelper::shareLinkOnWallFb(std::string title, std::string link) {
     std::string text = title + " " + link;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        klog(
+        klogWarning(
             "DesktopPlatformHelper::shareLinkOnWallFb: no clipboard without a window system; "
             "nothing shared");
         return;
     }
     if (SDL_SetClipboardText(text.c_str()) != 0) {
-        klog("DesktopPlatformHelper::shareLinkOnWallFb: the clipboard refused the link: %s",
+        klogWarning("DesktopPlatformHelper::shareLinkOnWallFb: the clipboard refused the link: %s",
              SDL_GetError());
         return;
     }

@@ -67,7 +67,7 @@ bool clearHostException(JNIEnv* env, const std::string& classPath, const char* m
     }
     const size_t kMaxMessage = 300;
     if (message.size() > kMaxMessage) message = message.substr(0, kMaxMessage) + "...";
-    klog("HostCalls: %s.%s threw %s: %s", classPath.c_str(), method,
+    klogWarning("HostCalls: %s.%s threw %s: %s", classPath.c_str(), method,
          kind.empty() ? "an exception" : kind.c_str(), message.c_str());
     return true;
 }
@@ -102,7 +102,7 @@ void callStaticVoid(const char* method, const char* signature,
         env->CallStaticVoidMethodA(info.classID, info.methodID, args.empty() ? &none : args.data());
         clearHostException(env, classPath, method);
     } else {
-        klog("HostCalls: cannot make the text arguments of %s.%s", classPath.c_str(), method);
+        klogWarning("HostCalls: cannot make the text arguments of %s.%s", classPath.c_str(), method);
     }
     env->DeleteLocalRef(info.classID);
     for (jstring s : made) env->DeleteLocalRef(s);

@@ -198,7 +198,7 @@ bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_
                                      : IMG_SavePNG(surface, temporary.c_str());
     SDL_FreeSurface(surface);
     if (rc != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        klog("Renderer: cannot write %s", path.c_str());
+        klogWarning("Renderer: cannot write %s", path.c_str());
         std::remove(temporary.c_str());
         return false;
     }

@@ -41,11 +41,11 @@ Texture::~Texture() {
 Texture* Texture::createFromFile(const std::string& fullPath) {
     SDL_Surface* loaded = fullPath.empty() ? nullptr : IMG_Load(fullPath.c_str());
     if (!loaded) {
-        klog("Texture: cannot load %s", fullPath.c_str());
+        klogWarning("Texture: cannot load %s", fullPath.c_str());
         return nullptr;
     }
     Texture* texture = createFromSurface(loaded, fullPath);
-    if (!texture) klog("Texture: cannot load %s", fullPath.c_str());
+    if (!texture) klogWarning("Texture: cannot load %s", fullPath.c_str());
     return texture;
 }
 
@@ -66,7 +66,7 @@ Texture* Texture::createTarget(SDL_Renderer* renderer, int widthPx, int heightPx
     SDL_Texture* sdlTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888,
                                                 SDL_TEXTUREACCESS_TARGET, widthPx, heightPx);
     if (!sdlTexture) {
-        klog("Texture: cannot make a %dx%d render target: %s", widthPx, heightPx, SDL_GetError());
+        klogWarning("Texture: cannot make a %dx%d render target: %s", widthPx, heightPx, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
@@ -97,7 +97,7 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
     owner_ = texture_ ? renderer : nullptr;
     if (!texture_) {
-        if (!uploadFailed_) klog("Texture: cannot upload %s: %s", name_.c_str(), SDL_GetError());
+        if (!uploadFailed_) klogWarning("Texture: cannot upload %s: %s", name_.c_str(), SDL_GetError());
         uploadFailed_ = true;
         return nullptr;
     }

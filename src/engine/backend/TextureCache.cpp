@@ -30,7 +30,7 @@ Texture* TextureCache::addImage(const std::string& name) {
 
     std::string fullPath = resolver_ ? resolver_(name) : name;
     if (fullPath.empty()) {
-        klog("Texture: cannot load %s", name.c_str());
+        klogWarning("Texture: cannot load %s", name.c_str());
         missing_.insert(name);
         return nullptr;
     }
@@ -44,7 +44,7 @@ Texture* TextureCache::addImage(const std::string& name) {
             SDL_Surface* surface = decoding->second.get();
             decoding_.erase(decoding);
             texture = Texture::createFromSurface(surface, fullPath);
-            if (!texture) klog("Texture: cannot load %s", fullPath.c_str());
+            if (!texture) klogWarning("Texture: cannot load %s", fullPath.c_str());
         } else {
             texture = Texture::createFromFile(fullPath);
         }

@@ -13,15 +13,12 @@ std::mutex& sinkMutex() {
     static std::mutex m;
     return m;
 }
-Log::Sink& currentSink() {
-    static Log::Sink sink;
+Log::LevelSink& currentSink() {
+    static Log::LevelSink sink;
     return sink;
 }
-}  // namespace
 
-void Log::print(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string format(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -32,23 +29,55 @@ void Log::print(const char* format, ...) {
         std::vsnprintf(buf.data(), buf.size(), format, args);
         text.assign(buf.data(), static_cast<size_t>(n));
     }
+    return text;
+}
+}  // namespace
+
+void Log::print(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string text = format(fmt, args);
     va_end(args);
-    line(text);
+    line(LogLevel::Info, text);
 }
 
-void Log::line(const std::string& text) {
+void Log::warning(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string text = format(fmt, args);
+    va_end(args);
+    line(LogLevel::Warning, text);
+}
+
+void Log::error(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string text = format(fmt, args);
+    va_end(args);
+    line(LogLevel::Error, text);
+}
+
+void Log::line(LogLevel level, const std::string& text) {
     std::lock_guard<std::mutex> lock(sinkMutex());
-    Sink& sink = currentSink();
+    LevelSink& sink = currentSink();
     if (sink) {
-        sink(text);
+        sink(level, text);
     } else {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
 }
 
 Log::Sink Log::setSink(Sink sink) {
+    LevelSink wrapped;
+    if (sink) wrapped = [sink](LogLevel, const std::string& text) { sink(text); };
+    LevelSink old = setLevelSink(std::move(wrapped));
+    if (!old) return Sink();
+    return [old](const std::string& text) { old(LogLevel::Info, text); };
+}
+
+Log::LevelSink Log::setLevelSink(LevelSink sink) {
     std::lock_guard<std::mutex> lock(sinkMutex());
-    Sink old = currentSink();
+    LevelSink old = currentSink();
     currentSink() = std::move(sink);
     return old;
 }

@@ -12,7 +12,7 @@ namespace {
 // Empty (after one log line) when the sound is not among the resources.
 std::string soundPath(const std::string& name) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(name);
-    if (path.empty()) klog("AudioOutput: sound file not found: %s", name.c_str());
+    if (path.empty()) klogWarning("AudioOutput: sound file not found: %s", name.c_str());
     return path;
 }
 

@@ -204,14 +204,14 @@ std::string FileUtils::getWritablePath() const {
     std::string dir =
         withSlash(writableRequested_.empty() ? defaultWritablePath() : writableRequested_);
     if (dir.empty()) {
-        if (!writableFailureLogged_) klog("FileUtils: no writable directory (HOME is not set)");
+        if (!writableFailureLogged_) klogWarning("FileUtils: no writable directory (HOME is not set)");
         writableFailureLogged_ = true;
         return {};
     }
     int error = 0;
     if (!makeDirectories(dir, error)) {
         if (!writableFailureLogged_) {
-            klog("FileUtils: cannot create the writable directory %s: %s", dir.c_str(),
+            klogWarning("FileUtils: cannot create the writable directory %s: %s", dir.c_str(),
                  std::strerror(error));
         }
         writableFailureLogged_ = true;

@@ -226,9 +226,9 @@ void SettingsStore::load() {
     }
     std::string aside = path_ + ".damaged";
     if (::rename(path_.c_str(), aside.c_str()) == 0) {
-        klog("SettingsStore: damaged settings file set aside: %s (%s)", aside.c_str(), why.c_str());
+        klogWarning("SettingsStore: damaged settings file set aside: %s (%s)", aside.c_str(), why.c_str());
     } else {
-        klog("SettingsStore: damaged settings file could not be set aside: %s (%s; %s)",
+        klogWarning("SettingsStore: damaged settings file could not be set aside: %s (%s; %s)",
              path_.c_str(), why.c_str(), std::strerror(errno));
     }
 }
@@ -284,7 +284,7 @@ bool SettingsStore::flush() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!dirty_) return true;
     if (path_.empty()) {
-        klog("SettingsStore: no writable directory; settings not saved");
+        klogWarning("SettingsStore: no writable directory; settings not saved");
         return false;
     }
 
@@ -327,7 +327,7 @@ bool SettingsStore::flush() {
     if (!ok) {
         int error = errno;
         if (fd >= 0) ::unlink(tmp.c_str());
-        klog("SettingsStore: cannot save settings to %s (%s failed: %s)", path_.c_str(), step,
+        klogWarning("SettingsStore: cannot save settings to %s (%s failed: %s)", path_.c_str(), step,
              std::strerror(error));
         return false;
     }

@@ -67,7 +67,7 @@ BitmapFont* BitmapFont::get(const std::string& fontFile) {
     FileUtils* fu = FileUtils::getInstance();
     std::string full = fu->fullPathForFilename(fontFile);
     if (full.empty()) {
-        klog("BitmapFont: missing font %s", fontFile.c_str());
+        klogWarning("BitmapFont: missing font %s", fontFile.c_str());
         return nullptr;
     }
     std::string text = fu->getStringFromFile(full);
@@ -75,7 +75,7 @@ BitmapFont* BitmapFont::get(const std::string& fontFile) {
     std::string dir = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
     BitmapFont* font = parse(text, dir);
     if (!font) {
-        klog("BitmapFont: cannot read font %s", fontFile.c_str());
+        klogWarning("BitmapFont: cannot read font %s", fontFile.c_str());
         return nullptr;
     }
     cache()[fontFile] = font;

@@ -86,7 +86,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         std::string full = fu->fullPathForFilename(plistFile);
         Parsed entry;
         if (full.empty() || !parseSettings(fu->getStringFromFile(full), entry.settings)) {
-            klog("ParticleSystem: cannot read %s", plistFile.c_str());
+            klogWarning("ParticleSystem: cannot read %s", plistFile.c_str());
             return nullptr;
         }
         size_t slash = full.find_last_of('/');

@@ -69,7 +69,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, Format format, bool,
     bool ok = format == Format::JPEG ? saveImageJPEG(path, rgba, width_, height_, 90)
                                      : saveImagePNG(path, rgba, width_, height_);
     if (!ok) {
-        klog("RenderTexture: cannot write %s", path.c_str());
+        klogWarning("RenderTexture: cannot write %s", path.c_str());
         return false;
     }
     if (callback) callback(this, path);

@@ -3,9 +3,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
@@ -120,6 +123,35 @@ bool SdlInputTranslator::setBackground(bool background, InputEvent& out) {
 
 // ---- audio ----
 
+namespace {
+// ALSA writes every failed attempt to open a device straight to stderr (nine lines on a machine
+// without a sound card). Its messages go to the log instead, where the one line of ours that
+// says there is no sound is enough on the terminal. SDL loads ALSA itself at run time, so the
+// handler is installed through the same shared library, and nothing happens without it.
+extern "C" void quietAlsaError(const char* file, int line, const char* function, int err,
+                               const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    klog("ALSA: %s: %s", function ? function : "?", text);
+}
+
+void silenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(quietAlsaError);
+    // Kept loaded: the handler must stay in place for as long as SDL uses the library.
+}
+}  // namespace
+
 SdlAudio::~SdlAudio() {
     if (state_ != State::Open) return;
     Mix_HaltChannel(-1);
@@ -135,13 +167,14 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::open() {
     if (state_ == State::Open) return true;
     if (state_ == State::Failed) return false;
+    silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        klog("Audio: no sound device: %s", SDL_GetError());
+        klogWarning("Audio: no sound device: %s", SDL_GetError());
         state_ = State::Failed;
         return false;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        klog("Audio: no sound device: %s", Mix_GetError());
+        klogWarning("Audio: no sound device: %s", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         state_ = State::Failed;
         return false;
@@ -155,7 +188,7 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& fullPath) {
     auto found = chunks_.find(fullPath);
     if (found != chunks_.end()) return found->second;
     Mix_Chunk* chunk = fullPath.empty() ? nullptr : Mix_LoadWAV(fullPath.c_str());
-    if (!chunk) klog("Audio: cannot load %s: %s", fullPath.c_str(), Mix_GetError());
+    if (!chunk) klogWarning("Audio: cannot load %s: %s", fullPath.c_str(), Mix_GetError());
     chunks_.emplace(fullPath, chunk);
     return chunk;
 }
@@ -187,7 +220,7 @@ bool SdlAudio::playMusic(const std::string& fullPath, bool loop) {
         music_ = fullPath.empty() ? nullptr : Mix_LoadMUS(fullPath.c_str());
         musicPath_ = music_ ? fullPath : std::string();
         if (!music_) {
-            klog("Audio: cannot load %s: %s", fullPath.c_str(), Mix_GetError());
+            klogWarning("Audio: cannot load %s: %s", fullPath.c_str(), Mix_GetError());
             return false;
         }
     }
@@ -256,7 +289,7 @@ void SdlPlatform::destroyView() {
 bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx) {
     destroyView();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        klog("SDL: cannot open a window: %s", SDL_GetError());
+        klogError("SDL: cannot open a window: %s", SDL_GetError());
         return false;
     }
     videoInitialised_ = true;
@@ -266,7 +299,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
-        klog("SDL: cannot open a window: no display (only the %s video driver is available)",
+        klogError("SDL: cannot open a window: no display (only the %s video driver is available)",
              driver);
         destroyView();
         return false;
@@ -283,7 +316,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) {
-        klog("SDL: cannot open a window: %s", SDL_GetError());
+        klogError("SDL: cannot open a window: %s", SDL_GetError());
         destroyView();
         return false;
     }
@@ -292,7 +325,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     if (options_.renderer != RendererKind::Software) {
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!sdlRenderer_ && options_.renderer == RendererKind::Accelerated) {
-            klog("SDL: no accelerated renderer (%s); drawing in software", SDL_GetError());
+            klogWarning("SDL: no accelerated renderer (%s); drawing in software", SDL_GetError());
         }
     }
     software_ = sdlRenderer_ == nullptr;
@@ -302,7 +335,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdlRenderer_) {
-        klog("SDL: cannot open a window: %s", SDL_GetError());
+        klogError("SDL: cannot open a window: %s", SDL_GetError());
         destroyView();
         return false;
     }

@@ -1,0 +1,112 @@
+// The desktop log: a file per run, rotated at start, and a terminal that stays quiet.
+#include "app/DesktopLog.h"
+
+#include <sys/time.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <utility>
+
+namespace kovrat {
+
+namespace {
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        default:
+            return "info";
+    }
+}
+
+std::string timestamp() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    char text[40];
+    size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(text + n, sizeof text - n, ".%03d", static_cast<int>(now.tv_usec / 1000));
+    return text;
+}
+}  // namespace
+
+DesktopLog::DesktopLog(bool verbose, std::FILE* terminal, long maxBytes)
+    : verbose_(verbose), terminal_(terminal), maxBytes_(maxBytes) {
+    previous_ = Log::setLevelSink(
+        [this](LogLevel level, const std::string& line) { write(level, line); });
+}
+
+DesktopLog::~DesktopLog() {
+    Log::setLevelSink(std::move(previous_));
+    if (file_) std::fclose(file_);
+}
+
+bool DesktopLog::open(const std::string& folder) {
+    std::string failure;
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!folder.empty()) {
+            std::string base = folder + kFileName;
+            for (int i = kKeptRuns; i >= 1; --i) {
+                std::string from = i == 1 ? base : base + "." + std::to_string(i - 1);
+                std::string to = base + "." + std::to_string(i);
+                std::rename(from.c_str(), to.c_str());  // a missing older run is no fault
+            }
+            file_ = std::fopen(base.c_str(), "we");
+            if (file_) {
+                path_ = base;
+            } else {
+                failure = "cannot write the log file " + base + ": " + std::strerror(errno);
+            }
+        } else {
+            failure = "no data directory; the log is kept in no file";
+        }
+        opened_ = true;
+        for (const auto& entry : early_) writeToFile(entry.first, entry.second);
+        early_.clear();
+        ok = file_ != nullptr;
+    }
+    // Not under the lock: the warning comes back through write().
+    if (!failure.empty()) klogWarning("%s", failure.c_str());
+    return ok;
+}
+
+void DesktopLog::write(LogLevel level, const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (terminal_ && (verbose_ || level != LogLevel::Info)) {
+        if (level == LogLevel::Info) {
+            std::fprintf(terminal_, "%s\n", line.c_str());
+        } else {
+            std::fprintf(terminal_, "kovrat: %s: %s\n", levelName(level), line.c_str());
+        }
+        std::fflush(terminal_);
+    }
+    if (!opened_) {
+        early_.emplace_back(level, line);
+        return;
+    }
+    writeToFile(level, line);
+}
+
+void DesktopLog::writeToFile(LogLevel level, const std::string& line) {
+    if (!file_ || full_) return;
+    std::string entry = timestamp() + " " + levelName(level) + " " + line + "\n";
+    if (written_ + static_cast<long>(entry.size()) > maxBytes_) {
+        full_ = true;
+        std::fprintf(file_, "%s info the log file is full; later lines are left out\n",
+                     timestamp().c_str());
+        std::fflush(file_);
+        return;
+    }
+    std::fwrite(entry.data(), 1, entry.size(), file_);
+    std::fflush(file_);
+    written_ += static_cast<long>(entry.size());
+}
+
+}  // namespace kovrat
