@@ -92,7 +92,8 @@ class Window:
         self.proc = subprocess.Popen(command, env=self.env, **popen)
         self.id = None
         try:
-            wait_for(self.find, f"the {title} window")
+            # A sanitizer build on a busy machine can take a while to show its window.
+            wait_for(self.find, f"the {title} window", timeout=60.0)
         except BaseException:
             self.close()
             raise
