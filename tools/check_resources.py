@@ -155,6 +155,20 @@ def check_wav(path, problems):
         problems.append("%s: WAV does not load: %s" % (path, e))
 
 
+def check_svg(path, problems):
+    """A vector icon: well-formed XML whose root is a square <svg>."""
+    import xml.etree.ElementTree as ET
+    try:
+        root = ET.parse(path).getroot()
+    except ET.ParseError as e:
+        problems.append("%s: SVG does not parse: %s" % (path, e))
+        return
+    if root.tag != "{http://www.w3.org/2000/svg}svg":
+        problems.append("%s: the root is %s, not svg" % (path, root.tag))
+    elif root.get("width") is None or root.get("width") != root.get("height"):
+        problems.append("%s: not square" % path)
+
+
 def check_sound_box(root, problems):
     """The 'on' picture is drawn over the 'off' one, so it must be the same
     size and cover it everywhere."""
@@ -199,6 +213,8 @@ def check(root, names):
             check_plist(path, problems)
         elif ext == ".wav":
             check_wav(path, problems)
+        elif ext == ".svg":
+            check_svg(path, problems)
     check_sound_box(root, problems)
     return problems
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "engine/backend/headless/HeadlessEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -49,8 +50,7 @@ public:
         PlayScreen::isLoad = false;
         Random::seed(2024);
         Director* d = Director::getInstance();
-        d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
-        d->setAnimationInterval(1.0f / 60);
+        GameApp::setUpDisplay(d);
         d->runWithScene(MenuScreen::createScene());
         frames(1);
     }

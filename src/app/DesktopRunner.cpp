@@ -17,6 +17,7 @@
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/FileUtils.h"
+#include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/View.h"
 #include "screens/MenuScreen.h"
 
@@ -54,6 +55,53 @@ void logFromSdl(void*, int, SDL_LogPriority priority, const char* message) {
     } else {
         klog("SDL: %s", message);
     }
+}
+// The window as the player left it, under keys of the desktop program's own.
+const char* const kWindowX = "KEY_WINDOW_X";
+const char* const kWindowY = "KEY_WINDOW_Y";
+const char* const kWindowWidth = "KEY_WINDOW_WIDTH";
+const char* const kWindowHeight = "KEY_WINDOW_HEIGHT";
+const char* const kWindowFullscreen = "KEY_WINDOW_FULLSCREEN";
+
+// What the last run left, unless the player gave a size for this one.
+void restorePlacement(const CommandLine& options, SdlPlatform::Options& sdl, int& width,
+                      int& height) {
+    width = 720;
+    height = 1280;
+    if (options.widthPx > 0) return;
+    SettingsStore* store = SettingsStore::getInstance();
+    const int w = store->getIntegerForKey(kWindowWidth, 0);
+    const int h = store->getIntegerForKey(kWindowHeight, 0);
+    if (w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+        width = w;
+        height = h;
+        sdl.hasPosition = true;
+        sdl.x = store->getIntegerForKey(kWindowX, 0);
+        sdl.y = store->getIntegerForKey(kWindowY, 0);
+    }
+    sdl.fullscreen = store->getBoolForKey(kWindowFullscreen, false);
+}
+
+void storePlacement(const SdlPlatform& platform) {
+    SdlPlatform::Placement p = platform.placement();
+    if (p.width <= 0 || p.height <= 0) return;
+    SettingsStore* store = SettingsStore::getInstance();
+    store->setIntegerForKey(kWindowX, p.x);
+    store->setIntegerForKey(kWindowY, p.y);
+    store->setIntegerForKey(kWindowWidth, p.width);
+    store->setIntegerForKey(kWindowHeight, p.height);
+    store->setBoolForKey(kWindowFullscreen, p.fullscreen);
+    store->flush();
+}
+
+// Labels stay readable down to half the design size: the smallest window shows the layout at
+// that scale (half of 720 wide, half of the layout's height tall).
+void limitWindowSize(SdlPlatform& platform) {
+    int w = 0, h = 0;
+    platform.getViewSize(w, h);
+    if (w <= 0 || h <= 0) return;
+    const float layoutHeight = GameApp::visibleHeightFor(720.0f * static_cast<float>(h) / w);
+    platform.setMinimumWindowSize(360, static_cast<int>(layoutHeight / 2.0f + 0.5f));
 }
 }  // namespace
 
@@ -95,13 +143,17 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     sdl.widthPx = options.widthPx;
     sdl.heightPx = options.heightPx;
     SdlPlatform::parseRendererKind(options.renderer, sdl.renderer);
+    sdl.iconPath = fu->fullPathForFilename("res/icon.png");
+    int width = 0, height = 0;
+    restorePlacement(options, sdl, width, height);
     WatchedSdlPlatform platform(sdl);
-    if (!platform.createView("Kovrat", 720, 1280)) {
+    if (!platform.createView("Kovrat", width, height)) {
         std::fprintf(stderr,
                      "kovrat: cannot open a window. Is a display available (DISPLAY or "
                      "WAYLAND_DISPLAY)?\n");
         return 1;
     }
+    limitWindowSize(platform);
     Director* d = Director::getInstance();
     d->setPlatform(&platform);
     d->setView(View::create("Kovrat"));
@@ -120,6 +172,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         GameApp app;
         status = app.run();
     }
+    storePlacement(platform);
     d->setPlatform(nullptr);
     return status;
 }

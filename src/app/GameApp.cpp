@@ -1,6 +1,8 @@
 // Start-up of the game: a 720 × 1280 portrait design, 60 frames a second, the menu first.
 #include "app/GameApp.h"
 
+#include <algorithm>
+
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
@@ -16,11 +18,24 @@ void GameApp::initGLContextAttrs() {
     View::setContextAttrs(attrs);
 }
 
+float GameApp::visibleHeightFor(float fittedHeight) {
+    float h = std::clamp(fittedHeight, kSquarestHeight, kTallestHeight);
+    if (h > kTabletHeight && h < kFullBarsHeight) h = kTabletHeight;
+    return h;
+}
+
+void GameApp::setUpDisplay(Director* director) {
+    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
+    director->setVisibleHeightRule(&GameApp::visibleHeightFor);
+    // The background art, dimmed, frames the layout in a window of another shape.
+    director->setBackdrop("res/bg.png", Color4B(150, 150, 165, 255));
+    director->setAnimationInterval(1.0f / 60);
+}
+
 bool GameApp::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->getView()) director->setView(View::create("My Game"));
-    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
-    director->setAnimationInterval(1.0f / 60);
+    setUpDisplay(director);
     director->runWithScene(MenuScreen::createScene());
     return true;
 }

@@ -4,10 +4,31 @@
 
 #include "engine/runtime/Application.h"
 
+namespace kovrat {
+class Director;
+}
+
 class GameApp : public kovrat::Application {
 public:
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    // The screens are laid out for a portrait view 720 units wide and between these heights
+    // tall: squarer, the bottom bar would leave the screen; taller, the board and its bars fill
+    // less than two thirds of the height.
+    static constexpr float kSquarestHeight = 960.0f;
+    static constexpr float kTallestHeight = 1280.0f;
+    // Just above the tablet proportions (1.4) the bars are drawn at full size while the height
+    // still shrinks, and the bottom bar does not fit: these heights take the tablet layout of
+    // kTabletHeight instead.
+    static constexpr float kTabletHeight = 1008.0f;
+    static constexpr float kFullBarsHeight = 1040.0f;
+
+    // The visible height the screens are laid out for, for a window whose fixed-width height
+    // would be fittedHeight.
+    static float visibleHeightFor(float fittedHeight);
+    // Design resolution, the layout's heights, the backdrop around it and the frame interval.
+    static void setUpDisplay(kovrat::Director* director);
 };

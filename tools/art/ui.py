@@ -6,7 +6,7 @@ import math
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 from . import balls
-from .common import (ACCENT, ACCENT_WARM, FONT_BOLD, INK,
+from .common import (ACCENT, ACCENT_WARM, FONT_BOLD, INK, ensure_dir,
                      PALETTE, SS, darken, down, fill_with, font,
                      lighten, new, noise_image, rounded_mask, save_png,
                      shadow_from, solid, star_points, text_mask,
@@ -594,6 +594,65 @@ def app_icon():
     return img
 
 
+# The sizes of the desktop's icon theme (hicolor) the icon is made in, and
+# the window's own icon, which the game sets on its window at start.
+ICON_SIZES = (48, 64, 128, 256)
+WINDOW_ICON_SIZE = 96
+
+
+def app_icon_svg():
+    """The icon as a vector picture for the theme's "scalable" size: the same
+    tile, board and balls as app_icon(), drawn with gradients."""
+    c, ox = 66, (256 - 3 * 66) // 2
+    spots = {(0, 0): 3, (1, 1): 3, (2, 2): 3, (2, 0): 4, (0, 2): 0}
+
+    def rgb(col):
+        return "#%02x%02x%02x" % col
+
+    def mix(col, other, t):
+        return tuple(int(round(a + (b - a) * t)) for a, b in zip(col, other))
+
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+           'viewBox="0 0 256 256">',
+           '<defs>',
+           '<linearGradient id="tile" x1="0" y1="0" x2="0" y2="1">'
+           '<stop offset="0" stop-color="#364878"/>'
+           '<stop offset="1" stop-color="#161c36"/></linearGradient>']
+    for k in sorted(set(spots.values())):
+        col = PALETTE[k][1]
+        out.append('<radialGradient id="ball%d" cx="0.38" cy="0.32" r="0.75">'
+                   '<stop offset="0" stop-color="%s"/>'
+                   '<stop offset="0.35" stop-color="%s"/>'
+                   '<stop offset="1" stop-color="%s"/></radialGradient>'
+                   % (k, rgb(mix(col, (255, 255, 255), 0.6)), rgb(col),
+                      rgb(mix(col, (0, 0, 0), 0.55))))
+    out.append('</defs>')
+    out.append('<rect x="8" y="10" width="240" height="240" rx="44" '
+               'fill="#00000a" fill-opacity="0.35"/>')
+    out.append('<rect x="8" y="8" width="240" height="240" rx="44" '
+               'fill="url(#tile)" stroke="%s" stroke-opacity="0.47" '
+               'stroke-width="4"/>' % rgb(ACCENT))
+    for j in range(3):
+        for i in range(3):
+            tone = CELL_TONE_1 if (i + j) % 2 == 0 else CELL_TONE_2
+            out.append('<rect x="%d" y="%d" width="%d" height="%d" rx="6" '
+                       'fill="%s"/>' % (ox + i * c + 3, ox + j * c + 3,
+                                        c - 6, c - 6, rgb(tone)))
+    for (i, j), k in sorted(spots.items()):
+        cx, cy = ox + i * c + c // 2, ox + j * c + c // 2 + 2
+        out.append('<circle cx="%d" cy="%d" r="28" fill="url(#ball%d)"/>'
+                   % (cx, cy, k))
+    for (i, j), size in (((1, 1), 56), ((0, 0), 34)):
+        cx, cy = ox + i * c + c // 2 + 13, ox + j * c + c // 2 - 12
+        a, b = size * 0.5, size * 0.09
+        pts = [(cx, cy - a), (cx + b, cy - b), (cx + a, cy), (cx + b, cy + b),
+               (cx, cy + a), (cx - b, cy + b), (cx - a, cy), (cx - b, cy - b)]
+        out.append('<polygon points="%s" fill="#ffffff" fill-opacity="0.9"/>'
+                   % " ".join("%.1f,%.1f" % p for p in pts))
+    out.append('</svg>')
+    return "\n".join(out) + "\n"
+
+
 DESKTOP = """[Desktop Entry]
 Type=Application
 Name=Kovrat
@@ -602,6 +661,7 @@ Exec=kovrat
 Icon=kovrat
 Categories=Game;LogicGame;
 Terminal=false
+StartupWMClass=kovrat
 """
 
 
@@ -636,6 +696,15 @@ def build(out):
     save_png(caption("BEST", 300, 60, 42, (255, 240, 180), ACCENT_WARM,
                      align="left"), r + "txt_highscore.png")
     save_png(demo(), r + "demo.png")
-    save_png(app_icon(), out + "/kovrat.png")
+    icon = app_icon()
+    for n in ICON_SIZES:
+        picture = icon if n == 256 else icon.resize((n, n), Image.LANCZOS)
+        save_png(picture, out + "/icons/hicolor/%dx%d/apps/kovrat.png" % (n, n))
+    svg = out + "/icons/hicolor/scalable/apps/kovrat.svg"
+    ensure_dir(svg)
+    with open(svg, "w", newline="\n") as f:
+        f.write(app_icon_svg())
+    save_png(icon.resize((WINDOW_ICON_SIZE, WINDOW_ICON_SIZE), Image.LANCZOS),
+             r + "icon.png")
     with open(out + "/kovrat.desktop", "w", newline="\n") as f:
         f.write(DESKTOP)

@@ -62,7 +62,9 @@ class CommittedResources(unittest.TestCase):
         expect = {
             "res/bg.png": (720, 1280), "res/bg_top.png": (720, 150),
             "res/bg_cell.png": (78, 78), "res/bg_cell2.png": (78, 78),
-            "res/bg_menu1.png": (150, 150), "kovrat.png": (256, 256),
+            "res/bg_menu1.png": (150, 150), "res/icon.png": (96, 96),
+            "icons/hicolor/48x48/apps/kovrat.png": (48, 48),
+            "icons/hicolor/256x256/apps/kovrat.png": (256, 256),
             "res/btn_sound_on.png": (200, 100),
             "res/btn_sound_off.png": (200, 100),
         }

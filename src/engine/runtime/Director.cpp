@@ -6,6 +6,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/backend/Platform.h"
 #include "engine/backend/Renderer.h"
+#include "engine/backend/Texture.h"
 #include "engine/backend/TextureCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -53,6 +54,18 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     updateViewMapping();
 }
 
+void Director::setVisibleHeightRule(VisibleHeightRule rule) {
+    visibleHeightRule_ = std::move(rule);
+    mappingFixed_ = false;
+    updateViewMapping();
+}
+
+void Director::setBackdrop(const std::string& pictureName, Color4B tint) {
+    backdrop_ = pictureName;
+    backdropTint_ = tint;
+    forceDraw_ = true;
+}
+
 void Director::updateViewMapping() {
     int w = 0, h = 0;
     if (platform_ && platform_->hasView()) platform_->getViewSize(w, h);
@@ -63,12 +76,18 @@ void Director::updateViewMapping() {
         return;
     }
     if (!mappingFixed_) {
-        // Fixed width: the design width spans the view, the visible height follows its shape.
-        unitsToPixels_ = static_cast<float>(w) / design_.width;
-        visible_ = Extent2(design_.width, static_cast<float>(h) / unitsToPixels_);
-        offsetX_ = offsetY_ = 0.0f;
+        // Fixed width: the design width spans the view, the visible height follows its shape,
+        // unless the rule prefers another height for the layout.
+        float fitted = static_cast<float>(h) * design_.width / static_cast<float>(w);
+        float chosen = visibleHeightRule_ ? visibleHeightRule_(fitted) : fitted;
+        if (!(chosen > 0.0f)) chosen = fitted;
+        visible_ = Extent2(design_.width, chosen);
         mappingFixed_ = true;
-        return;
+        if (chosen == fitted) {
+            unitsToPixels_ = static_cast<float>(w) / design_.width;
+            offsetX_ = offsetY_ = 0.0f;
+            return;
+        }
     }
     // The layout was made for the first size; later sizes show it fitted and centred.
     unitsToPixels_ =
@@ -313,15 +332,15 @@ void Director::drawScene() {
     forceDraw_ = false;
     Renderer* r = getRenderer();
     if (!r || !running_) return;
-    if (offsetX_ != 0.0f || offsetY_ != 0.0f) {
+    r->resetViewport();
+    r->clear(Color4B(0, 0, 0, 255));
+    if (!layoutFillsView()) {
+        drawBackdrop(r);
         r->setViewport(static_cast<int>(offsetX_), static_cast<int>(offsetY_),
                        static_cast<int>(visible_.width * unitsToPixels_ + 0.5f),
                        static_cast<int>(visible_.height * unitsToPixels_ + 0.5f));
-    } else {
-        r->resetViewport();
     }
     r->setView(unitsToPixels_, visible_.height);
-    r->clear(Color4B(0, 0, 0, 255));
     AffineTransform identity;
     if (transition_) {
         if (transition_->outgoing) transition_->outgoing->visit(r, identity, 255);
@@ -331,6 +350,29 @@ void Director::drawScene() {
     }
     if (platform_) platform_->present();
     ++drawnFrames_;
+}
+
+void Director::drawBackdrop(Renderer* r) {
+    if (backdrop_.empty()) return;
+    Texture* picture = TextureCache::getInstance().addImage(backdrop_);
+    int w = 0, h = 0;
+    r->getOutputSize(w, h);
+    if (!picture || w <= 0 || h <= 0 || picture->getPixelsWide() <= 0 ||
+        picture->getPixelsHigh() <= 0) {
+        return;
+    }
+    // In pixels, y up; the picture keeps its shape and is cropped where it overhangs.
+    r->setView(1.0f, static_cast<float>(h));
+    const float pw = static_cast<float>(picture->getPixelsWide());
+    const float ph = static_cast<float>(picture->getPixelsHigh());
+    const float scale = std::max(static_cast<float>(w) / pw, static_cast<float>(h) / ph);
+    const float left = (static_cast<float>(w) - pw * scale) * 0.5f;
+    const float bottom = (static_cast<float>(h) - ph * scale) * 0.5f;
+    const Point2 corners[4] = {Point2(left, bottom), Point2(left + pw * scale, bottom),
+                               Point2(left + pw * scale, bottom + ph * scale),
+                               Point2(left, bottom + ph * scale)};
+    const Point2 uvs[4] = {Point2(0, 1), Point2(1, 1), Point2(1, 0), Point2(0, 0)};
+    r->drawQuad(picture, corners, uvs, backdropTint_);
 }
 
 void Director::reset() {
@@ -355,6 +397,9 @@ void Director::reset() {
     forceDraw_ = true;
     interval_ = 1.0f / 60.0f;
     design_ = Extent2(720, 1280);
+    visibleHeightRule_ = nullptr;
+    backdrop_.clear();
+    backdropTint_ = Color4B(255, 255, 255, 255);
     mappingFixed_ = false;
     updateViewMapping();
     drawnFrames_ = totalFrames_ = 0;

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/base/Color.h"
 #include "engine/base/Extent2.h"
 #include "engine/base/Point2.h"
 
@@ -39,6 +41,15 @@ public:
     View* getView() const { return view_; }
 
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // Chooses the visible height, in design units, that the screens are laid out for, given the
+    // height that the fixed-width policy alone would give the view (its width spanning the
+    // window). Without a rule that height is taken. Whatever is chosen is shown as large as the
+    // window allows and centred in it; the rest of the window shows the backdrop.
+    using VisibleHeightRule = std::function<float(float fittedHeight)>;
+    void setVisibleHeightRule(VisibleHeightRule rule);
+    // A picture drawn over the whole window, cropped to cover it and tinted, where the layout
+    // does not reach; the empty name gives black.
+    void setBackdrop(const std::string& pictureName, Color4B tint = Color4B(255, 255, 255, 255));
     Extent2 getDesignResolutionSize() const { return design_; }
     // The visible area in design units, origin (0, 0).
     Extent2 getVisibleSize() const { return visible_; }
@@ -96,6 +107,8 @@ public:
     // Recomputes the mapping after the view changed size (the layout keeps its visible size; the
     // picture is fitted into the new window).
     void updateViewMapping();
+    // Whether the layout covers the whole view (no backdrop shows).
+    bool layoutFillsView() const { return offsetX_ == 0.0f && offsetY_ == 0.0f; }
 
     // Drops every scene, timer, action and listener: a clean engine for the next test or run.
     void reset();
@@ -107,6 +120,7 @@ private:
     void dropAllScenes();
     void setRunning(Scene* scene);
     void finishTransition();
+    void drawBackdrop(Renderer* renderer);
 
     Platform* platform_ = nullptr;
     View* view_ = nullptr;
@@ -116,6 +130,9 @@ private:
     float offsetX_ = 0.0f;
     float offsetY_ = 0.0f;
     bool mappingFixed_ = false;
+    VisibleHeightRule visibleHeightRule_;
+    std::string backdrop_;
+    Color4B backdropTint_{255, 255, 255, 255};
     float interval_ = 1.0f / 60.0f;
     bool animating_ = true;
     bool restarted_ = false;

@@ -2,12 +2,14 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 
 #include "engine/backend/Renderer.h"
@@ -91,6 +93,13 @@ int SdlInputTranslator::translate(const SDL_Event& event, std::vector<InputEvent
     }
     out.push_back(input);
     return 1;
+}
+
+bool SdlInputTranslator::isFullscreenToggle(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
+    const SDL_Keycode key = event.key.keysym.sym;
+    if (key == SDLK_F11) return true;
+    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0;
 }
 
 bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
@@ -353,6 +362,11 @@ void SdlPlatform::destroyView() {
 
 bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx) {
     destroyView();
+    if (!options_.windowClass.empty()) {
+        // Read by SDL's X11 and Wayland drivers when they start; a player's own setting wins.
+        setenv("SDL_VIDEO_X11_WMCLASS", options_.windowClass.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.windowClass.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         klogError("SDL: cannot open a window: %s", SDL_GetError());
         return false;
@@ -378,7 +392,12 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
             fitToBounds(w, h, usable.w, usable.h, w, h);
     }
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options_.hasPosition && isOnSomeDisplay(options_.x, options_.y, w, h)) {
+        x = options_.x;
+        y = options_.y;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), x, y, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) {
         klogError("SDL: cannot open a window: %s", SDL_GetError());
@@ -405,6 +424,17 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         return false;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    if (!options_.iconPath.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options_.iconPath.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            klogWarning("SDL: cannot load the window icon %s: %s", options_.iconPath.c_str(),
+                        IMG_GetError());
+        }
+    }
+    rememberWindowedPlacement();
+    if (options_.fullscreen) setFullscreen(true);
     // Shown only now: making a GL renderer may hide and show the window again, which must not
     // reach the game as a trip to the background.
     SDL_ShowWindow(window_);
@@ -415,6 +445,56 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     getViewSize(outW, outH);
     renderer_->setView(1.0f, static_cast<float>(outH));
     return true;
+}
+
+bool SdlPlatform::isOnSomeDisplay(int x, int y, int width, int height) {
+    // A title bar's grip: enough of the window to see it and drag it back.
+    const int grip = 48;
+    const SDL_Rect window{x, y, std::max(width, 1), std::max(height, 1)};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, common;
+        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0 && SDL_GetDisplayBounds(i, &bounds) != 0)
+            continue;
+        if (SDL_IntersectRect(&window, &bounds, &common) && common.w >= std::min(grip, window.w) &&
+            common.h >= std::min(grip, window.h)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SdlPlatform::rememberWindowedPlacement() {
+    if (!window_ || isFullscreen()) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+void SdlPlatform::setFullscreen(bool fullscreen) {
+    if (!window_ || fullscreen == isFullscreen()) return;
+    if (fullscreen) rememberWindowedPlacement();
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        klogWarning("SDL: cannot %s fullscreen: %s", fullscreen ? "go" : "leave", SDL_GetError());
+        return;
+    }
+    klog("SDL: %s fullscreen", fullscreen ? "into" : "out of");
+}
+
+bool SdlPlatform::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+SdlPlatform::Placement SdlPlatform::placement() const {
+    Placement p = windowed_;
+    p.fullscreen = isFullscreen();
+    if (window_ && !p.fullscreen) {
+        SDL_GetWindowPosition(window_, &p.x, &p.y);
+        SDL_GetWindowSize(window_, &p.width, &p.height);
+    }
+    return p;
+}
+
+void SdlPlatform::setMinimumWindowSize(int width, int height) {
+    if (window_) SDL_SetWindowMinimumSize(window_, std::max(1, width), std::max(1, height));
 }
 
 void SdlPlatform::getViewSize(int& widthPx, int& heightPx) const {
@@ -430,6 +510,11 @@ void SdlPlatform::updateGeometry() {
 }
 
 void SdlPlatform::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (SdlInputTranslator::isFullscreenToggle(event)) {
+        // The window's own business, like a window manager's key: the game sees only the resize.
+        setFullscreen(!isFullscreen());
+        return;
+    }
     const size_t first = out.size();
     if (input_.translate(event, out) == 0) return;
     for (size_t i = first; i < out.size(); ++i) {

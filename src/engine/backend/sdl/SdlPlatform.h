@@ -30,6 +30,9 @@ public:
     // Returns how many were appended.
     int translate(const SDL_Event& event, std::vector<InputEvent>& out);
 
+    // F11, or Return with Alt held: the desktop's keys for fullscreen and back (not repeats).
+    static bool isFullscreenToggle(const SDL_Event& event);
+
     // An SDL key code (layout-aware) as the engine's key; Key::None for keys the game has no use
     // for. SDL's modifier bits as the engine's.
     static Key keyFor(int sdlKeycode);
@@ -88,6 +91,21 @@ public:
         // Auto: accelerated when available, else software.
         RendererKind renderer = RendererKind::Auto;
         bool vsync = true;
+        // Where the window opens, in screen coordinates; without a position it is centred. A
+        // position from which the window would not be seen on any display is not used.
+        bool hasPosition = false;
+        int x = 0, y = 0;
+        bool fullscreen = false;  // the desktop's fullscreen: the display's size, no mode change
+        // The window's picture for the title bar and the task switcher; none when empty.
+        std::string iconPath;
+        // X11's WM_CLASS (instance and class) and Wayland's app id, matching the desktop file.
+        std::string windowClass = "kovrat";
+    };
+    // The window's place and size when it is not fullscreen, in screen coordinates, and whether
+    // it is fullscreen now: what a next run opens with.
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool fullscreen = false;
     };
     // "auto", "software" or "accelerated"; false for anything else.
     static bool parseRendererKind(const std::string& name, RendererKind& out);
@@ -114,6 +132,15 @@ public:
     void present() override;
     AudioDevice* getAudio() override { return &audio_; }
 
+    // Toggles the desktop's fullscreen; the view's new size arrives as a Resized event.
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+    Placement placement() const;
+    // The smallest size, in screen coordinates, the window can be made.
+    void setMinimumWindowSize(int width, int height);
+    // Whether the rectangle shows at least a grip's worth on one of the displays.
+    static bool isOnSomeDisplay(int x, int y, int width, int height);
+
     // Whether the software renderer was chosen (asked for, or no accelerated one was available).
     bool isSoftware() const { return software_; }
     SDL_Window* window() const { return window_; }
@@ -122,6 +149,7 @@ private:
     void updateGeometry();
     void handle(const SDL_Event& event, std::vector<InputEvent>& out);
     void destroyView();
+    void rememberWindowedPlacement();
 
     Options options_;
     bool videoInitialised_ = false;
@@ -132,6 +160,7 @@ private:
     SdlInputTranslator input_;
     std::vector<SDL_Event> waited_;  // taken off the queue by waitEvents, handed out next poll
     SdlAudio audio_;
+    Placement windowed_;  // the size and place before the window went fullscreen
     unsigned long long clockStart_ = 0;
     double clockPeriod_ = 0.0;
 };
