@@ -277,6 +277,58 @@ TEST_F(SdlWindowTest, DummyWindowDrawsAndHandsOutQueuedEventsInOrder) {
     EXPECT_GT(p.now(), t0);
 }
 
+TEST_F(SdlWindowTest, FullscreenKeysToggleTheWindowAndNeverReachTheGame) {
+    SdlPlatform::Options options;
+    options.renderer = SdlPlatform::RendererKind::Software;
+    SdlPlatform p(options);
+    ASSERT_TRUE(p.createView("Kovrat", 400, 600));
+    std::vector<InputEvent> out;
+    p.pollEvents(out);
+    const SdlPlatform::Placement windowed = p.placement();
+    EXPECT_FALSE(windowed.fullscreen);
+
+    struct Press {
+        SDL_Event event;
+        bool fullscreenAfter;
+        bool reachesTheGame;
+    } presses[] = {
+        {key(SDL_SCANCODE_F11), true, false},
+        {key(SDL_SCANCODE_F11, 1), true, false},  // a held key does not flip it back
+        {key(SDL_SCANCODE_RETURN, 0, KMOD_LALT), false, false},
+        {key(SDL_SCANCODE_RETURN), false, true},  // plain Return is the game's
+        {key(SDL_SCANCODE_RETURN, 0, KMOD_RALT), true, false},
+        {key(SDL_SCANCODE_F11), false, false},
+    };
+    for (Press& press : presses) {
+        SCOPED_TRACE(std::to_string(press.event.key.keysym.sym) + " mod " +
+                     std::to_string(press.event.key.keysym.mod));
+        out.clear();
+        ASSERT_EQ(SDL_PushEvent(&press.event), 1);
+        p.pollEvents(out);
+        EXPECT_EQ(p.isFullscreen(), press.fullscreenAfter);
+        bool keyDown = false;
+        for (const InputEvent& e : out) keyDown = keyDown || e.kind == Kind::KeyDown;
+        EXPECT_EQ(keyDown, press.reachesTheGame);
+        // What a next run opens with: the window's own size, whatever fullscreen shows.
+        SdlPlatform::Placement now = p.placement();
+        EXPECT_EQ(now.fullscreen, press.fullscreenAfter);
+        EXPECT_EQ(now.width, windowed.width);
+        EXPECT_EQ(now.height, windowed.height);
+    }
+}
+
+TEST_F(SdlWindowTest, ARememberedPlaceOffEveryDisplayIsNotUsed) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    EXPECT_TRUE(SdlPlatform::isOnSomeDisplay(bounds.x, bounds.y, 400, 600));
+    // Hanging off an edge, with enough left inside to grab it.
+    EXPECT_TRUE(SdlPlatform::isOnSomeDisplay(bounds.x + bounds.w - 60, bounds.y, 400, 600));
+    EXPECT_FALSE(SdlPlatform::isOnSomeDisplay(bounds.x + bounds.w - 10, bounds.y, 400, 600));
+    EXPECT_FALSE(SdlPlatform::isOnSomeDisplay(-20000, -20000, 400, 600));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(SdlAudio, WithoutASoundDeviceStaysSilentAfterOneLine) {
     // A driver that does not exist: SDL fails before any device is opened.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);

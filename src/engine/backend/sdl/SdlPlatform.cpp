@@ -95,8 +95,8 @@ int SdlInputTranslator::translate(const SDL_Event& event, std::vector<InputEvent
     return 1;
 }
 
-bool SdlInputTranslator::isFullscreenToggle(const SDL_Event& event) {
-    if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
+bool SdlInputTranslator::isFullscreenKey(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN) return false;
     const SDL_Keycode key = event.key.keysym.sym;
     if (key == SDLK_F11) return true;
     return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0;
@@ -476,6 +476,11 @@ void SdlPlatform::setFullscreen(bool fullscreen) {
         klogWarning("SDL: cannot %s fullscreen: %s", fullscreen ? "go" : "leave", SDL_GetError());
         return;
     }
+    if (!fullscreen && windowed_.width > 0 && windowed_.height > 0) {
+        // Not every window manager (nor the lack of one) gives the old size back by itself.
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     klog("SDL: %s fullscreen", fullscreen ? "into" : "out of");
 }
 
@@ -510,9 +515,10 @@ void SdlPlatform::updateGeometry() {
 }
 
 void SdlPlatform::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
-    if (SdlInputTranslator::isFullscreenToggle(event)) {
+    if (SdlInputTranslator::isFullscreenKey(event)) {
         // The window's own business, like a window manager's key: the game sees only the resize.
-        setFullscreen(!isFullscreen());
+        // A held key toggles once.
+        if (!event.key.repeat) setFullscreen(!isFullscreen());
         return;
     }
     const size_t first = out.size();

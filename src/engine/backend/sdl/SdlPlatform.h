@@ -30,8 +30,8 @@ public:
     // Returns how many were appended.
     int translate(const SDL_Event& event, std::vector<InputEvent>& out);
 
-    // F11, or Return with Alt held: the desktop's keys for fullscreen and back (not repeats).
-    static bool isFullscreenToggle(const SDL_Event& event);
+    // F11, or Return with Alt held (repeats included): the desktop's keys for fullscreen and back.
+    static bool isFullscreenKey(const SDL_Event& event);
 
     // An SDL key code (layout-aware) as the engine's key; Key::None for keys the game has no use
     // for. SDL's modifier bits as the engine's.
