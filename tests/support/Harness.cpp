@@ -113,6 +113,23 @@ void Harness::pressBack() {
     frames(1);
 }
 
+void Harness::pressKey(Key key, int mods) {
+    platform().pushKey(key, mods);
+    frames(1);
+}
+
+void Harness::pressKeys(std::initializer_list<Key> keys) {
+    for (Key k : keys) pressKey(k);
+}
+
+void Harness::hover(float x, float y) {
+    touch(InputEvent::Kind::MouseMoved, x, y, 0);
+}
+
+void Harness::rightClick(float x, float y) {
+    touch(InputEvent::Kind::SecondaryClick, x, y, 0);
+}
+
 void Harness::frames(int count) {
     engine_->frames(count);
 }
