@@ -263,7 +263,7 @@ TEST_F(SettingsStoreTest, EachSaveWritesAPrivateTemporaryFileOfItsOwnAndLeavesNo
     // What the folder holds while a save is about to sync, seen from the writer's thread.
     std::vector<std::string> temporaries;
     std::vector<bool> privateRegular;
-    AtomicFile::setStepHook([&](const char* step, const std::string&) {
+    AtomicFile::setStepHook([&](const char* step, const std::string&, const std::string&) {
         if (std::string(step) != "sync") return 0;
         for (const std::string& name : named("settings.txt.tmp")) {
             struct stat st;
@@ -507,7 +507,7 @@ TEST_F(SettingsStoreTest, AFailedSaveIsToldUntilASaveSucceedsAndIsRetried) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.step) + " " + std::strerror(c.error));
         std::atomic<bool> failing{true};
-        AtomicFile::setStepHook([&](const char* step, const std::string&) {
+        AtomicFile::setStepHook([&](const char* step, const std::string&, const std::string&) {
             return failing && std::string(step) == c.step ? c.error : 0;
         });
         s->setStringForKey("name", std::string("new ") + c.step);
@@ -555,7 +555,7 @@ TEST_F(SettingsStoreTest, AFlushReturnsBeforeTheDiskIsDoneAndTheNewestContentsWi
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
     std::atomic<int> syncs{0};
-    AtomicFile::setStepHook([&](const char* step, const std::string&) {
+    AtomicFile::setStepHook([&](const char* step, const std::string&, const std::string&) {
         if (std::string(step) == "sync" && ++syncs == 1) gate.wait();
         return 0;
     });
@@ -588,7 +588,7 @@ TEST_F(SettingsStoreTest, TheLastFlushAskedForIsOnDiskAtExit) {
 
 TEST_F(SettingsStoreTest, ABatchIsOneWriteWhenItEnds) {
     std::atomic<int> renames{0};
-    AtomicFile::setStepHook([&](const char* step, const std::string&) {
+    AtomicFile::setStepHook([&](const char* step, const std::string&, const std::string&) {
         renames += std::string(step) == "rename";
         return 0;
     });

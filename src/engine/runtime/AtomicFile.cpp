@@ -24,13 +24,13 @@ AtomicFile::StepHook& hookSlot() {
     return hook;
 }
 
-int runHook(const char* step, const std::string& path) {
+int runHook(const char* step, const std::string& path, const std::string& data) {
     AtomicFile::StepHook hook;
     {
         std::lock_guard<std::mutex> lock(hookMutex());
         hook = hookSlot();
     }
-    return hook ? hook(step, path) : 0;
+    return hook ? hook(step, path, data) : 0;
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -72,7 +72,7 @@ void AtomicFile::setStepHook(StepHook hook) {
 int AtomicFile::replace(const std::string& path, const std::string& data, const char*& step) {
     step = "create";
     std::string tmp;
-    int error = runHook(step, path);
+    int error = runHook(step, path, data);
     int fd = -1;
     if (error == 0) {
         fd = createTemporary(path, tmp);
@@ -80,12 +80,12 @@ int AtomicFile::replace(const std::string& path, const std::string& data, const 
     }
     if (error == 0) {
         step = "write";
-        error = runHook(step, path);
+        error = runHook(step, path, data);
         if (error == 0 && !writeAll(fd, data)) error = errno;
     }
     if (error == 0) {
         step = "sync";
-        error = runHook(step, path);
+        error = runHook(step, path, data);
         if (error == 0 && ::fsync(fd) != 0) error = errno;
     }
     if (fd >= 0 && ::close(fd) != 0 && error == 0) {
@@ -94,7 +94,7 @@ int AtomicFile::replace(const std::string& path, const std::string& data, const 
     }
     if (error == 0) {
         step = "rename";
-        error = runHook(step, path);
+        error = runHook(step, path, data);
         if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
     }
     if (error != 0 && fd >= 0) ::unlink(tmp.c_str());

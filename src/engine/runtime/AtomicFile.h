@@ -19,9 +19,11 @@ public:
     // "<name>.tmp" of older versions). Only safe while no other process writes the same file.
     static void removeStaleTemporaries(const std::string& path);
 
-    // For tests: called before each step of every replacement, on the thread that replaces; a
-    // non-zero result makes that step fail with that errno. An empty function removes the hook.
-    using StepHook = std::function<int(const char* step, const std::string& path)>;
+    // For tests: called before each step of every replacement with the file's path and new
+    // contents, on the thread that replaces; a non-zero result makes that step fail with that
+    // errno. An empty function removes the hook.
+    using StepHook =
+        std::function<int(const char* step, const std::string& path, const std::string& data)>;
     static void setStepHook(StepHook hook);
 };
 
