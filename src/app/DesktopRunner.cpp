@@ -174,6 +174,8 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     }
     storePlacement(platform);
     d->setPlatform(nullptr);
+    // The last save asked for reaches the disk before the program ends.
+    SettingsStore::destroyInstance();
     return status;
 }
 
