@@ -19,7 +19,9 @@
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/View.h"
+#include "platform/DesktopPlatformHelper.h"
 #include "screens/MenuScreen.h"
+#include "screens/Notice.h"
 
 namespace kovrat {
 
@@ -167,11 +169,14 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         };
     }
 
+    // What a share or the store page did, told on the screen.
+    DesktopPlatformHelper::setNoticeSink([](const std::string& text) { Notice::post(text); });
     int status;
     {
         GameApp app;
         status = app.run();
     }
+    DesktopPlatformHelper::setNoticeSink(nullptr);
     storePlacement(platform);
     d->setPlatform(nullptr);
     // The last save asked for reaches the disk before the program ends.

@@ -123,29 +123,92 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
     return true;
 }
 
+std::mutex& noticeMutex() {
+    static std::mutex m;
+    return m;
+}
+DesktopPlatformHelper::NoticeSink& noticeSink() {
+    static DesktopPlatformHelper::NoticeSink sink;
+    return sink;
+}
+
+const char* const kNoBrowser = "No browser could be started";
+
 void openInBrowser(const std::string& address) {
     // An argument vector, never a shell: nothing in the address is interpreted.
     char program[] = "xdg-open";
     std::string argument = address;
     char* argv[] = {program, argument.data(), nullptr};
+    // What xdg-open and the browsers it tries print goes to the log, not the player's terminal.
+    int out[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (pipe2(out, O_CLOEXEC) == 0) {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    }
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+    int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (out[1] >= 0) close(out[1]);
     if (rc != 0) {
+        if (out[0] >= 0) close(out[0]);
         klogWarning("DesktopPlatformHelper::viewURL: cannot start xdg-open: %s", std::strerror(rc));
+        DesktopPlatformHelper::notify(kNoBrowser);
         return;
     }
     klog("DesktopPlatformHelper::viewURL opens %s", address.c_str());
-    // Reaped in the background so that no zombie is left; xdg-open may wait for the browser.
-    std::thread([pid] {
+    DesktopPlatformHelper::notify("Opening the page in the browser");
+    // Reaped in the background so that no zombie is left; xdg-open may wait for the browser,
+    // and says by its status when it found none.
+    const int fromChild = out[0];
+    std::thread([pid, address, fromChild] {
+        if (fromChild >= 0) {
+            std::string pending;
+            char buf[512];
+            ssize_t n;
+            while ((n = read(fromChild, buf, sizeof buf)) != 0) {
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    break;
+                }
+                pending.append(buf, static_cast<size_t>(n));
+                size_t end;
+                while ((end = pending.find('\n')) != std::string::npos) {
+                    klog("xdg-open: %s", pending.substr(0, end).c_str());
+                    pending.erase(0, end + 1);
+                }
+            }
+            if (!pending.empty()) klog("xdg-open: %s", pending.c_str());
+            close(fromChild);
+        }
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        klogWarning("DesktopPlatformHelper::viewURL: xdg-open could not open %s (status %d)",
+                    address.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        DesktopPlatformHelper::notify(kNoBrowser);
     }).detach();
 }
 
 }  // namespace
 
 DesktopPlatformHelper::~DesktopPlatformHelper() = default;
+
+void DesktopPlatformHelper::setNoticeSink(NoticeSink sink) {
+    std::lock_guard<std::mutex> lock(noticeMutex());
+    noticeSink() = std::move(sink);
+}
+
+void DesktopPlatformHelper::notify(const std::string& text) {
+    NoticeSink sink;
+    {
+        std::lock_guard<std::mutex> lock(noticeMutex());
+        sink = noticeSink();
+    }
+    if (sink) sink(text);
+}
 
 std::string DesktopPlatformHelper::getSerialNO() {
     std::lock_guard<std::mutex> lock(idMutex_);
@@ -182,6 +245,7 @@ void DesktopPlatformHelper::viewURL(std::string address) {
     }
     if (std::getenv("KOVRAT_NO_BROWSER")) {
         klog("DesktopPlatformHelper::viewURL would open %s", target.c_str());
+        notify("The browser is switched off (KOVRAT_NO_BROWSER)");
         return;
     }
     openInBrowser(target);
@@ -193,18 +257,34 @@ void DesktopPlatformHelper::shareLinkOnWallFb(std::string title, std::string lin
         klogWarning(
             "DesktopPlatformHelper::shareLinkOnWallFb: no clipboard without a window system; "
             "nothing shared");
+        notify("The link could not be copied: no clipboard");
         return;
     }
     if (SDL_SetClipboardText(text.c_str()) != 0) {
         klogWarning("DesktopPlatformHelper::shareLinkOnWallFb: the clipboard refused the link: %s",
              SDL_GetError());
+        notify("The link could not be copied: no clipboard");
         return;
     }
     klog("DesktopPlatformHelper::shareLinkOnWallFb: copied to the clipboard: %s", text.c_str());
+    notify("Link copied to the clipboard");
 }
 
 void DesktopPlatformHelper::postPhotoFacebook(std::string path) {
     klog("DesktopPlatformHelper::postPhotoFacebook=%s", path.c_str());
+    // The picture is already in the data folder: on a desktop, that is the share.
+    if (path.empty()) {
+        notify("The picture could not be saved");
+        return;
+    }
+    // Shorter where it can be: the home folder as the shells write it.
+    const char* home = std::getenv("HOME");
+    std::string shown = path;
+    if (home && *home && path.compare(0, std::strlen(home), home) == 0 &&
+        path.size() > std::strlen(home) && path[std::strlen(home)] == '/') {
+        shown = "~" + path.substr(std::strlen(home));
+    }
+    notify("Picture saved to " + shown);
 }
 
 void DesktopPlatformHelper::vibration() {}

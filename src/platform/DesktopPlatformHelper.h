@@ -3,6 +3,7 @@
 // is made once per installation.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -32,6 +33,14 @@ public:
     void fetchScores() override;
     void updateScore(int score) override;
     void postPhotoFacebook(std::string path) override;
+
+    // Where the player is told, in a short line on screen, what a share or the store page did:
+    // "Link copied to the clipboard", "Picture saved to ...", "No browser could be started".
+    // Called on any thread (a browser's failure is learnt on a thread of its own); without a
+    // sink nothing is told beyond the log.
+    using NoticeSink = std::function<void(const std::string& text)>;
+    static void setNoticeSink(NoticeSink sink);
+    static void notify(const std::string& text);
 
     // What viewURL hands to the browser: an http(s) address as it is, the store's
     // "market://details?id=<app id>" as the store's web page for that id, and the empty text for

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -230,6 +231,87 @@ TEST_F(DesktopPlatformTest, ALinkShareGoesToTheClipboardWhenThereIsOne) {
         EXPECT_NE(log.lines()[0].find("clipboard"), std::string::npos) << log.lines()[0];
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The notices the player sees, collected from whichever thread tells them.
+class Notices {
+public:
+    Notices() {
+        DesktopPlatformHelper::setNoticeSink([this](const std::string& text) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            texts_.push_back(text);
+        });
+    }
+    ~Notices() { DesktopPlatformHelper::setNoticeSink(nullptr); }
+    std::vector<std::string> texts() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return texts_;
+    }
+    // Waits a while for the count to be reached, as a browser's failure is told by a thread.
+    std::vector<std::string> await(size_t count) const {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (texts().size() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return texts();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> texts_;
+};
+
+TEST_F(DesktopPlatformTest, TheStorePageSaysOnScreenWhetherABrowserOpens) {
+    DesktopPlatformHelper p;
+    {
+        Notices told;
+        p.viewURL("https://example.org");
+        EXPECT_EQ(told.texts(),
+                  std::vector<std::string>{"The browser is switched off (KOVRAT_NO_BROWSER)"});
+    }
+    EnvOverride noBrowser("KOVRAT_NO_BROWSER", std::nullopt);
+    {
+        EnvOverride path("PATH", dir.path());  // no xdg-open at all
+        Notices told;
+        p.viewURL("https://example.org");
+        EXPECT_EQ(told.texts(), std::vector<std::string>{"No browser could be started"});
+    }
+    {
+        // xdg-open that finds no browser: it complains on stderr and fails with status 3.
+        kovrat_test::writeFile(dir / "bin/xdg-open",
+                               "#!/bin/sh\necho 'x-www-browser: not found' >&2\nexit 3\n");
+        ASSERT_EQ(chmod((dir / "bin/xdg-open").c_str(), 0700), 0);
+        EnvOverride path("PATH", dir / "bin");
+        LogCapture log;
+        Notices told;
+        p.viewURL("https://example.org");
+        EXPECT_EQ(told.await(2), (std::vector<std::string>{"Opening the page in the browser",
+                                                            "No browser could be started"}));
+        // Its complaint is kept in the log (and so off the player's terminal).
+        EXPECT_EQ(log.count("xdg-open: x-www-browser: not found"), 1);
+        EXPECT_EQ(log.count("xdg-open could not open https://example.org (status 3)"), 1);
+    }
+}
+
+TEST_F(DesktopPlatformTest, SharesSayOnScreenWhatBecameOfTheLinkOrThePicture) {
+    DesktopPlatformHelper p;
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EnvOverride home("HOME", dir.path());
+    Notices told;
+    p.shareLinkOnWallFb("Kovrat", kStorePage);  // no window system: no clipboard
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    p.shareLinkOnWallFb("Kovrat", kStorePage);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    p.postPhotoFacebook(dir / ".local/share/kovrat/score.jpg");
+    p.postPhotoFacebook("/srv/games/score.jpg");
+    p.postPhotoFacebook("");
+    EXPECT_EQ(told.texts(), (std::vector<std::string>{
+                                "The link could not be copied: no clipboard",
+                                "Link copied to the clipboard",
+                                "Picture saved to ~/.local/share/kovrat/score.jpg",
+                                "Picture saved to /srv/games/score.jpg",
+                                "The picture could not be saved",
+                            }));
 }
 
 TEST_F(DesktopPlatformTest, EveryOtherRequestReturnsAndTheDeviceIdIsNeverEmpty) {
