@@ -40,6 +40,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.help = true;
         } else if (a == "--quit-after-first-frame") {
             c.quitAfterFirstFrame = true;
+        } else if (a == "--full-redraw") {
+            c.fullRedraw = true;
         } else if (is("--data-dir")) {
             c.dataDir = value("--data-dir");
             if (c.dataDir.empty() && c.error.empty()) c.error = "--data-dir needs a folder";
@@ -82,6 +84,8 @@ std::string CommandLine::usage(const std::string& program) {
            "  --quit-after-first-frame\n"
            "                       leave as soon as the first frame is shown, printing the time\n"
            "                       it took since the start\n"
+           "  --full-redraw        draw every frame whole instead of only what changed, with\n"
+           "                       stretched pictures (the old drawing, to compare with)\n"
            "\n"
            "Controls: click a ball, then click a free cell to send it there. Escape works as the\n"
            "phone's back key: it opens the pause panel, and resumes the game from it.\n";
