@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/backend/PictureFile.h"
 #include "engine/base/Log.h"
 
 namespace kovrat {
@@ -41,7 +42,7 @@ Texture::~Texture() {
 }
 
 Texture* Texture::createFromFile(const std::string& fullPath) {
-    SDL_Surface* loaded = fullPath.empty() ? nullptr : IMG_Load(fullPath.c_str());
+    SDL_Surface* loaded = PictureFile::load(fullPath);
     if (!loaded) {
         klog("Texture: cannot load %s", fullPath.c_str());
         return nullptr;
