@@ -19,6 +19,8 @@ struct CommandLine {
     bool quitAfterFirstFrame = false;
     // Every log line on the terminal too, not only warnings and errors.
     bool verbose = false;
+    // Diagnostic: draw every frame whole, on the old drawing paths, to compare with.
+    bool fullRedraw = false;
     bool help = false;
     bool version = false;
     std::string error;  // set when the arguments cannot be used
