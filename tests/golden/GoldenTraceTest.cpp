@@ -24,6 +24,7 @@
 #include "support/Bot.h"
 #include "support/FreshSingletons.h"
 #include "support/Harness.h"
+#include "support/PlayProbe.h"
 
 using namespace kovrat;
 
@@ -45,39 +46,27 @@ uint64_t fnv1a(const std::string& text) {
     return h;
 }
 
-char cellChar(TypeCell type, int value) {
-    switch (type) {
-        case BALL:
-            return static_cast<char>('0' + value);
-        case NEXT:
-            return static_cast<char>('a' + value);
-        default:
-            return '.';
-    }
-}
-
 // What the player sees and what is stored, in one line.
 class Tracer {
 public:
-    Tracer(ktest::Harness& h, PlayScreen* screen) : h_(h), screen_(screen) {}
+    Tracer(ktest::Harness& h, PlayScreen* screen) : h_(h), probe_(screen) {}
 
     std::string line(const std::string& what) {
         std::ostringstream out;
+        // What the cells show; the rules hold the same.
+        const ktest::BoardText shown = probe_.shownBoard();
+        EXPECT_EQ(shown, probe_.board()) << what;
         out << what << " b=";
-        for (LineCell* c : screen_->cells) out << cellChar(c->getType(), c->getValue());
+        for (const std::string& row : shown) out << row;
         out << " p=";
-        for (LineCell* c : screen_->nextCells) {
-            out << static_cast<int>(c->getPos().y * 9 + c->getPos().x) << ':' << c->getValue()
-                << ',';
+        for (int cell : probe_.previews()) {
+            out << cell << ':' << probe_.game().position().at(cell).colour << ',';
         }
-        out << " top=" << screen_->previewBall1->getTag() << screen_->previewBall2->getTag()
-            << screen_->previewBall3->getTag();
-        out << " s=" << screen_->score << '/' << screen_->scoreLabel->getString();
-        out << " c=" << screen_->playTime << '/' << screen_->timeLabel->getString();
-        out << " sel="
-            << (screen_->selectedCell ? static_cast<int>(screen_->selectedCell->getPos().y * 9 +
-                                                         screen_->selectedCell->getPos().x)
-                                      : -1);
+        out << " top=";
+        for (int colour : probe_.previewColours()) out << colour;
+        out << " s=" << probe_.score() << '/' << probe_.scoreText();
+        out << " c=" << probe_.playTime() << '/' << probe_.timeText();
+        out << " sel=" << probe_.selected();
         SettingsStore* store = SettingsStore::getInstance();
         const std::string stored = store->getStringForKey("KEY_LOAD", "");
         out << " st=" << std::hex << fnv1a(stored) << std::dec << '/' << stored.size();
@@ -90,24 +79,25 @@ public:
         out << " snd=";
         for (const std::string& s : h_.sounds()) out << s.substr(s.rfind('/') + 1) << ',';
         h_.clearSounds();
-        out << " over=" << (screen_->panelLayer && !screen_->pausePanelShown ? 1 : 0);
+        out << " over=" << (probe_.gameOverShown() ? 1 : 0);
         out << '\n';
         return out.str();
     }
 
 private:
     ktest::Harness& h_;
-    PlayScreen* screen_;
+    ktest::PlayProbe probe_;
     uint64_t draws_ = 0;
 };
 
 // The bot seldom lines five up by chance, so a second set of games is played by one that looks for
 // lines: of all the moves it could make, it takes one that puts the ball next to the most balls of
 // its colour along the four lines through the target (ties broken by the bot's own draw).
-ktest::BotMove greedyPick(PlayScreen* screen, std::mt19937& rng) {
-    auto at = [screen](int c, int r) -> LineCell* {
+ktest::BotMove greedyPick(const GameModel& game, std::mt19937& rng) {
+    const Position& p = game.position();
+    auto at = [&p](int c, int r) -> const Cell* {
         if (c < 0 || r < 0 || c > 8 || r > 8) return nullptr;
-        return screen->cells[static_cast<size_t>(r * 9 + c)];
+        return &p.at(r * 9 + c);
     };
     struct Candidate {
         int from, to, gain;
@@ -115,20 +105,18 @@ ktest::BotMove greedyPick(PlayScreen* screen, std::mt19937& rng) {
     };
     std::vector<Candidate> candidates;
     for (int from = 0; from < 81; ++from) {
-        LineCell* ball = screen->cells[static_cast<size_t>(from)];
-        if (ball->getType() != BALL) continue;
+        const Cell* ball = &p.at(from);
+        if (ball->type != BALL) continue;
         for (int to = 0; to < 81; ++to) {
-            if (screen->cells[static_cast<size_t>(to)]->getType() == BALL) continue;
+            if (p.at(to).type == BALL) continue;
             int gain = 0;
             const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
             for (const auto& d : dirs) {
                 int run = 1;
                 for (int sign : {1, -1}) {
                     for (int k = 1;; ++k) {
-                        LineCell* c = at(to % 9 + sign * k * d[0], to / 9 + sign * k * d[1]);
-                        if (!c || c == ball || c->getType() != BALL ||
-                            c->getValue() != ball->getValue())
-                            break;
+                        const Cell* c = at(to % 9 + sign * k * d[0], to / 9 + sign * k * d[1]);
+                        if (!c || c == ball || c->type != BALL || c->colour != ball->colour) break;
                         ++run;
                     }
                 }
@@ -141,7 +129,7 @@ ktest::BotMove greedyPick(PlayScreen* screen, std::mt19937& rng) {
         return a.gain != b.gain ? a.gain > b.gain : a.tie < b.tie;
     });
     for (const Candidate& c : candidates) {
-        if (int n = ktest::Bot::route(screen, c.from, c.to)) return {c.from, c.to, n};
+        if (int n = ktest::Bot::route(game, c.from, c.to)) return {c.from, c.to, n};
     }
     return {};
 }
@@ -149,9 +137,9 @@ ktest::BotMove greedyPick(PlayScreen* screen, std::mt19937& rng) {
 std::string playGame(uint32_t seed, bool greedy) {
     ktest::FreshSingletons singletons;
     ktest::Harness h(kWidth, kHeight, seed);
-    PlayScreen::isLoad = false;
-    h.runScene(PlayScreen::createScene());
+    h.runScene(PlayScreen::createScene(false));
     PlayScreen* screen = PlayScreen::gI();
+    ktest::PlayProbe probe(screen);
     Tracer tracer(h, screen);
     std::string trace = "game " + std::to_string(seed) + "\n";
     trace += tracer.line("deal");
@@ -160,12 +148,12 @@ std::string playGame(uint32_t seed, bool greedy) {
     std::mt19937 rng(seed);
     const double frame = Director::getInstance()->getAnimationInterval();
     auto tapIndex = [&](int index) {
-        LineCell* c = screen->cells[static_cast<size_t>(index)];
+        LineCell* c = probe.cell(index);
         Point2 p = c->getParent()->convertToWorldSpace(c->getPosition());
         h.tap(p.x, p.y);
     };
     for (int turn = 1; turn <= 400 && !screen->isBoardFull(); ++turn) {
-        ktest::BotMove m = greedy ? greedyPick(screen, rng) : bot.pick(screen);
+        ktest::BotMove m = greedy ? greedyPick(probe.game(), rng) : bot.pick(probe.game());
         if (m.steps == 0) {
             trace += "stuck\n";
             break;
