@@ -9,6 +9,7 @@
 
 #include "engine/base/Extent2.h"
 #include "engine/base/RefVector.h"
+#include "engine/base/Variant.h"
 #include "engine/ui/CheckBox.h"
 #include "game/LineCell.h"
 #include "game/model/GameModel.h"
@@ -162,7 +163,7 @@ private:
     // Playing the model's results on the cells.
     void showCell(int index);
     void playRemoval(const Removal& removal);
-    void playSpawn(const Spawn& spawn);
+    void playSpawn(const SpawnResult& spawn);
     void showPreviews();
     LineCell* cellAt(int index) const;
     int indexOf(const LineCell* cell) const;
@@ -180,6 +181,8 @@ private:
     void showPreviewColours();
     // Shows a colour in one of the top bar's preview pictures (its tag holds the colour).
     void setPreviewBall(kovrat::Sprite* sprite, int colour);
+    // The stored record's entries as the model reads them.
+    static std::vector<RecordEntry> recordEntriesOf(const kovrat::VariantVector& record);
 
     static PlayScreen* instance;
 

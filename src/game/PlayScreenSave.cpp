@@ -25,9 +25,11 @@ VariantVector storedForm(const std::vector<RecordEntry>& entries) {
     return record;
 }
 
+}  // namespace
+
 // Only maps are ever written; an entry that is anything else is a damaged record and reads as an
 // empty cell (the model also empties cells whose state or colour the game cannot have).
-std::vector<RecordEntry> entriesOf(const VariantVector& record) {
+std::vector<RecordEntry> PlayScreen::recordEntriesOf(const VariantVector& record) {
     std::vector<RecordEntry> entries;
     entries.reserve(record.size());
     for (const Variant& v : record) {
@@ -43,7 +45,6 @@ std::vector<RecordEntry> entriesOf(const VariantVector& record) {
     }
     return entries;
 }
-}  // namespace
 
 void PlayScreen::updateSaveCell(LineCell* cell) {
     game_.updateSaveCell(indexOf(cell));
@@ -84,7 +85,7 @@ void PlayScreen::loadData() {
         // Valid JSON that is not a list (the game only writes lists) is as unreadable as
         // broken JSON.
         if (stored.getType() != Variant::Type::VECTOR) return;
-        game_.load(entriesOf(stored.asVector()), util->getHighScore(kCurScore, 0),
+        game_.load(recordEntriesOf(stored.asVector()), util->getHighScore(kCurScore, 0),
                    game_.position().playTime);
         showScore();
         return;

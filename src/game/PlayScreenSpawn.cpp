@@ -26,7 +26,7 @@ void PlayScreen::dealFirstBalls() {
     storeGame();
 }
 
-void PlayScreen::playSpawn(const Spawn& spawn) {
+void PlayScreen::playSpawn(const SpawnResult& spawn) {
     Sprite* previews[] = {previewBall1, previewBall2, previewBall3};
     for (size_t k = 0; k < spawn.colours.size() && k < 3; ++k) {
         setPreviewBall(previews[k], spawn.colours[k]);

@@ -73,14 +73,14 @@ TEST_F(Lines, ScoringTableAndScanRules) {
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         setBoard(c.board);
-        screen->score = 100;
+        probe.setScore(100);
         h.clearSounds();
         bool eaten = screen->checkEat(cell(c.row, c.column));
         EXPECT_EQ(eaten, c.points > 0);
-        EXPECT_EQ(screen->score, 100 + c.points);
+        EXPECT_EQ(probe.score(), 100 + c.points);
         // Removed cells are empty at once; their bursts go on by themselves.
         EXPECT_EQ(board(), ktest::normal(c.after));
-        EXPECT_EQ(screen->scoreLabel->getString(),
+        EXPECT_EQ(probe.scoreLabel()->getString(),
                   AppUtil::getInstance()->getFormat00(5, 100 + c.points));
         EXPECT_EQ(h.sounds(), c.points > 0 ? std::vector<std::string>{"sound/destroy.wav"}
                                            : std::vector<std::string>{});
@@ -90,13 +90,13 @@ TEST_F(Lines, ScoringTableAndScanRules) {
 TEST_F(Lines, CrossingRunsCountTheSharedCellTwiceButRemoveNineCells) {
     setBoard({"....2....", "....2....", "22222....", "....2....", "....2...."});
     std::set<LineCell*> before;
-    for (LineCell* c : screen->cells) {
+    for (LineCell* c : probe.cells()) {
         if (c->getType() == BALL) before.insert(c);
     }
     ASSERT_EQ(before.size(), 9u);
-    screen->score = 0;
+    probe.setScore(0);
     ASSERT_TRUE(screen->checkEat(cell(2, 4)));
-    EXPECT_EQ(screen->score, 60);
+    EXPECT_EQ(probe.score(), 60);
     for (LineCell* c : before) EXPECT_EQ(c->getType(), EMPTY);
     // The shared cell bursts once per run: two ghost balls over it, one over every other cell.
     auto ghosts = [](LineCell* c) {
@@ -112,7 +112,7 @@ TEST_F(Lines, CrossingRunsCountTheSharedCellTwiceButRemoveNineCells) {
 }
 
 TEST_F(Lines, NullCellRemovesNothing) {
-    int before = screen->score;
+    int before = probe.score();
     EXPECT_FALSE(screen->checkEat(nullptr));
-    EXPECT_EQ(screen->score, before);
+    EXPECT_EQ(probe.score(), before);
 }

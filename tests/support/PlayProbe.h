@@ -57,7 +57,8 @@ inline BoardText textOf(const std::vector<Cell>& cells, int size = 9) {
 
 class PlayProbe {
 public:
-    explicit PlayProbe(PlayScreen* screen = PlayScreen::gI()) : s_(screen) {}
+    explicit PlayProbe(const PlayScreen* screen = PlayScreen::gI())
+        : s_(const_cast<PlayScreen*>(screen)) {}
 
     PlayScreen* screen() const { return s_; }
     const GameModel& game() const { return s_->game_; }
@@ -98,7 +99,35 @@ public:
     // The cells holding preview balls, in the order they were placed.
     std::vector<int> previews() const { return s_->game_.position().previews; }
 
+    // Sets the score or the clock, as a game that has come that far would have them.
+    void setScore(int score) {
+        s_->game_.load(entriesOf(board()), score, playTime());
+        s_->showScore();
+    }
+    void setPlayTime(int seconds) { s_->game_.setPlayTime(seconds); }
+    // Replaces the board by a stored record's entries, as a resume would read them.
+    void setRecord(const std::vector<RecordEntry>& record) {
+        s_->game_.load(record, score(), playTime());
+        const bool wasResume = s_->resume_;
+        s_->resume_ = true;
+        s_->initPlay();
+        s_->resume_ = wasResume;
+    }
+    // The same from a record in its stored form, read with the stored game's tolerance.
+    void setRecord(const kovrat::VariantVector& record) {
+        setRecord(PlayScreen::recordEntriesOf(record));
+    }
+    // The selected ball's cell as drawn, or null.
+    LineCell* selectedCell() const { return s_->selected_ < 0 ? nullptr : cell(s_->selected_); }
+    // The cells of the preview balls, in placing order.
+    kovrat::RefVector<LineCell> nextCells() const {
+        kovrat::RefVector<LineCell> list;
+        for (int i : previews()) list.pushBack(cell(i));
+        return list;
+    }
+
     // What is drawn.
+    const kovrat::RefVector<LineCell>& cells() const { return s_->cells; }
     size_t cellCount() const { return s_->cells.size(); }
     LineCell* cell(int index) const { return s_->cells[static_cast<size_t>(index)]; }
     LineCell* cell(int row, int column) const { return cell(row * 9 + column); }
@@ -116,6 +145,8 @@ public:
     std::string bestText() const { return s_->highScoreLabel->getString(); }
     std::string timeText() const { return s_->timeLabel->getString(); }
     kovrat::Label* timeLabel() const { return s_->timeLabel; }
+    kovrat::Label* scoreLabel() const { return s_->scoreLabel; }
+    kovrat::Label* highScoreLabel() const { return s_->highScoreLabel; }
     kovrat::Layer* panel() const { return s_->panelLayer; }
     bool pausePanelShown() const { return s_->panelLayer && s_->pausePanelShown; }
     bool gameOverShown() const { return s_->panelLayer && !s_->pausePanelShown; }

@@ -215,8 +215,8 @@ Removal GameModel::checkEat(int index) {
     return removal;
 }
 
-Spawn GameModel::randomNewBall(RandomSource& random) {
-    Spawn spawn;
+SpawnResult GameModel::randomNewBall(RandomSource& random) {
+    SpawnResult spawn;
     const size_t k = static_cast<size_t>(rules_.previews);
     for (size_t i = 0; i < k; ++i) spawn.colours.push_back(random.next() % rules_.colours);
     // The new places are drawn before the old preview balls grow, so a new one never lands on an

@@ -50,7 +50,7 @@ public:
     // A uniformly chosen empty cell, or −1 when there is none (then nothing is drawn).
     int randomInitCell(RandomSource& random) const;
     // Announces the next preview balls, then grows the present ones, each checked for lines.
-    Spawn randomNewBall(RandomSource& random);
+    SpawnResult randomNewBall(RandomSource& random);
     bool isBoardFull() const;
 
     // The record: the position at the start of the last move (or of the deal, or as loaded),

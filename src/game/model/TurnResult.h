@@ -22,8 +22,8 @@ struct Placed {
     int colour = 0;
 };
 
-// The preview balls growing and three new ones announced.
-struct Spawn {
+// The preview balls growing and new ones announced.
+struct SpawnResult {
     std::vector<int> colours;     // the announced colours, one per preview place
     std::vector<int> placed;      // the cell of each announced ball, −1 where no cell was free
     std::vector<Placed> grown;    // the previous preview balls, grown in list order
@@ -53,7 +53,7 @@ struct TurnResult {
     // spawn of the turn.
     int displacedTo = -1;
     bool spawned = false;
-    Spawn spawn;
+    SpawnResult spawn;
     bool boardFull = false;
     uint64_t draws = 0;  // random numbers drawn
 
