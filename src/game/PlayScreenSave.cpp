@@ -53,12 +53,13 @@ void PlayScreen::updateSaveCell(LineCell* cell) {
 void PlayScreen::storeGame() {
     game_.takeRecord();
     const Position& record = game_.record();
+    // Record, clock and score reach the disk in one replacement of the file, so a crash cannot
+    // pair a score with another board.
+    SettingsStore::Batch batch;
     SettingsStore* store = SettingsStore::getInstance();
     store->setStringForKey(kLoad,
                            JSONUtils::gI()->JSONStringFromArray(storedForm(game_.recordEntries())));
     store->setIntegerForKey(kLoadTime, record.playTime);
-    // The score's own flush writes the record and the clock with it: all three reach the disk
-    // in one replacement of the file, so a crash cannot pair a score with another board.
     AppUtil::getInstance()->saveScore(record.score, kCurScore);
     store->flush();
 }
@@ -68,6 +69,7 @@ bool PlayScreen::hasStoredGame() {
 }
 
 void PlayScreen::forgetStoredGame() {
+    SettingsStore::Batch batch;
     AppUtil::getInstance()->saveScore(0, kCurScore);
     SettingsStore* store = SettingsStore::getInstance();
     store->setStringForKey(kLoad, "");

@@ -1,5 +1,6 @@
 // One step back: the model returns to the board and score of the start of the last move, and the
 // cells show it.
+#include "engine/runtime/SettingsStore.h"
 #include "game/PlayScreen.h"
 #include "services/SoundManager.h"
 
@@ -12,6 +13,8 @@ void PlayScreen::clickUndo(Ref*) {
 
 void PlayScreen::undo() {
     if (!game_.undo()) return;
+    // Whatever the step back stores is one write.
+    SettingsStore::Batch batch;
     // Every cell is shown anew, which also stops the selected ball's animation.
     selected_ = -1;
     for (size_t i = 0; i < cells.size(); ++i) showCell(static_cast<int>(i));

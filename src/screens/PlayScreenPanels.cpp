@@ -110,10 +110,13 @@ void PlayScreen::clickNewGame(Ref*) {
 
 void PlayScreen::newGame() {
     paused_ = false;
-    // A fresh record, score and clock, then a new deal.
+    // A fresh record, score and clock, then a new deal: one write.
     resume_ = false;
-    loadData();
-    initPlay();
+    {
+        SettingsStore::Batch batch;
+        loadData();
+        initPlay();
+    }
     closePanel();
 }
 
@@ -136,6 +139,7 @@ void PlayScreen::clickSound(Ref*, CheckBox::EventType type) {
     sound->setIsBG(on);
     sound->setIsSound(on);
     // The player's choice outlives a restart.
+    SettingsStore::Batch batch;
     SettingsStore* store = SettingsStore::getInstance();
     store->setBoolForKey("KEY_SOUND", on);
     store->setBoolForKey("KEY_BG", on);
@@ -151,8 +155,12 @@ void PlayScreen::clickBack(Ref*) {
 void PlayScreen::initGameOver() {
     AppUtil* util = AppUtil::getInstance();
     const int score = game_.position().score;
-    util->saveHighScore(score, "KEY_HIGHSCORE");
-    forgetStoredGame();
+    {
+        // Best score, stored game and current score change together.
+        SettingsStore::Batch batch;
+        util->saveHighScore(score, "KEY_HIGHSCORE");
+        forgetStoredGame();
+    }
 
     const std::string scoreText = util->getFormat00(5, score);
     const std::string bestText = util->getFormat00(5, util->getHighScore("KEY_HIGHSCORE", 0));

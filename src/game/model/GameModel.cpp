@@ -4,6 +4,7 @@
 #include "game/model/GameModel.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "pathfinding/GridRoute.h"
 
@@ -210,7 +211,9 @@ Removal GameModel::checkEat(int index) {
     for (int cell : removal.cells) position_.at(cell).type = EMPTY;
     const int j = static_cast<int>(removal.cells.size());
     removal.points = j * (j - (rules_.runLength - 1));
-    position_.score += removal.points;
+    // A score resumed from a stored value stays at the top of its range.
+    position_.score =
+        position_.score > INT_MAX - removal.points ? INT_MAX : position_.score + removal.points;
     removal.scoreAfter = position_.score;
     return removal;
 }

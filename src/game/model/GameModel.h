@@ -3,6 +3,7 @@
 // undo and the clock. Random numbers come from the source each operation is given.
 #pragma once
 
+#include <climits>
 #include <vector>
 
 #include "game/model/Position.h"
@@ -66,8 +67,11 @@ public:
     // Back to the record's board and score (the clock keeps running); once per move.
     bool undo();
 
-    // One second of play.
-    void tick() { ++position_.playTime; }
+    // One second of play. A clock resumed from a stored value stops at the end of its range
+    // instead of overflowing.
+    void tick() {
+        if (position_.playTime < INT_MAX) ++position_.playTime;
+    }
 
     WalkGrid walkGrid() const;
 
