@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/PlayProbe.h"
 #include "ScreenFixture.h"
 #include "engine/base/Rect.h"
 #include "engine/scene/Node.h"
@@ -80,12 +81,13 @@ TEST_P(WindowShapeTest, EveryButtonIsOnScreenAndWorksByTap) {
     expectButtonsOnScreen("play screen");
     // The bar's buttons: skin answers (the board changes skin), menu opens the pause panel.
     tapButton("res/btn_skin1.png");
-    EXPECT_EQ(play()->cells.front()->getSkin(), 2);
+    ktest::PlayProbe probe(play());
+    EXPECT_EQ(probe.cell(0)->getSkin(), 2);
     tapButton("res/btn_menu1.png");
-    ASSERT_TRUE(play()->isPaused);
+    ASSERT_TRUE(probe.paused());
     expectButtonsOnScreen("pause panel");
     tapButton("res/btn_resume.png");
-    EXPECT_FALSE(play()->isPaused);
+    EXPECT_FALSE(probe.paused());
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_back.png");
     h.advance(0.1);
