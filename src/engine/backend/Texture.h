@@ -43,6 +43,8 @@ public:
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     // The pixels as loaded, decoded again if they were let go (null for render targets).
     SDL_Surface* surface() const { return pixels(); }
+    // Whether the decoded pixels are held now (they are let go after upload).
+    bool holdsPixels() const { return surface_ != nullptr; }
 
     // The picture smoothly scaled to widthPx x heightPx once, for drawing without stretching it
     // on every frame; the picture itself at its own size, null when it cannot be made. Owned by
