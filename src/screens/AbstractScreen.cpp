@@ -17,19 +17,7 @@
 
 using namespace kovrat;
 
-AbstractScreen* AbstractScreen::curInstance = nullptr;
-
-AbstractScreen::~AbstractScreen() {
-    // A screen that is gone must not stay reachable as the current one.
-    if (curInstance == this) curInstance = nullptr;
-}
-
-AbstractScreen* AbstractScreen::gCI() { return curInstance; }
-
-void AbstractScreen::onEnter() {
-    Layer::onEnter();
-    curInstance = this;
-}
+AbstractScreen::~AbstractScreen() = default;
 
 std::string AbstractScreen::storeWebLink(const std::string& appId) {
     return std::string("https://") + KOVRAT_STORE_HOST + "/store/apps/details?id=" + appId;
