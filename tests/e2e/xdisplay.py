@@ -33,15 +33,16 @@ def wait_for(condition, what, timeout=20.0, step=0.05):
 
 
 class Display:
-    """Xvfb of WIDTH x HEIGHT; `env` runs programs on it with SDL's dummy sound and no browser."""
+    """Xvfb of WIDTH x HEIGHT (or another size); `env` runs programs on it with SDL's dummy sound
+    and no browser."""
 
-    def __init__(self, timeout=20.0):
+    def __init__(self, timeout=20.0, width=WIDTH, height=HEIGHT):
         # Xvfb picks a free display number itself and writes it to the pipe once it listens, so
         # two displays started at once (another test run, another program) cannot collide.
         read_end, write_end = os.pipe()
         try:
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
                  "-nolisten", "tcp"],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         finally:
