@@ -6,7 +6,8 @@ Usage: /usr/bin/python3 tools/check_resources.py RESOURCES [--names FILE]
 Verifies that every file named in tools/resource_names.txt (or FILE) exists,
 that pictures load, that the score font parses and has its page and the
 glyphs the game draws, that each particle plist parses and names an existing
-texture, and that sounds are 16-bit mono PCM.  Prints every problem found and
+texture, that sounds are 16-bit mono PCM, and that each picture's copy for
+high-density screens (name@2x.png) is twice its size.  Prints every problem found and
 exits with status 1 if there is any, 0 otherwise.
 """
 
@@ -216,7 +217,32 @@ def check(root, names):
         elif ext == ".svg":
             check_svg(path, problems)
     check_sound_box(root, problems)
+    check_dense_copies(root, names, problems)
     return problems
+
+
+def check_dense_copies(root, names, problems):
+    """A picture's copy for high-density screens (name@2x.png) is exactly twice its size: the
+    game measures both in the picture's units, so any other size would misplace it."""
+    for name in names:
+        base, ext = os.path.splitext(name)
+        if not base.endswith("@2x"):
+            continue
+        single = base[:-3] + ext
+        dense_path, single_path = os.path.join(root, name), os.path.join(root, single)
+        if not os.path.isfile(single_path):
+            problems.append("%s: no %s beside it" % (dense_path, single))
+            continue
+        if not os.path.isfile(dense_path):
+            continue  # told as missing above
+        try:
+            with Image.open(dense_path) as d, Image.open(single_path) as s:
+                if d.size != (2 * s.size[0], 2 * s.size[1]):
+                    problems.append("%s: %d x %d, not twice the %d x %d of %s"
+                                    % (dense_path, d.size[0], d.size[1], s.size[0],
+                                       s.size[1], single))
+        except OSError as e:
+            problems.append("%s: %s" % (dense_path, e))
 
 
 def main(argv):

@@ -14,6 +14,9 @@
 #include "engine/backend/Texture.h"
 #include "engine/backend/TextureCache.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/base/AffineTransform.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Sprite.h"
 
 using kovrat::Color4B;
 using kovrat::Texture;
@@ -37,6 +40,7 @@ protected:
         std::ofstream(dir / "broken.png") << "not a picture at all";
     }
     void TearDown() override {
+        TextureCache::getInstance().setPixelsPerUnit(1.0f);
         TextureCache::getInstance().removeAll();
         TextureCache::getInstance().setResolver(nullptr);
         EXPECT_EQ(kovrat::Ref::liveCount(), live);
@@ -250,4 +254,67 @@ TEST_F(TextureTest, ParticleFramesAreTurnedOnceAndRoundSpotsNever) {
     EXPECT_EQ(bar->frame(0, 8, 0), nullptr);
     bar->release();
     spot->release();
+}
+
+// On a dense screen a picture with a copy at twice its size is loaded from that copy, and the
+// scene measures it in units as it does the picture: the copy's pixels all reach the screen.
+TEST_F(TextureTest, DenseScreensTakeTheDoubleSizeCopyMeasuredInUnits) {
+    const Color4B kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+    ASSERT_FALSE(backend_test::writePng(
+                     backend_test::makeQuadrants(12, 8, kGreen, kBlue, kWhite, kRed),
+                     dir / "red@2x.png")
+                     .empty());
+    const std::string lone = backend_test::writePng(backend_test::makeSolid(4, 4, kBlue),
+                                                    dir / "lone.png");
+    ASSERT_FALSE(lone.empty());
+    TextureCache& cache = TextureCache::getInstance();
+    EXPECT_EQ(TextureCache::denseName("res/skin1/0-hd.png"), "res/skin1/0-hd@2x.png");
+    EXPECT_EQ(TextureCache::denseName("a.b/noext"), "");
+
+    struct Case {
+        float pixelsPerUnit;
+        int pixelsWide;
+        float contentScale;
+    } cases[] = {{1.0f, 6, 1.0f}, {1.25f, 6, 1.0f}, {1.5f, 12, 2.0f}, {2.0f, 12, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelsPerUnit);
+        cache.removeAll();
+        cache.setPixelsPerUnit(c.pixelsPerUnit);
+        kovrat_test::LogCapture log;
+        Texture* t = cache.addImage(png);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getPixelsWide(), c.pixelsWide);
+        EXPECT_FLOAT_EQ(t->getContentScale(), c.contentScale);
+        EXPECT_FLOAT_EQ(t->getUnitsWide(), 6.0f);
+        EXPECT_FLOAT_EQ(t->getUnitsHigh(), 4.0f);
+        // Without a copy the picture itself is used, and that is no fault worth a line.
+        Texture* single = cache.addImage(lone);
+        ASSERT_NE(single, nullptr);
+        EXPECT_FLOAT_EQ(single->getContentScale(), 1.0f);
+        EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    }
+
+    // Drawn at 2 pixels per unit, on the exact path and the stretched one.
+    for (bool exact : {true, false}) {
+        SCOPED_TRACE(exact ? "upright" : "stretched");
+        kovrat::HeadlessPlatform platform;
+        ASSERT_TRUE(platform.createView("test", 12, 8));
+        kovrat::Renderer* r = platform.getRenderer();
+        r->setView(2.0f, 4.0f);
+        r->setExactPictures(exact);
+        r->clear(Color4B{0, 0, 0, 255});
+        kovrat::Sprite* sprite = kovrat::Sprite::create(png);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_FLOAT_EQ(sprite->getContentSize().width, 6.0f);
+        EXPECT_FLOAT_EQ(sprite->getContentSize().height, 4.0f);
+        sprite->setAnchorPoint(kovrat::Point2(0, 0));
+        sprite->setPosition(0, 0);
+        sprite->visit(r, kovrat::AffineTransform(), 255);
+        EXPECT_TRUE(backend_test::near(platform.pixelAt(1, 1), kGreen, 8));
+        EXPECT_TRUE(backend_test::near(platform.pixelAt(10, 1), kBlue, 8));
+        EXPECT_TRUE(backend_test::near(platform.pixelAt(1, 6), kWhite, 8));
+        EXPECT_TRUE(backend_test::near(platform.pixelAt(10, 6), kRed, 8))
+            << backend_test::str(platform.pixelAt(10, 6));
+        kovrat::AutoreleasePool::getInstance().drain();
+    }
 }

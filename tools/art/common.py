@@ -50,21 +50,47 @@ def ensure_dir(path):
         os.makedirs(d, exist_ok=True)
 
 
+def dense_path(path):
+    """Where the double-size copy of a picture goes: res/x.png -> res/x@2x.png."""
+    root, ext = os.path.splitext(path)
+    return root + "@2x" + ext
+
+
 def save_png(img, path):
-    """Write an RGBA PNG with no metadata chunks."""
+    """Write an RGBA PNG with no metadata chunks, and beside it the picture's copy at twice the
+    size (name@2x.png) when it has one (see down)."""
     ensure_dir(path)
+    dense = getattr(img, "dense", None)
     if img.mode != "RGBA":
         img = img.convert("RGBA")
     img.save(path, format="PNG", optimize=True)
+    if dense is None:
+        return
+    # A picture changed after it was shrunk would get a copy that no longer matches it.
+    w, h = img.size
+    again = dense.resize((w, h), Image.LANCZOS)
+    diff = ImageChops.difference(again, img).resize((1, 1), Image.BOX).getpixel((0, 0))
+    if max(diff) > 3:
+        raise RuntimeError("%s was changed after down(); its @2x copy would differ" % path)
+    dense.save(dense_path(path), format="PNG", optimize=True)
 
 
 def new(w, h, color=(0, 0, 0, 0)):
     return Image.new("RGBA", (w, h), color)
 
 
-def down(img, w, h):
-    """Shrink a supersampled picture to its final size."""
-    return img.resize((w, h), Image.LANCZOS)
+# Pictures the game loads also come at twice their size, for high-density screens: each one
+# shrunk from its supersampled drawing keeps a copy shrunk to DENSE times the size, which
+# save_png writes beside it.
+DENSE = 2
+
+
+def down(img, w, h, dense=True):
+    """Shrink a supersampled picture to its final size (keeping the copy at DENSE times it)."""
+    out = img.resize((w, h), Image.LANCZOS)
+    if dense:
+        out.dense = img.resize((w * DENSE, h * DENSE), Image.LANCZOS).convert("RGBA")
+    return out
 
 
 def clamp(v, lo=0, hi=255):

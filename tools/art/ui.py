@@ -568,7 +568,7 @@ def app_icon():
     rc = solid(n, n, ACCENT)
     rc.putalpha(rim.point(lambda v: v * 120 // 255))
     img.alpha_composite(rc)
-    img = down(img, 256, 256)
+    img = down(img, 256, 256, dense=False)  # the icon theme has its own sizes
     c = 66
     ox = (256 - 3 * c) // 2
     t1 = cell(CELL_TONE_1).resize((c, c), Image.LANCZOS)

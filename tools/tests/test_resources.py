@@ -306,6 +306,14 @@ class CheckerFindsFaults(unittest.TestCase):
         self.assertEqual(rc, 1)
         self.assertIn("skin2/5-hd.png: missing", err)
 
+    def test_dense_copy_not_twice_the_size(self):
+        dense = self.path("res/btn_exit@2x.png")
+        with Image.open(dense) as img:
+            img.resize((img.width - 2, img.height)).save(dense)
+        rc, err = self.run_checker()
+        self.assertEqual(rc, 1)
+        self.assertIn("btn_exit@2x.png: 718 x 200, not twice the 360 x 100", err)
+
     def test_broken_picture(self):
         with open(self.path("res/bg_top.png"), "wb") as f:
             f.write(b"\x89PNG\r\n\x1a\n not really")

@@ -186,12 +186,15 @@ void Renderer::drawQuad(Texture* texture, const Point2 corners[4], const Point2 
     submit(texture, xy, v, 4, indices, 6, blend);
 }
 
-bool Renderer::drawUpright(Texture* texture, const Rect& source, const AffineTransform& t,
+bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTransform& t,
                            const Rect& local, Color4B color, BlendMode blend, bool flipX,
                            bool flipY) {
-    if (!texture || !isUpright(t) || source.size.width <= 0 || source.size.height <= 0) {
+    if (!texture || !isUpright(t) || units.size.width <= 0 || units.size.height <= 0) {
         return false;
     }
+    const float k = texture->getContentScale();
+    const Rect source(units.getMinX() * k, units.getMinY() * k, units.size.width * k,
+                      units.size.height * k);
     // The picture's corners in pixels (y down); a negative scale mirrors it.
     const float x0 = (t.a * local.getMinX() + t.tx) * scale_;
     const float x1 = (t.a * local.getMaxX() + t.tx) * scale_;

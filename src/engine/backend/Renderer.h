@@ -84,7 +84,8 @@ public:
     // Pictures drawn upright at whole pixels, one picture pixel to one output pixel: a picture
     // shown larger or smaller is drawn from a copy scaled once to that size instead of being
     // stretched on every frame, which is faster and, unlike a stretched copy, draws the same
-    // pixels whatever part of it is clipped away. source: picture pixels, origin top-left; local:
+    // pixels whatever part of it is clipped away. source: picture units (its pixels over its
+    // content scale, the same for both copies of a picture), origin top-left; local:
     // where it goes in the node's space (design units) through the transform. False, with
     // nothing drawn, when the transform turns or shears the picture or exact pictures are off;
     // the caller then draws a quad.

@@ -35,6 +35,12 @@ public:
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
+    // Picture pixels per design unit: 2 for a copy drawn for high-density screens, else 1. The
+    // scene measures pictures in units, so both copies of a picture have the same size there.
+    float getContentScale() const { return contentScale_; }
+    void setContentScale(float scale) { contentScale_ = scale > 0.0f ? scale : 1.0f; }
+    float getUnitsWide() const { return static_cast<float>(width_) / contentScale_; }
+    float getUnitsHigh() const { return static_cast<float>(height_) / contentScale_; }
     const std::string& getName() const { return name_; }
     bool isTarget() const { return isTarget_; }
 
@@ -72,6 +78,7 @@ private:
     std::string name_;
     int width_ = 0;
     int height_ = 0;
+    float contentScale_ = 1.0f;
     bool isTarget_ = false;
     bool uploadFailed_ = false;  // logged once, not on every frame
     mutable SDL_Surface* surface_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include "engine/backend/PictureFile.h"
 #include "engine/backend/Texture.h"
@@ -24,14 +25,41 @@ void TextureCache::setResolver(Resolver resolver) {
     resolver_ = std::move(resolver);
 }
 
+std::string TextureCache::denseName(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.rfind('/');
+    if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
 Texture* TextureCache::addImage(const std::string& name) {
+    if (pixelsPerUnit_ > kDenseFrom) {
+        const std::string dense = denseName(name);
+        if (!dense.empty()) {
+            if (Texture* texture = load(dense, true)) {
+                texture->setContentScale(2.0f);
+                return texture;
+            }
+        }
+    }
+    return load(name, false);
+}
+
+Texture* TextureCache::load(const std::string& name, bool quietWhenMissing) {
     auto named = byName_.find(name);
     if (named != byName_.end()) return named->second;
     if (missing_.count(name)) return nullptr;
 
-    std::string fullPath = resolver_ ? resolver_(name) : name;
+    std::string fullPath;
+    if (resolver_) {
+        fullPath = resolver_(name);
+    } else {
+        struct stat info;
+        if (!quietWhenMissing || stat(name.c_str(), &info) == 0) fullPath = name;
+    }
     if (fullPath.empty()) {
-        klogWarning("Texture: cannot load %s", name.c_str());
+        if (!quietWhenMissing) klogWarning("Texture: cannot load %s", name.c_str());
         missing_.insert(name);
         return nullptr;
     }

@@ -26,8 +26,17 @@ public:
     // are taken as full paths. An empty resolver restores that.
     void setResolver(Resolver resolver);
 
-    // Resolves the name, loads it on first use; null when missing (logged once).
+    // Resolves the name, loads it on first use; null when missing (logged once). On a dense
+    // screen a picture with a copy drawn at twice the size ("name@2x.png" beside "name.png") is
+    // loaded from that copy, with a content scale of 2: the choice is made when it is loaded.
     Texture* addImage(const std::string& name);
+
+    // Screen pixels per design unit; above kDenseFrom the double-size copies are used.
+    static constexpr float kDenseFrom = 1.25f;
+    void setPixelsPerUnit(float pixelsPerUnit) { pixelsPerUnit_ = pixelsPerUnit; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // "res/bg.png" -> "res/bg@2x.png"; the empty text for a name without an extension.
+    static std::string denseName(const std::string& name);
     // Starts decoding the pictures at these full paths on worker threads, so that a later
     // addImage of one of them only waits for what is left of its decoding. Meant for the first
     // screen's pictures while the window opens; everything else stays on the calling thread.
@@ -38,7 +47,10 @@ public:
     size_t size() const { return textures_.size(); }
 
 private:
+    Texture* load(const std::string& name, bool quietWhenMissing);
+
     Resolver resolver_;
+    float pixelsPerUnit_ = 1.0f;
     std::unordered_map<std::string, Texture*> textures_;  // by full path; holds one reference
     std::unordered_map<std::string, Texture*> byName_;    // the names asked for
     std::unordered_set<std::string> missing_;

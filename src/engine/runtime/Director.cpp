@@ -68,6 +68,12 @@ void Director::setBackdrop(const std::string& pictureName, Color4B tint) {
 }
 
 void Director::updateViewMapping() {
+    fitView();
+    // Pictures loaded from now on come in the copy that suits this density.
+    TextureCache::getInstance().setPixelsPerUnit(unitsToPixels_);
+}
+
+void Director::fitView() {
     int w = 0, h = 0;
     if (platform_ && platform_->hasView()) platform_->getViewSize(w, h);
     if (w <= 0 || h <= 0 || design_.width <= 0) {

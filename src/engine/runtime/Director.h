@@ -131,6 +131,8 @@ public:
 
 private:
     Director() = default;
+    // The layout's place and scale in the view (the part of updateViewMapping that measures).
+    void fitView();
     void applyPendingSceneChange();
     // Exits, cleans up and releases every scene of the stack.
     void dropAllScenes();

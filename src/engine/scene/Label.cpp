@@ -150,8 +150,8 @@ void Label::draw(Renderer* renderer, const AffineTransform& t, uint8_t opacity) 
     for (const Glyph& g : glyphs_) {
         Texture* page = font_->page(g.page);
         if (!page || g.source.size.width <= 0 || g.source.size.height <= 0) continue;
-        float tw = static_cast<float>(page->getPixelsWide());
-        float th = static_cast<float>(page->getPixelsHigh());
+        float tw = page->getUnitsWide();
+        float th = page->getUnitsHigh();
         float u0 = g.source.getMinX() / tw, u1 = g.source.getMaxX() / tw;
         float v0 = g.source.getMinY() / th, v1 = g.source.getMaxY() / th;
         const Rect& r = g.target;

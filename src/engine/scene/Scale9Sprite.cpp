@@ -27,8 +27,8 @@ bool Scale9Sprite::initWithFile(const std::string& file) {
     texture_ = TextureCache::getInstance().addImage(file);
     if (texture_) {
         texture_->retain();
-        float w = static_cast<float>(texture_->getPixelsWide());
-        float h = static_cast<float>(texture_->getPixelsHigh());
+        float w = texture_->getUnitsWide();
+        float h = texture_->getUnitsHigh();
         left_ = right_ = w / 3.0f;
         top_ = bottom_ = h / 3.0f;
         setContentSize(Extent2(w, h));
@@ -38,8 +38,8 @@ bool Scale9Sprite::initWithFile(const std::string& file) {
 
 Extent2 Scale9Sprite::getOriginalSize() const {
     if (!texture_) return Extent2();
-    return Extent2(static_cast<float>(texture_->getPixelsWide()),
-                   static_cast<float>(texture_->getPixelsHigh()));
+    return Extent2(texture_->getUnitsWide(),
+                   texture_->getUnitsHigh());
 }
 
 void Scale9Sprite::setInsets(float left, float right, float top, float bottom) {
@@ -64,8 +64,8 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& world, uint8_
     if (!texture_ || opacity == 0) return;
     float W = contentSize_.width, H = contentSize_.height;
     if (W <= 0 || H <= 0) return;
-    float tw = static_cast<float>(texture_->getPixelsWide());
-    float th = static_cast<float>(texture_->getPixelsHigh());
+    float tw = texture_->getUnitsWide();
+    float th = texture_->getUnitsHigh();
     // Target column and row edges; corners shrink together when the content is too small.
     float sx = std::min(1.0f, W / std::max(1.0f, left_ + right_));
     float sy = std::min(1.0f, H / std::max(1.0f, top_ + bottom_));

@@ -124,8 +124,7 @@ void Sprite::setTexture(Texture* texture) {
     safeRelease(texture_);
     texture_ = texture;
     if (texture_) {
-        setTextureRect(Rect(0, 0, static_cast<float>(texture_->getPixelsWide()),
-                            static_cast<float>(texture_->getPixelsHigh())));
+        setTextureRect(Rect(0, 0, texture_->getUnitsWide(), texture_->getUnitsHigh()));
     } else {
         setTextureRect(Rect());
     }
@@ -166,8 +165,8 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& t, uint8_t opacity)
                               displayedColor(opacity), blend_, flipX_, flipY_)) {
         return;
     }
-    float tw = static_cast<float>(texture_->getPixelsWide());
-    float th = static_cast<float>(texture_->getPixelsHigh());
+    float tw = texture_->getUnitsWide();
+    float th = texture_->getUnitsHigh();
     float u0 = textureRect_.getMinX() / tw, u1 = textureRect_.getMaxX() / tw;
     float v0 = textureRect_.getMinY() / th, v1 = textureRect_.getMaxY() / th;  // v0 = top
     if (flipX_) std::swap(u0, u1);
