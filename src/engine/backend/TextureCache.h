@@ -35,7 +35,7 @@ public:
     static constexpr float kDenseFrom = 1.25f;
     void setPixelsPerUnit(float pixelsPerUnit) { pixelsPerUnit_ = pixelsPerUnit; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
-    // "res/bg.png" -> "res/bg@2x.png"; the empty text for a name without an extension.
+    // The name with "@2x" before its extension; the empty text for a name without one.
     static std::string denseName(const std::string& name);
     // Starts decoding the pictures at these full paths on worker threads, so that a later
     // addImage of one of them only waits for what is left of its decoding. Meant for the first
