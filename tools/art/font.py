@@ -8,7 +8,7 @@ numbers do not jiggle as they change.
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from .common import FONT_COND_BOLD, SS, ensure_dir, font, save_png
+from .common import FONT_COND_BOLD, SS, dense_path, ensure_dir, font, save_png
 
 FACE = "Kovrat Digital"
 LINE_HEIGHT = 56
@@ -68,11 +68,12 @@ def _slant(img, baseline):
                          resample=Image.BICUBIC)
 
 
-def _glyph_masks(ch):
+def _glyph_masks(ch, k=1):
     """Return (lit, ghost, body_width, advance) for one character.
 
     The masks are final-size L pictures whose row PAD is the ink top and
-    whose column PAD is the start of the body."""
+    whose column PAD is the start of the body; with k = 2 they are twice
+    that size (for the page's copy for high-density screens)."""
     s = SS
     slant_room = int(SLANT * GLYPH_H + 1)
     if ch in SEGMENTS or ch == " ":
@@ -106,25 +107,27 @@ def _glyph_masks(ch):
         box = fnt.getbbox(ch)
         dl.text((ox - box[0], oy - box[1]), ch, font=fnt, fill=255)
     baseline = (PAD + GLYPH_H) * s
-    lit = _slant(lit, baseline).resize((w, h), Image.LANCZOS)
-    ghost = _slant(ghost, baseline).resize((w, h), Image.LANCZOS)
+    lit = _slant(lit, baseline).resize((w * k, h * k), Image.LANCZOS)
+    ghost = _slant(ghost, baseline).resize((w * k, h * k), Image.LANCZOS)
     return lit, ghost, advance
 
 
 GLOW = (120, 210, 255)
 
 
-def render_glyph(ch):
-    lit, ghost, advance = _glyph_masks(ch)
+def render_glyph(ch, k=1):
+    """The glyph's picture and advance; k = 2 draws it at twice the size, its edge and glow
+    twice as wide."""
+    lit, ghost, advance = _glyph_masks(ch, k)
     w, h = lit.size
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     # dark soft outline keeps the glyphs readable on light backgrounds
-    edge = lit.filter(ImageFilter.MaxFilter(3)).filter(
-        ImageFilter.GaussianBlur(1.2)).point(lambda v: int(v * 0.55))
+    edge = lit.filter(ImageFilter.MaxFilter(2 * k + 1)).filter(
+        ImageFilter.GaussianBlur(1.2 * k)).point(lambda v: int(v * 0.55))
     dark = Image.new("RGBA", (w, h), (10, 20, 40, 255))
     dark.putalpha(edge)
     img.alpha_composite(dark)
-    glow = lit.filter(ImageFilter.GaussianBlur(3.0)).point(
+    glow = lit.filter(ImageFilter.GaussianBlur(3.0 * k)).point(
         lambda v: min(255, int(v * 1.1)))
     g = Image.new("RGBA", (w, h), GLOW + (255,))
     g.putalpha(glow)
@@ -143,10 +146,14 @@ CHARS = " 0123456789:-." + "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 
 def build(out):
     page = Image.new("RGBA", (PAGE_W, PAGE_H), (0, 0, 0, 0))
+    # The copy for high-density screens: every glyph at twice the size and place.
+    dense = Image.new("RGBA", (2 * PAGE_W, 2 * PAGE_H), (0, 0, 0, 0))
     x, y, row_h = 1, 1, 0
     lines = []
     for ch in CHARS:
         img, adv = render_glyph(ch)
+        if ch != " ":
+            dense.alpha_composite(render_glyph(ch, 2)[0], (2 * x, 2 * y))
         w, h = img.size
         if ch == " ":
             # nothing to draw; keep a tiny empty cell for the record
@@ -187,3 +194,4 @@ def build(out):
     with open(path, "w", newline="\n") as f:
         f.write("\n".join(head + lines) + "\n")
     save_png(page, "%s/fonts/font_digital.png" % out)
+    save_png(dense, dense_path("%s/fonts/font_digital.png" % out))

@@ -7,7 +7,7 @@ baseline; the page is packed in rows.
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from .common import FONT_BOLD, SS, ensure_dir, font, save_png
+from .common import FONT_BOLD, SS, dense_path, ensure_dir, font, save_png
 
 FACE = "Kovrat Text"
 SIZE = 30             # pixel size of the face
@@ -16,9 +16,10 @@ PAGE_W, PAGE_H = 512, 256
 CHARS = "".join(chr(c) for c in range(32, 127))
 
 
-def _glyph(fnt, ch, ascent, descent):
+def _glyph(fnt, ch, ascent, descent, k=1):
     """The glyph on a cell from the line's top to its bottom, with its
-    bounds: (picture, left bearing, advance)."""
+    bounds: (picture, left bearing, advance); k = 2 draws it at twice the
+    size (for the page's copy for high-density screens)."""
     left, _, right, _ = fnt.getbbox(ch, anchor="ls")
     advance = fnt.getlength(ch)
     w = max(1, int(right - left) // SS + 2 * PAD + 1)
@@ -26,10 +27,11 @@ def _glyph(fnt, ch, ascent, descent):
     mask = Image.new("L", (w * SS, h * SS), 0)
     ImageDraw.Draw(mask).text((PAD * SS - left, PAD * SS + ascent), ch,
                               font=fnt, fill=255, anchor="ls")
+    w, h = w * k, h * k
     mask = mask.resize((w, h), Image.LANCZOS)
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    edge = mask.filter(ImageFilter.MaxFilter(3)).filter(
-        ImageFilter.GaussianBlur(1.0)).point(lambda v: int(v * 0.8))
+    edge = mask.filter(ImageFilter.MaxFilter(2 * k + 1)).filter(
+        ImageFilter.GaussianBlur(1.0 * k)).point(lambda v: int(v * 0.8))
     dark = Image.new("RGBA", (w, h), (8, 14, 30, 255))
     dark.putalpha(edge)
     img.alpha_composite(dark)
@@ -45,6 +47,7 @@ def build(out):
     line_height = (ascent + descent) // SS
     base = ascent // SS
     page = Image.new("RGBA", (PAGE_W, PAGE_H), (0, 0, 0, 0))
+    dense = Image.new("RGBA", (2 * PAGE_W, 2 * PAGE_H), (0, 0, 0, 0))
     x, y, row_h = 1, 1, 0
     lines = []
     for ch in CHARS:
@@ -58,6 +61,8 @@ def build(out):
         if y + h + 1 > PAGE_H:
             raise RuntimeError("text font page too small")
         page.alpha_composite(img, (x, y))
+        if ch != " ":
+            dense.alpha_composite(_glyph(fnt, ch, ascent, descent, 2)[0], (2 * x, 2 * y))
         xoff = int(round(left)) - PAD if ch != " " else 0
         yoff = -PAD if ch != " " else 0
         lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=%d "
@@ -79,3 +84,4 @@ def build(out):
     with open(path, "w", newline="\n") as f:
         f.write("\n".join(head + lines) + "\n")
     save_png(page, "%s/fonts/font_text.png" % out)
+    save_png(dense, dense_path("%s/fonts/font_text.png" % out))
