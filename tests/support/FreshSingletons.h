@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/PlayScreen.h"
+#include "screens/AbstractScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -16,6 +17,7 @@ struct FreshSingletons {
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
         PlayScreen::isLoad = false;
+        AbstractScreen::forgetSaveNotices();
     }
 };
 
