@@ -89,8 +89,20 @@ SDL_Surface* PictureFile::load(const std::string& fullPath) {
              width, height, kMaxSide, kMaxSide);
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return rw ? IMG_Load_RW(rw, 1) : nullptr;
+    return decode(data, bytes.size());
+}
+
+SDL_Surface* PictureFile::decode(const uint8_t* data, size_t size) {
+    int width = 0, height = 0;
+    if (!readSize(data, size, width, height)) return nullptr;
+    // Decoded as the format whose header was measured: guessing the format anew would let a
+    // file that starts as a JPEG but fails the decoder's own test be read as another format
+    // (an SVG, say) of any size.
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) return nullptr;
+    SDL_Surface* surface = data[0] == 0x89 ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    return surface;
 }
 
 }  // namespace kovrat
