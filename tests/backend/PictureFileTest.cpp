@@ -33,6 +33,24 @@ std::string pngHeader(uint32_t width, uint32_t height) {
     return out;
 }
 
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A chunk with its true checksum, so that the decoder reads on past it.
+std::string pngChunk(const std::string& type, const std::string& body) {
+    std::string out;
+    putBigEndian(out, static_cast<uint32_t>(body.size()));
+    out += type + body;
+    putBigEndian(out, crc32(type + body));
+    return out;
+}
+
 // A start of image, an application segment, then a baseline frame header of the size.
 std::string jpegHeader(int width, int height, uint8_t frame = 0xc0) {
     std::string out("\xff\xd8\xff\xe0\x00\x04\x00\x00", 8);
@@ -131,6 +149,30 @@ TEST_F(PictureLoad, APictureIsDecodedOnlyAsTheFormatItsHeaderWasMeasuredFor) {
     for (const char* name : {"odd.jpg", "plain.svg"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Texture::createFromFile(dir / name), nullptr);
+    }
+}
+
+TEST_F(PictureLoad, APngWhoseChunksRunPastItsEndIsRefusedWithoutDecoding) {
+    // The decoder does not see the end of the data: cut after an ancillary chunk, a PNG had it
+    // read that chunk again for ever.
+    const std::string start = std::string("\x89PNG\r\n\x1a\n", 8) +
+                              pngChunk("IHDR", std::string("\0\0\0\3\0\0\0\2\x08\x06\0\0\0", 13));
+    const std::string text = pngChunk("tEXt", std::string("a\0b", 3));
+    std::string huge = pngChunk("tEXt", "x");
+    huge[0] = '\x7f';  // claims 2 GB
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut after a text chunk", start + text},
+        {"cut inside a text chunk", start + text.substr(0, text.size() - 2)},
+        {"a chunk claiming more than the file", start + huge + pngChunk("IEND", "")},
+        {"IEND only inside another chunk's data", start + pngChunk("tEXt", "IEND")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "cut.png", std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(Texture::createFromFile(dir / "cut.png"), nullptr);
     }
 }
 
