@@ -17,6 +17,8 @@ struct CommandLine {
     std::string renderer = "auto";
     // Diagnostic: leave right after the first frame is on the screen, printing how long that took.
     bool quitAfterFirstFrame = false;
+    // Diagnostic: draw every frame whole, on the old drawing paths, to compare with.
+    bool fullRedraw = false;
     bool help = false;
     bool version = false;
     std::string error;  // set when the arguments cannot be used
@@ -50,6 +52,8 @@ struct CommandLine {
     // The files in the game's data directory, and the environment variables the game reads.
     static const std::vector<Entry>& files();
     static const std::vector<Entry>& environment();
+    // How the game is played with the mouse and the keys, as one paragraph.
+    static const char* controls();
 
     // "--size WxH", "-h, --help": the option as the help lists it.
     static std::string synopsis(const Option& option);
