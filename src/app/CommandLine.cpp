@@ -88,7 +88,12 @@ const std::vector<CommandLine::Option> kOptions = {
 const std::vector<CommandLine::Entry> kFiles = {
     {"settings.txt",
      "The settings, the stored game and the scores. It is replaced whole on every save; a damaged "
-     "file is set aside as settings.txt.damaged and the game starts from its defaults."},
+     "file keeps every entry that reads whole and is set aside as "
+     "settings.txt.damaged-DATE-TIME (the newest five are kept). A file that cannot be read is "
+     "left alone, and the game then does not save."},
+    {"settings.lock",
+     "Held by the copy of the game that uses the folder; a second copy plays without saving, "
+     "and says so."},
     {"score.jpg", "The picture of the board made for sharing, overwritten by each share."},
     {"device-id",
      "A random identifier made on the first run, to which the stored scores are bound."},
