@@ -16,6 +16,7 @@
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
+#include "support/PlayProbe.h"
 
 namespace kbench {
 
@@ -78,11 +79,10 @@ struct Game {
         Director* d = Director::getInstance();
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
         d->setFullRedraw(fullRedraw);
-        PlayScreen::isLoad = false;
-        d->runWithScene(PlayScreen::createScene());
+        d->runWithScene(PlayScreen::createScene(false));
         d->mainLoop(0.0);
         screen = PlayScreen::gI();
-        if (!screen || screen->cells.size() != 81) {
+        if (!screen || ktest::PlayProbe(screen).cellCount() != 81) {
             std::fprintf(stderr, "bench: the play screen did not start\n");
             std::exit(1);
         }
@@ -96,7 +96,7 @@ struct Game {
     }
 
     LineCell* cell(int row, int column) const {
-        return screen->cells[static_cast<size_t>(row * 9 + column)];
+        return ktest::PlayProbe(screen).cell(row, column);
     }
 
     void frame() { engine->frames(1); }
@@ -104,18 +104,14 @@ struct Game {
     // The board from kBoard and nothing moving.
     void setBoard() {
         Random::seed(7);
-        screen->saveCells = recordOfBoard();
-        PlayScreen::isLoad = true;
-        screen->initPlay();
-        PlayScreen::isLoad = false;
-        screen->isPlaying = true;
-        screen->isPaused = false;
+        ktest::PlayProbe(screen).setRecord(recordOfBoard());
         frame();
     }
     // The ball at the top-left is sent to the bottom-right corner.
     void walk() {
-        screen->touchCell(screen->cells[0]);
-        screen->touchCell(screen->cells[80]);
+        ktest::PlayProbe probe(screen);
+        screen->touchCell(probe.cell(0));
+        screen->touchCell(probe.cell(80));
     }
     void burst() {
         for (const auto& b : kBursts) cell(b[0], b[1])->effectDestroy();

@@ -30,6 +30,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayScreen.h"
+#include "support/PlayProbe.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -273,7 +274,7 @@ static void BM_EngineBusyFrame(benchmark::State& state) {
             state.SkipWithError("a frame of the busy scenario was not drawn");
             break;
         }
-        if (frame % kTimedFrames == 0 && !g.screen->pendingMoveEnd) {
+        if (frame % kTimedFrames == 0 && !ktest::PlayProbe(g.screen).moveEndPending()) {
             state.SkipWithError("the ball arrived before the last measured frame");
             break;
         }

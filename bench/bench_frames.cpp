@@ -48,15 +48,14 @@ struct Cost {
 
 // A tap where a player's finger would touch a cell.
 void tapCell(Game& g, int index) {
-    LineCell* c = g.screen->cells[static_cast<size_t>(index)];
+    LineCell* c = ktest::PlayProbe(g.screen).cell(index);
     g.engine->tap(c->convertToWorldSpace(Point2(39, 39)));
 }
 
 void toPlayScreen(Game& g) {
     Director* d = Director::getInstance();
     if (!PlayScreen::gI()) {
-        PlayScreen::isLoad = false;
-        d->runWithScene(PlayScreen::createScene());
+        d->runWithScene(PlayScreen::createScene(false));
         g.frame();
         g.screen = PlayScreen::gI();
     }
@@ -111,9 +110,8 @@ const std::vector<Situation>& situations() {
         {"slide-in",
          [](Game& g) {
              toMenu(g);
-             PlayScreen::isLoad = false;
              Director::getInstance()->pushScene(
-                 TransitionSlideInR::create(0.2f, PlayScreen::createScene()));
+                 TransitionSlideInR::create(0.2f, PlayScreen::createScene(false)));
          },
          12},
         {"menu",

@@ -19,22 +19,13 @@
 
 using namespace kovrat;
 
-AbstractScreen* AbstractScreen::curInstance = nullptr;
 int AbstractScreen::toldProblem = 0;
 int AbstractScreen::toldError = 0;
 
-AbstractScreen::~AbstractScreen() {
-    // A screen that is gone must not stay reachable as the current one.
-    if (curInstance == this) curInstance = nullptr;
-}
-
-AbstractScreen* AbstractScreen::gCI() {
-    return curInstance;
-}
+AbstractScreen::~AbstractScreen() = default;
 
 void AbstractScreen::onEnter() {
     Layer::onEnter();
-    curInstance = this;
     checkSaveState();
     schedule([this](float) { checkSaveState(); }, 1.0f, "checkSaveState");
 }

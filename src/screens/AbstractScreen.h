@@ -1,5 +1,5 @@
-// The common base of the menu and play screens: the store page, sharing the store link, and
-// sharing a picture of the running screen.
+// The common base of the menu and play screens: the store page, sharing the store link, sharing
+// a picture of the running screen, and the notice when the game cannot be saved.
 #pragma once
 
 #include <string>
@@ -9,9 +9,6 @@
 class AbstractScreen : public kovrat::Layer {
 public:
     ~AbstractScreen() override;
-
-    // The screen whose onEnter ran last (not owned; cleared when that screen goes).
-    static AbstractScreen* gCI();
 
     void onEnter() override;
 
@@ -43,7 +40,6 @@ protected:
     std::string sharePhotoPath;
 
 private:
-    static AbstractScreen* curInstance;
     static int toldProblem;  // the SettingsStore::Problem last told, 0 for none
     static int toldError;
 };

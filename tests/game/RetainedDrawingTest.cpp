@@ -86,11 +86,11 @@ Difference playAndCompare(int width, int height, uint32_t seed, int moves) {
     if (!screen) return c.difference();
     ktest::Bot bot(seed);
     for (int move = 0; move < moves && !screen->isBoardFull(); ++move) {
-        ktest::BotMove m = bot.pick(screen);
+        ktest::BotMove m = bot.pick(screen->game());
         if (m.steps == 0) break;
-        c.tapNode(screen->cells[static_cast<size_t>(m.from)]);
+        c.tapNode(ktest::PlayProbe(screen).cell(m.from));
         c.frames(20);  // the selected ball hops
-        c.tapNode(screen->cells[static_cast<size_t>(m.to)]);
+        c.tapNode(ktest::PlayProbe(screen).cell(m.to));
         c.frames(50);  // the walk, bursts or the new balls, the touch flash
         if (move % 7 == 3) {
             c.tapNode(ktest::findButton(h.runningScene(), "res/btn_skin1.png"));

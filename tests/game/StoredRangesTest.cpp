@@ -59,10 +59,10 @@ TEST_F(StoredRanges, TheClockStopsAtTheEndOfItsRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         resumeWith(c.stored, "0");
-        EXPECT_EQ(screen->playTime, c.resumed);
+        EXPECT_EQ(probe.playTime(), c.resumed);
         h.advance(1.0);
-        EXPECT_EQ(screen->playTime, c.afterTick);
-        EXPECT_EQ(screen->timeLabel->getString(), c.shown);
+        EXPECT_EQ(probe.playTime(), c.afterTick);
+        EXPECT_EQ(probe.timeLabel()->getString(), c.shown);
     }
 }
 
@@ -78,11 +78,11 @@ TEST_F(StoredRanges, TheScoreStopsAtTheTopOfItsRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         resumeWith("10", c.stored);
-        EXPECT_EQ(screen->score, c.resumed);
+        EXPECT_EQ(probe.score(), c.resumed);
         setBoard({"11.111..."});
-        screen->score = c.resumed;
+        probe.setScore(c.resumed);
         move(0, 0, 0, 2);
-        EXPECT_EQ(screen->score, c.afterRun);
+        EXPECT_EQ(probe.score(), c.afterRun);
     }
 }
 

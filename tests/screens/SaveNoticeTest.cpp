@@ -12,6 +12,7 @@
 #include "engine/runtime/SettingsStore.h"
 #include "engine/scene/Label.h"
 #include "screens/Toast.h"
+#include "support/PlayProbe.h"
 
 using namespace kovrat;
 
@@ -36,14 +37,14 @@ protected:
     }
     // A move of the ball at cell 0 or 1 to the far corner, and its end.
     void moveABall() {
-        PlayScreen* p = play();
-        int from = p->cells[0]->getType() == BALL ? 0 : -1;
+        const ktest::PlayProbe probe(play());
+        int from = probe.cell(0)->getType() == BALL ? 0 : -1;
         for (int i = 0; from < 0 && i < 81; ++i) {
-            if (p->cells[static_cast<size_t>(i)]->getType() == BALL) from = i;
+            if (probe.cell(i)->getType() == BALL) from = i;
         }
         int to = -1;
         for (int i = 80; to < 0 && i >= 0; --i) {
-            if (p->cells[static_cast<size_t>(i)]->getType() == EMPTY) to = i;
+            if (probe.cell(i)->getType() == EMPTY) to = i;
         }
         h.advance(1.0);  // the clock moves on, so the move has something new to store
         tapCell(from);

@@ -1,8 +1,7 @@
-// Single instances that outlive a test: its metrics, sound switches and resume flag would leak
-// into the next one.
+// Single instances that outlive a test: its metrics, sound switches and the save notices told
+// would leak into the next one.
 #pragma once
 
-#include "game/PlayScreen.h"
 #include "screens/AbstractScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
@@ -16,7 +15,6 @@ struct FreshSingletons {
     static void reset() {
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
-        PlayScreen::isLoad = false;
         AbstractScreen::forgetSaveNotices();
     }
 };

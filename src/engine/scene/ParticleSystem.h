@@ -34,6 +34,9 @@ class ParticleSystem : public Node {
 public:
     // Null (logged) when the file is missing or unreadable.
     static ParticleSystem* create(const std::string& plistFile);
+    // Forgets the files read so far and starts the systems' own random seeds again, as a fresh
+    // engine has them; the engine's reset calls it.
+    static void purgeCache();
     static ParticleSystem* createWithSettings(const ParticleSettings& settings, Texture* texture);
     ~ParticleSystem() override;
 
@@ -51,6 +54,7 @@ public:
     void update(float dt) override;
     void draw(Renderer* renderer, const AffineTransform& transform, uint8_t opacity) override;
     bool contentBounds(Rect& out) const override;
+    bool clipsExactly(const AffineTransform& world) const override;
 
     // Reads the settings of a property list text; false when it is not one.
     static bool parseSettings(const std::string& xml, ParticleSettings& out);
