@@ -19,6 +19,18 @@ bool parseSize(const std::string& text, int& w, int& h) {
     h = std::atoi(text.substr(x + 1).c_str());
     return w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
 }
+
+bool parseSeed(const std::string& text, uint32_t& seed) {
+    if (text.empty() || text.size() > 10) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > UINT32_MAX) return false;
+    seed = static_cast<uint32_t>(value);
+    return true;
+}
 }  // namespace
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -40,6 +52,17 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.help = true;
         } else if (a == "--quit-after-first-frame") {
             c.quitAfterFirstFrame = true;
+        } else if (a == "--scores") {
+            c.scores = true;
+        } else if (a == "--json") {
+            c.json = true;
+        } else if (is("--seed")) {
+            std::string text = value("--seed");
+            uint32_t seed = 0;
+            if (c.error.empty() && !parseSeed(text, seed)) {
+                c.error = "--seed wants a whole number from 0 to 4294967295";
+            }
+            c.seed = seed;
         } else if (is("--data-dir")) {
             c.dataDir = value("--data-dir");
             if (c.dataDir.empty() && c.error.empty()) c.error = "--data-dir needs a folder";
@@ -62,6 +85,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         }
         if (!c.error.empty()) break;
     }
+    if (c.error.empty() && c.json && !c.scores) c.error = "--json goes with --scores";
+    if (c.error.empty() && c.scores && c.seed) c.error = "--scores opens no game to --seed";
     return c;
 }
 
@@ -76,6 +101,10 @@ std::string CommandLine::usage(const std::string& program) {
            "  --size WxH           window size in pixels (default: 720x1280 fitted to the screen)\n"
            "  --renderer NAME      auto, software or accelerated (default: auto)\n"
            "  --resources DIR      folder holding res/, effect/, sound/ and fonts/\n"
+           "  --seed N             open straight on a new game dealt from seed N (0 to\n"
+           "                       4294967295); the game of the day is the date as YYYYMMDD\n"
+           "  --scores             print the best games and the statistics, then leave\n"
+           "  --json               with --scores: print them as one JSON object\n"
            "  -h, --help           show this help\n"
            "\n"
            "Diagnostics:\n"

@@ -1,6 +1,8 @@
 // The desktop program's options: where the game keeps its files, the window size and the renderer.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,11 @@ struct CommandLine {
     std::string renderer = "auto";
     // Diagnostic: leave right after the first frame is on the screen, printing how long that took.
     bool quitAfterFirstFrame = false;
+    // Opens straight on a new game dealt from this seed, instead of the menu.
+    std::optional<uint32_t> seed;
+    // Prints the table of the best games and the statistics (as JSON with `json`) and leaves.
+    bool scores = false;
+    bool json = false;
     bool help = false;
     std::string error;  // set when the arguments cannot be used
 

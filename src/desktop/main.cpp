@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DesktopRunner.h"
+#include "app/ScoresExport.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
                      kovrat::CommandLine::usage(program).c_str());
         return 2;
     }
+    if (options.scores) return ScoresExport::print(options.dataDir, options.json);
     return kovrat::runDesktop(options, program, started);
 }

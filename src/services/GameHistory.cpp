@@ -1,0 +1,283 @@
+// The history file: a header line, one line for the totals of the games let go, one "game" line a
+// game (oldest first), and a closing count that exposes a file cut off on the way to the disk.
+//
+//   kovrat-games 1
+//   earlier GAMES SCORES SECONDS MOVES RUNS5 RUNS6 RUNS7 RUNS8 RUNS9
+//   game SCORE FINISHED SECONDS MOVES UNDOS SKIN SEED RUNS5 RUNS6 RUNS7 RUNS8 RUNS9
+//   count N
+//
+// SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
+#include "services/GameHistory.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/runtime/FileUtils.h"
+#include "services/ScoreTable.h"
+
+using namespace kovrat;
+
+namespace {
+
+constexpr const char* kHeader = "kovrat-games 1";
+// A full history is about 60 KB; refusing far more keeps a stray huge file out of memory.
+constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
+
+std::unique_ptr<GameHistory>& instanceSlot() {
+    static std::unique_ptr<GameHistory> instance;
+    return instance;
+}
+
+std::string historyPath() {
+    const std::string dir = FileUtils::getInstance()->getWritablePath();
+    return dir.empty() ? std::string() : dir + GameHistory::kFileName;
+}
+
+// The words of one line, split at single spaces.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        const size_t space = line.find(' ', start);
+        out.push_back(line.substr(start, space - start));
+        if (space == std::string::npos) return out;
+        start = space + 1;
+    }
+}
+
+template <typename T>
+bool number(const std::string& word, T& value) {
+    if (word.empty()) return false;
+    auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+    return result.ec == std::errc() && result.ptr == word.data() + word.size() && value >= 0;
+}
+
+bool runCounts(const std::vector<std::string>& w, size_t from, GameRecord::RunCounts& runs) {
+    for (size_t k = 0; k < runs.size(); ++k) {
+        if (!number(w[from + k], runs[k])) return false;
+    }
+    return true;
+}
+
+void appendRuns(std::ostringstream& out, const GameRecord::RunCounts& runs) {
+    for (int64_t r : runs) out << ' ' << r;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+GameHistory* GameHistory::getInstance() {
+    std::unique_ptr<GameHistory>& slot = instanceSlot();
+    const std::string path = historyPath();
+    if (!slot || slot->path() != path) slot = std::make_unique<GameHistory>(path);
+    return slot.get();
+}
+
+void GameHistory::destroyInstance() {
+    instanceSlot().reset();
+}
+
+GameHistory::GameHistory(std::string path) : path_(std::move(path)) {
+    load();
+}
+
+void GameHistory::load() {
+    games_.clear();
+    earlier_ = Earlier();
+    if (path_.empty()) return;
+    std::string text, why;
+    const int error = FileUtils::readWholeFile(path_, text, kMaxFileSize);
+    if (error == ENOENT) return;
+    if (error == 0 && fromText(text, games_, earlier_, why)) {
+        trim();
+        return;
+    }
+    if (error != 0) why = error == EFBIG ? "too large" : std::strerror(error);
+    games_.clear();
+    earlier_ = Earlier();
+    const std::string aside = path_ + ".damaged";
+    if (::rename(path_.c_str(), aside.c_str()) == 0) {
+        klog("GameHistory: damaged game history set aside: %s (%s)", aside.c_str(), why.c_str());
+    } else {
+        klog("GameHistory: damaged game history could not be set aside: %s (%s; %s)",
+             path_.c_str(), why.c_str(), std::strerror(errno));
+    }
+}
+
+bool GameHistory::add(const GameRecord& game) {
+    games_.push_back(game);
+    trim();
+    if (path_.empty()) {
+        klog("GameHistory: no writable directory; the game is not kept");
+        return false;
+    }
+    return replaceFile(path_, toText());
+}
+
+void GameHistory::trim() {
+    if (games_.size() <= kKeepRecent) return;
+    const size_t firstRecent = games_.size() - kKeepRecent;
+    std::set<size_t> kept;
+    for (size_t i : ScoreTable::best(games_, kKeepBest)) kept.insert(i);
+    std::vector<GameRecord> trimmed;
+    trimmed.reserve(kKeepRecent + kKeepBest);
+    for (size_t i = 0; i < games_.size(); ++i) {
+        const GameRecord& g = games_[i];
+        if (i >= firstRecent || kept.count(i)) {
+            trimmed.push_back(g);
+            continue;
+        }
+        ++earlier_.games;
+        earlier_.scoreSum += g.score;
+        earlier_.seconds += g.seconds;
+        earlier_.moves += g.moves;
+        for (size_t k = 0; k < g.runs.size(); ++k) earlier_.runs[k] += g.runs[k];
+    }
+    games_ = std::move(trimmed);
+}
+
+std::string GameHistory::toText() const {
+    std::ostringstream out;
+    out << kHeader << '\n';
+    out << "earlier " << earlier_.games << ' ' << earlier_.scoreSum << ' ' << earlier_.seconds
+        << ' ' << earlier_.moves;
+    appendRuns(out, earlier_.runs);
+    out << '\n';
+    for (const GameRecord& g : games_) {
+        out << "game " << g.score << ' ' << g.finishedAt << ' ' << g.seconds << ' ' << g.moves
+            << ' ' << g.undos << ' ' << g.skin << ' ';
+        if (g.seed) {
+            out << *g.seed;
+        } else {
+            out << '-';
+        }
+        appendRuns(out, g.runs);
+        out << '\n';
+    }
+    out << "count " << games_.size() << '\n';
+    return out.str();
+}
+
+bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& games,
+                           Earlier& earlier, std::string& why) {
+    games.clear();
+    earlier = Earlier();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t eol = text.find('\n', start);
+        if (eol == std::string::npos) {
+            why = "last line cut off";
+            return false;
+        }
+        lines.push_back(text.substr(start, eol - start));
+        start = eol + 1;
+    }
+    if (lines.empty() || lines[0] != kHeader) {
+        why = "bad header";
+        return false;
+    }
+    bool sawEarlier = false, counted = false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> w = words(lines[i]);
+        const std::string where = "line " + std::to_string(i + 1);
+        if (counted) {
+            why = "text after the count";
+            return false;
+        }
+        if (w[0] == "earlier" && w.size() == 5 + GameRecord::kRunLengths && !sawEarlier &&
+            games.empty()) {
+            sawEarlier = number(w[1], earlier.games) && number(w[2], earlier.scoreSum) &&
+                         number(w[3], earlier.seconds) && number(w[4], earlier.moves) &&
+                         runCounts(w, 5, earlier.runs);
+            if (!sawEarlier) {
+                why = "bad " + where;
+                return false;
+            }
+        } else if (w[0] == "game" && w.size() == 8 + GameRecord::kRunLengths) {
+            GameRecord g;
+            uint32_t seed = 0;
+            const bool seedOk = w[7] == "-" || number(w[7], seed);
+            if (!number(w[1], g.score) || !number(w[2], g.finishedAt) ||
+                !number(w[3], g.seconds) || !number(w[4], g.moves) || !number(w[5], g.undos) ||
+                !number(w[6], g.skin) || !seedOk || !runCounts(w, 8, g.runs)) {
+                why = "bad " + where;
+                return false;
+            }
+            if (w[7] != "-") g.seed = seed;
+            games.push_back(g);
+        } else if (w[0] == "count" && w.size() == 2) {
+            size_t count = 0;
+            if (!number(w[1], count) || count != games.size()) {
+                why = "game count does not match";
+                return false;
+            }
+            counted = true;
+        } else {
+            why = "bad " + where;
+            return false;
+        }
+    }
+    if (!counted) {
+        why = "no game count (cut off)";
+        return false;
+    }
+    return true;
+}
+
+bool GameHistory::replaceFile(const std::string& path, const std::string& data) {
+    // The new contents become visible only through the rename, once they are on the disk, so a
+    // crash leaves the old file or the new one, never a mix.
+    const std::string tmp = path + ".tmp";
+    const char* step = "create";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0;
+    if (ok) {
+        step = "write";
+        ok = writeAll(fd, data);
+        if (ok) {
+            step = "sync";
+            ok = ::fsync(fd) == 0;
+        }
+        const int savedErrno = errno;
+        if (::close(fd) != 0 && ok) {
+            step = "close";
+            ok = false;
+        } else {
+            errno = savedErrno;
+        }
+    }
+    if (ok) {
+        step = "rename";
+        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    }
+    if (!ok) {
+        const int error = errno;
+        if (fd >= 0) ::unlink(tmp.c_str());
+        klog("GameHistory: cannot write %s (%s failed: %s)", path.c_str(), step,
+             std::strerror(error));
+    }
+    return ok;
+}
