@@ -16,8 +16,6 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <set>
-#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/FileUtils.h"
@@ -67,8 +65,13 @@ bool runCounts(const std::vector<std::string>& w, size_t from, GameRecord::RunCo
     return true;
 }
 
-void appendRuns(std::ostringstream& out, const GameRecord::RunCounts& runs) {
-    for (int64_t r : runs) out << ' ' << r;
+// A space and the number: the history is written at the end of every game, so its thousand lines
+// are put together without streams.
+void appendNumber(std::string& out, int64_t value) {
+    char digits[24];
+    digits[0] = ' ';
+    const auto end = std::to_chars(digits + 1, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -139,45 +142,52 @@ bool GameHistory::add(const GameRecord& game) {
 void GameHistory::trim() {
     if (games_.size() <= kKeepRecent) return;
     const size_t firstRecent = games_.size() - kKeepRecent;
-    std::set<size_t> kept;
-    for (size_t i : ScoreTable::best(games_, kKeepBest)) kept.insert(i);
-    std::vector<GameRecord> trimmed;
-    trimmed.reserve(kKeepRecent + kKeepBest);
+    std::vector<bool> keep(games_.size(), false);
+    for (size_t i = firstRecent; i < games_.size(); ++i) keep[i] = true;
+    for (size_t i : ScoreTable::best(games_, kKeepBest)) keep[i] = true;
+    // Compacted in place: at the end of a game usually one record goes.
+    size_t to = 0;
     for (size_t i = 0; i < games_.size(); ++i) {
-        const GameRecord& g = games_[i];
-        if (i >= firstRecent || kept.count(i)) {
-            trimmed.push_back(g);
+        if (keep[i]) {
+            if (to != i) games_[to] = games_[i];
+            ++to;
             continue;
         }
+        const GameRecord& g = games_[i];
         ++earlier_.games;
         earlier_.scoreSum += g.score;
         earlier_.seconds += g.seconds;
         earlier_.moves += g.moves;
         for (size_t k = 0; k < g.runs.size(); ++k) earlier_.runs[k] += g.runs[k];
     }
-    games_ = std::move(trimmed);
+    games_.resize(to);
 }
 
 std::string GameHistory::toText() const {
-    std::ostringstream out;
-    out << kHeader << '\n';
-    out << "earlier " << earlier_.games << ' ' << earlier_.scoreSum << ' ' << earlier_.seconds
-        << ' ' << earlier_.moves;
-    appendRuns(out, earlier_.runs);
-    out << '\n';
-    for (const GameRecord& g : games_) {
-        out << "game " << g.score << ' ' << g.finishedAt << ' ' << g.seconds << ' ' << g.moves
-            << ' ' << g.undos << ' ' << g.skin << ' ';
-        if (g.seed) {
-            out << *g.seed;
-        } else {
-            out << '-';
-        }
-        appendRuns(out, g.runs);
-        out << '\n';
+    std::string out = kHeader;
+    out.reserve(64 * (games_.size() + 3));
+    out += "\nearlier";
+    for (int64_t n : {earlier_.games, earlier_.scoreSum, earlier_.seconds, earlier_.moves}) {
+        appendNumber(out, n);
     }
-    out << "count " << games_.size() << '\n';
-    return out.str();
+    for (int64_t r : earlier_.runs) appendNumber(out, r);
+    for (const GameRecord& g : games_) {
+        out += "\ngame";
+        for (int64_t n : {int64_t{g.score}, g.finishedAt, int64_t{g.seconds}, int64_t{g.moves},
+                          int64_t{g.undos}, int64_t{g.skin}}) {
+            appendNumber(out, n);
+        }
+        if (g.seed) {
+            appendNumber(out, *g.seed);
+        } else {
+            out += " -";
+        }
+        for (int64_t r : g.runs) appendNumber(out, r);
+    }
+    out += "\ncount";
+    appendNumber(out, static_cast<int64_t>(games_.size()));
+    out += '\n';
+    return out;
 }
 
 bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& games,
