@@ -2,6 +2,8 @@
 // split by concern between game/ (the rules) and screens/ (bars and panels).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/base/Extent2.h"
@@ -10,9 +12,11 @@
 #include "engine/ui/CheckBox.h"
 #include "game/LineCell.h"
 #include "screens/AbstractScreen.h"
+#include "services/GameRecord.h"
 
 namespace kovrat {
 class Action;
+class Button;
 class Event;
 class EventListenerBack;
 class EventListenerTouchOneByOne;
@@ -136,6 +140,33 @@ public:
     kovrat::Layer* panelLayer = nullptr;  // the panel shown, pause or game-over; not owned
     bool pausePanelShown = false;         // the panel shown is the pause panel
 
+    // Seeded games and the record of each finished game
+    // The next new game is dealt from this seed, and uses it up; without one the deal draws
+    // from the random source as it stands.
+    static std::optional<uint32_t> nextSeed;
+    // The game in progress as its record will read: moves, undos, runs removed by length and the
+    // seed it was dealt from. Score, date, play time and skin are filled in at game over.
+    GameRecord tally;
+    // A new game's count starts; a seeded game seeds the random source, so its deal and every
+    // later draw follow from the seed.
+    void startTally();
+    // A move starts: counted, and the count before it kept for undo.
+    void countMove();
+    // Undo takes the move's counts back and counts itself; a seeded game's random source goes
+    // back too, so the same moves give the same game.
+    void undoTally();
+    // The count as the stored game keeps it, and read back on resume (a seeded game's random
+    // source is put where it was).
+    void storeTally();
+    void restoreTally();
+    // Game over: the finished game goes into the history (a game that ends again after an undo
+    // replaces its own record). True when it beat the best score stored before it.
+    bool recordFinishedGame(int bestBefore);
+    kovrat::Button* boardButton = nullptr;  // the game-over panel's; not owned
+    bool panelAside = false;                // the game-over panel is moved aside
+    // Moves the game-over panel aside to show the final board, or brings it back.
+    void clickBoard(kovrat::Ref* sender);
+
 protected:
     PlayScreen() = default;
 
@@ -153,6 +184,11 @@ private:
     void setPreviewBall(kovrat::Sprite* sprite, int colour);
     // A record entry as the board reads it: an entry that is not a map, or holds a state or
     // colour the game cannot have, reads as an empty cell.
+    // The new-best caption and its sparks on the game-over panel.
+    void showNewBest(kovrat::Layer* panel);
+    GameRecord undoTallyValue;
+    uint64_t undoDraws = 0;
+    bool gameRecorded = false;  // this game's record is in the history
     static void readRecordEntry(const kovrat::Variant& entry, int& num, int& type);
     // Shows a record entry on its cell, and lists the cell when it holds a preview ball.
     void restoreCell(LineCell* cell, const kovrat::Variant& entry);

@@ -45,6 +45,7 @@ bool PlayScreen::checkEat(LineCell* cell) {
     int j = 0;
     for (const std::vector<LineCell*>& run : runs) {
         if (run.size() < static_cast<size_t>(kRun)) continue;
+        tally.countRun(static_cast<int>(run.size()));
         for (LineCell* removed : run) {
             ++j;
             removed->effectDestroy();

@@ -39,6 +39,7 @@ void PlayScreen::storeGame() {
     SettingsStore* store = SettingsStore::getInstance();
     store->setStringForKey(kLoad, JSONUtils::gI()->JSONStringFromArray(saveCells));
     store->setIntegerForKey(kLoadTime, playTime);
+    storeTally();
     // The score's own flush writes the record and the clock with it: all three reach the disk
     // in one replacement of the file, so a crash cannot pair a score with another board.
     AppUtil::getInstance()->saveScore(score, kCurScore);
@@ -63,6 +64,7 @@ void PlayScreen::loadData() {
         std::string text = store->getStringForKey(kLoad, "");
         playTime = store->getIntegerForKey(kLoadTime, 0);
         if (text.empty()) return;
+        restoreTally();
         Variant stored = JSONUtils::gI()->valueFromString(text);
         // Valid JSON that is not a list (the game only writes lists) is as unreadable as
         // broken JSON.
@@ -79,4 +81,5 @@ void PlayScreen::loadData() {
     showScore();
     playTime = 0;
     canUndo = false;
+    startTally();
 }

@@ -65,6 +65,7 @@ void PlayScreen::touchCell(LineCell* cell) {
     sound->playSound("sound/move.wav");
     // The position before the move: the saved game and the undo point.
     storeGame();
+    countMove();
     canUndo = true;
     undoScore = score;
 

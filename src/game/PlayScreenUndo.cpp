@@ -7,6 +7,7 @@ using namespace kovrat;
 void PlayScreen::clickUndo(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
     if (!isPlaying || isPaused || !canUndo) return;
+    undoTally();
     selectedCell = nullptr;
     nextCells.clear();
     for (size_t i = 0; i < cells.size() && i < saveCells.size(); ++i) {

@@ -132,6 +132,16 @@ void GameHistory::load() {
 bool GameHistory::add(const GameRecord& game) {
     games_.push_back(game);
     trim();
+    return save();
+}
+
+bool GameHistory::replaceLast(const GameRecord& game) {
+    if (games_.empty()) return add(game);
+    games_.back() = game;
+    return save();
+}
+
+bool GameHistory::save() const {
     if (path_.empty()) {
         klog("GameHistory: no writable directory; the game is not kept");
         return false;

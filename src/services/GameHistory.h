@@ -39,6 +39,9 @@ public:
     // (and a log line) when the file could not be written; the game is kept in memory all the
     // same.
     bool add(const GameRecord& game);
+    // The last game again, as it ended after all (play went on after an undo at its end); the
+    // same as add on an empty history.
+    bool replaceLast(const GameRecord& game);
 
     // Oldest first: the last kKeepRecent games, and any older game still among the best kKeepBest.
     const std::vector<GameRecord>& games() const { return games_; }
@@ -59,6 +62,7 @@ public:
 private:
     void load();
     void trim();
+    bool save() const;
 
     std::string path_;
     std::vector<GameRecord> games_;
