@@ -1,9 +1,10 @@
-// Single instances that outlive a test: its metrics, sound switches and resume flag would leak
-// into the next one.
+// Single instances that outlive a test: its metrics, sound switches, resume flag, seed and game
+// history would leak into the next one.
 #pragma once
 
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
+#include "services/GameHistory.h"
 #include "services/SoundManager.h"
 
 namespace ktest {
@@ -16,6 +17,8 @@ struct FreshSingletons {
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
         PlayScreen::isLoad = false;
+        PlayScreen::nextSeed.reset();
+        GameHistory::destroyInstance();
     }
 };
 
