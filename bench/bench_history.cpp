@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/runtime/AtomicFile.h"
 #include "services/GameHistory.h"
 
 namespace {
@@ -42,7 +43,8 @@ void BM_BareAtomicWrite(benchmark::State& state) {
     const std::string text = fullHistory(dir).toText();
     const std::string path = dir + "/bare.txt";
     for (auto _ : state) {
-        if (!GameHistory::replaceFile(path, text)) state.SkipWithError("write failed");
+        const char* step = "";
+        if (kovrat::AtomicFile::replace(path, text, step) != 0) state.SkipWithError(step);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     std::filesystem::remove_all(dir);

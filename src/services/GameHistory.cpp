@@ -9,8 +9,7 @@
 // SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
 #include "services/GameHistory.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <stdio.h>
 
 #include <cerrno>
 #include <charconv>
@@ -18,6 +17,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/FileUtils.h"
 #include "services/ScoreTable.h"
 
@@ -72,21 +72,6 @@ void appendNumber(std::string& out, int64_t value) {
     digits[0] = ' ';
     const auto end = std::to_chars(digits + 1, digits + sizeof digits, value).ptr;
     out.append(digits, end);
-}
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -146,7 +131,13 @@ bool GameHistory::save() const {
         klog("GameHistory: no writable directory; the game is not kept");
         return false;
     }
-    return replaceFile(path_, toText());
+    const char* step = "";
+    const int error = AtomicFile::replace(path_, toText(), step);
+    if (error != 0) {
+        klog("GameHistory: cannot write %s (%s failed: %s)", path_.c_str(), step,
+             std::strerror(error));
+    }
+    return error == 0;
 }
 
 void GameHistory::trim() {
@@ -265,39 +256,4 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
         return false;
     }
     return true;
-}
-
-bool GameHistory::replaceFile(const std::string& path, const std::string& data) {
-    // The new contents become visible only through the rename, once they are on the disk, so a
-    // crash leaves the old file or the new one, never a mix.
-    const std::string tmp = path + ".tmp";
-    const char* step = "create";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0;
-    if (ok) {
-        step = "write";
-        ok = writeAll(fd, data);
-        if (ok) {
-            step = "sync";
-            ok = ::fsync(fd) == 0;
-        }
-        const int savedErrno = errno;
-        if (::close(fd) != 0 && ok) {
-            step = "close";
-            ok = false;
-        } else {
-            errno = savedErrno;
-        }
-    }
-    if (ok) {
-        step = "rename";
-        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    }
-    if (!ok) {
-        const int error = errno;
-        if (fd >= 0) ::unlink(tmp.c_str());
-        klog("GameHistory: cannot write %s (%s failed: %s)", path.c_str(), step,
-             std::strerror(error));
-    }
-    return ok;
 }

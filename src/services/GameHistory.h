@@ -54,11 +54,6 @@ public:
     static bool fromText(const std::string& text, std::vector<GameRecord>& games, Earlier& earlier,
                          std::string& why);
 
-    // Replaces the file at the path with the data as the settings store does: a temporary file
-    // next to it, written, synced, then renamed over it. False, with a log line naming the step
-    // that failed, when it could not.
-    static bool replaceFile(const std::string& path, const std::string& data);
-
 private:
     void load();
     void trim();

@@ -124,11 +124,13 @@ TEST(CommandLine, ReadsTheSeedAndTheScoresSwitches) {
     EXPECT_TRUE(scores.scores);
     EXPECT_TRUE(scores.json);
     EXPECT_EQ(scores.dataDir, "/tmp/k");
+    // --json alone asks for the same.
+    EXPECT_TRUE(CommandLine::parse({"--json"}).scores);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"},           {"--seed", "-1"},          {"--seed", "4294967296"},
         {"--seed", "12ab"},   {"--seed", ""},            {"--seed", "99999999999"},
-        {"--json"},           {"--scores", "--seed", "3"}, {"--scores=1"},
+        {"--json", "--seed=2"}, {"--scores", "--seed", "3"}, {"--scores=1"},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(CommandLine::parse(args).error.empty()) << args[0] << " " << args.back();

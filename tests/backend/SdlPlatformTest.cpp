@@ -45,10 +45,26 @@ SDL_Event window(Uint8 what) {
     e.window.event = what;
     return e;
 }
-SDL_Event key(SDL_Scancode code, Uint8 repeat = 0) {
+// The key code a US layout gives for the scan code (SDL's keymap needs a video driver).
+SDL_Keycode usKey(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return static_cast<SDL_Keycode>('a' + (code - SDL_SCANCODE_A));
+    switch (code) {
+        case SDL_SCANCODE_ESCAPE: return SDLK_ESCAPE;
+        case SDL_SCANCODE_RETURN: return SDLK_RETURN;
+        case SDL_SCANCODE_SPACE: return SDLK_SPACE;
+        case SDL_SCANCODE_TAB: return SDLK_TAB;
+        case SDL_SCANCODE_SLASH: return SDLK_SLASH;
+        case SDL_SCANCODE_7: return SDLK_7;
+        default: return SDL_SCANCODE_TO_KEYCODE(code);
+    }
+}
+SDL_Event key(SDL_Scancode code, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.scancode = code;
+    e.key.keysym.sym = usKey(code);
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat;
     return e;
 }
@@ -72,22 +88,27 @@ TEST(SdlInputTranslator, TurnsASessionOfEventsIntoTouchesAndAppEvents) {
         SDL_Event event;
         std::vector<Expected> expected;
     } steps[] = {
-        {mouseMotion(5, 5), {}},  // no button held
-        {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT), {}},
+        {mouseMotion(5, 5), {{Kind::MouseMoved, 0, 10, 10}}},  // no button held: hover
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT),
+         {{Kind::SecondaryClick, 0, 20, 40}}},
+        {mouseButton(SDL_MOUSEBUTTONUP, 10, 20, SDL_BUTTON_RIGHT), {}},
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_MIDDLE), {}},
         {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), {{Kind::TouchBegan, 0, 20, 40}}},
         {mouseMotion(15, 25), {{Kind::TouchMoved, 0, 30, 50}}},
-        {mouseMotion(16, 26, SDL_TOUCH_MOUSEID), {}},  // SDL's copy of a finger
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 15, 25, SDL_BUTTON_RIGHT), {}},  // while dragging
+        {mouseMotion(16, 26, SDL_TOUCH_MOUSEID), {}},                      // SDL's copy of a finger
         {mouseButton(SDL_MOUSEBUTTONUP, 17, 27), {{Kind::TouchEnded, 0, 34, 54}}},
         {mouseButton(SDL_MOUSEBUTTONUP, 17, 27), {}},  // a release without a press
-        {mouseMotion(18, 28), {}},
+        {mouseMotion(18, 28), {{Kind::MouseMoved, 0, 36, 56}}},
         {finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), {{Kind::TouchBegan, 7, 360, 320}}},
         {finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), {{Kind::TouchMoved, 7, 360, 640}}},
         {finger(SDL_FINGERUP, 7, 1.0f, 1.0f), {{Kind::TouchEnded, 7, 720, 1280}}},
         {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), {}},  // a copy of the mouse
-        {key(SDL_SCANCODE_ESCAPE), {{Kind::Back, 0, 0, 0}}},
+        {key(SDL_SCANCODE_ESCAPE), {{Kind::KeyDown, 0, 0, 0}}},
         {key(SDL_SCANCODE_AC_BACK), {{Kind::Back, 0, 0, 0}}},
-        {key(SDL_SCANCODE_ESCAPE, 1), {}},  // held down
-        {key(SDL_SCANCODE_A), {}},
+        {key(SDL_SCANCODE_AC_BACK, 1), {}},  // held down
+        {key(SDL_SCANCODE_A), {{Kind::KeyDown, 0, 0, 0}}},
+        {key(SDL_SCANCODE_CAPSLOCK), {}},  // no use to the game
         {window(SDL_WINDOWEVENT_SIZE_CHANGED), {{Kind::Resized, 0, 0, 0}}},
         {window(SDL_WINDOWEVENT_MINIMIZED), {{Kind::EnterBackground, 0, 0, 0}}},
         {window(SDL_WINDOWEVENT_HIDDEN), {}},  // already in the background
@@ -96,7 +117,7 @@ TEST(SdlInputTranslator, TurnsASessionOfEventsIntoTouchesAndAppEvents) {
         {mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1), {{Kind::TouchBegan, 0, 2, 2}}},
         {window(SDL_WINDOWEVENT_HIDDEN),
          {{Kind::TouchCancelled, 0, 0, 0}, {Kind::EnterBackground, 0, 0, 0}}},
-        {mouseMotion(3, 3), {}},  // the cancelled drag does not go on
+        {mouseMotion(3, 3), {{Kind::MouseMoved, 0, 6, 6}}},  // the cancelled drag does not go on
         {plain(SDL_APP_DIDENTERFOREGROUND), {{Kind::EnterForeground, 0, 0, 0}}},
         {plain(SDL_APP_WILLENTERBACKGROUND), {{Kind::EnterBackground, 0, 0, 0}}},
         {window(SDL_WINDOWEVENT_FOCUS_LOST), {}},
@@ -117,6 +138,49 @@ TEST(SdlInputTranslator, TurnsASessionOfEventsIntoTouchesAndAppEvents) {
         }
         ++index;
     }
+}
+
+TEST(SdlInputTranslator, KeysKeepTheirMeaningModifiersAndRepeat) {
+    SdlInputTranslator t;
+    struct Case {
+        SDL_Event event;
+        kovrat::Key key;
+        int mods;
+        bool repeat;
+    } cases[] = {
+        {key(SDL_SCANCODE_ESCAPE), kovrat::Key::Escape, 0, false},
+        {key(SDL_SCANCODE_RETURN), kovrat::Key::Return, 0, false},
+        {key(SDL_SCANCODE_KP_ENTER), kovrat::Key::Return, 0, false},
+        {key(SDL_SCANCODE_SPACE), kovrat::Key::Space, 0, false},
+        {key(SDL_SCANCODE_TAB, 0, KMOD_LSHIFT), kovrat::Key::Tab, kovrat::KEYMOD_SHIFT, false},
+        {key(SDL_SCANCODE_UP, 1), kovrat::Key::Up, 0, true},
+        {key(SDL_SCANCODE_LEFT), kovrat::Key::Left, 0, false},
+        {key(SDL_SCANCODE_Z, 0, KMOD_RCTRL), kovrat::keyOf('z'), kovrat::KEYMOD_CTRL, false},
+        {key(SDL_SCANCODE_Q, 0, KMOD_LCTRL | KMOD_LSHIFT), kovrat::keyOf('q'),
+         kovrat::KEYMOD_CTRL | kovrat::KEYMOD_SHIFT, false},
+        {key(SDL_SCANCODE_RETURN, 0, KMOD_LALT), kovrat::Key::Return, kovrat::KEYMOD_ALT, false},
+        {key(SDL_SCANCODE_SLASH, 0, KMOD_LSHIFT), kovrat::Key::Slash, kovrat::KEYMOD_SHIFT, false},
+        {key(SDL_SCANCODE_F1), kovrat::Key::F1, 0, false},
+        {key(SDL_SCANCODE_F11), kovrat::Key::F11, 0, false},
+        {key(SDL_SCANCODE_7), kovrat::keyOf('7'), 0, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        std::vector<InputEvent> out;
+        ASSERT_EQ(t.translate(c.event, out), 1) << "case " << index;
+        EXPECT_EQ(out[0].kind, Kind::KeyDown) << "case " << index;
+        EXPECT_EQ(out[0].key, c.key) << "case " << index;
+        EXPECT_EQ(out[0].mods, c.mods) << "case " << index;
+        EXPECT_EQ(out[0].repeat, c.repeat) << "case " << index;
+        ++index;
+    }
+    // A layout where the key with the Q engraving sends 'a' gives 'a'.
+    SDL_Event remapped = key(SDL_SCANCODE_Q);
+    remapped.key.keysym.sym = SDLK_a;
+    std::vector<InputEvent> out;
+    t.translate(remapped, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].key, kovrat::keyOf('a'));
 }
 
 TEST(SdlPlatform, WindowFitsTheDisplayKeepingItsShape) {
@@ -204,7 +268,8 @@ TEST_F(SdlWindowTest, DummyWindowDrawsAndHandsOutQueuedEventsInOrder) {
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].kind, Kind::TouchBegan);
     EXPECT_FLOAT_EQ(out[0].x, 3.0f);
-    EXPECT_EQ(out[1].kind, Kind::Back);
+    EXPECT_EQ(out[1].kind, Kind::KeyDown);
+    EXPECT_EQ(out[1].key, kovrat::Key::Escape);
     EXPECT_EQ(out[2].kind, Kind::Quit);
 
     const double t0 = p.now();

@@ -79,7 +79,9 @@ TEST(GameHistory, EveryFieldSurvivesARestart) {
     EXPECT_FALSE(games[1].seed.has_value());
     // Its own file, replaced whole: nothing half-written is left beside it.
     EXPECT_TRUE(exists(h.dataDir() + "games.txt"));
-    EXPECT_FALSE(exists(h.dataDir() + "games.txt.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(h.dataDir())) {
+        EXPECT_EQ(entry.path().filename().string().rfind("games.txt.tmp", 0), std::string::npos);
+    }
     GameHistory::destroyInstance();
 }
 

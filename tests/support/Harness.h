@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ namespace ktest {
 class Harness {
 public:
     explicit Harness(int widthPx = 720, int heightPx = 1280, uint32_t seed = 1);
+    // On a data directory of the caller's, which stays when the harness goes.
+    Harness(int widthPx, int heightPx, uint32_t seed, const std::string& dataDir);
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -48,6 +51,14 @@ public:
     void tapNode(const kovrat::Node* node);
     // The phone's back key (Escape on a desktop) is pressed, and one frame passes.
     void pressBack();
+    // A key is pressed (with the KEYMOD_* bits given), and one frame passes.
+    void pressKey(kovrat::Key key, int mods = kovrat::KEYMOD_NONE);
+    // Keys one after another, each with its frame: "press Down Down Return".
+    void pressKeys(std::initializer_list<kovrat::Key> keys);
+    // The mouse pointer moves there with no button held (design units), and one frame passes.
+    void hover(float x, float y);
+    // The right mouse button is pressed there, and one frame passes.
+    void rightClick(float x, float y);
 
     // Runs frames at the animation interval for this much time (rounded to whole frames).
     void advance(double seconds);
@@ -73,6 +84,7 @@ private:
     std::unique_ptr<kovrat::HeadlessEngine> engine_;
     int width_, height_;
     std::string dataDir_;
+    bool ownsDataDir_ = true;
     std::vector<std::string> log_;
 };
 

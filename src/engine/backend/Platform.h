@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/Keys.h"
+
 namespace kovrat {
 
 class Renderer;
@@ -21,6 +23,9 @@ struct InputEvent {
         EnterForeground,  // restored
         Back,             // the phone's back key; Escape on the desktop
         Resized,          // x and y carry the new view size in pixels
+        KeyDown,          // key, mods and repeat say which; Escape also counts as Back
+        MouseMoved,       // the pointer moved with no button held (hover); x, y as for touches
+        SecondaryClick,   // the right mouse button was pressed at x, y
     };
     Kind kind = Kind::Quit;
     int touchId = 0;
@@ -28,6 +33,10 @@ struct InputEvent {
     // corner.
     float x = 0.0f;
     float y = 0.0f;
+    // KeyDown only.
+    Key key = Key::None;
+    int mods = KEYMOD_NONE;
+    bool repeat = false;  // the key is held and the system repeats it
 };
 
 class AudioDevice {

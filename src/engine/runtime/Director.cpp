@@ -257,6 +257,18 @@ void Director::handleInput(const InputEvent& e) {
         case InputEvent::Kind::Back:
             d->backPressed();
             break;
+        case InputEvent::Kind::KeyDown: {
+            KeyEvent key{e.key, e.mods, e.repeat};
+            // Escape is the desktop's back key unless a screen wants it for itself.
+            if (!d->keyPressed(key) && e.key == Key::Escape && !e.repeat) d->backPressed();
+            break;
+        }
+        case InputEvent::Kind::MouseMoved:
+            d->mouseMoved(p);
+            break;
+        case InputEvent::Kind::SecondaryClick:
+            d->secondaryClick(p);
+            break;
         default:
             break;
     }

@@ -23,6 +23,20 @@ EventListenerBack* EventListenerBack::create(std::function<void()> onBack) {
     return l;
 }
 
+EventListenerKeyboard* EventListenerKeyboard::create(
+    std::function<bool(const KeyEvent&)> onKeyPressed) {
+    auto* l = new EventListenerKeyboard();
+    l->onKeyPressed = std::move(onKeyPressed);
+    l->autorelease();
+    return l;
+}
+
+EventListenerMouse* EventListenerMouse::create() {
+    auto* l = new EventListenerMouse();
+    l->autorelease();
+    return l;
+}
+
 EventDispatcher* EventDispatcher::getInstance() {
     static EventDispatcher dispatcher;
     return &dispatcher;
@@ -217,6 +231,39 @@ bool EventDispatcher::backPressed() {
     if (l->onBack) l->onBack();
     top->release();
     return true;
+}
+
+template <typename L, typename F>
+static bool askInTurn(const std::vector<EventListener*>& ordered, F&& ask) {
+    // Held while asked: a handler may remove its own listener, or the node that owns it.
+    for (EventListener* l : ordered) l->retain();
+    bool taken = false;
+    for (EventListener* base : ordered) {
+        if (!taken && base->isEnabled() && base->getNode()) taken = ask(static_cast<L*>(base));
+        base->release();
+    }
+    return taken;
+}
+
+bool EventDispatcher::keyPressed(const KeyEvent& key) {
+    return askInTurn<EventListenerKeyboard>(
+        orderedFor(static_cast<int>(EventListener::Kind::Keyboard)),
+        [&](EventListenerKeyboard* l) { return l->onKeyPressed && l->onKeyPressed(key); });
+}
+
+void EventDispatcher::mouseMoved(const Point2& location) {
+    askInTurn<EventListenerMouse>(orderedFor(static_cast<int>(EventListener::Kind::Mouse)),
+                                  [&](EventListenerMouse* l) {
+                                      if (l->onMouseMove) l->onMouseMove(location);
+                                      return false;
+                                  });
+}
+
+bool EventDispatcher::secondaryClick(const Point2& location) {
+    return askInTurn<EventListenerMouse>(
+        orderedFor(static_cast<int>(EventListener::Kind::Mouse)), [&](EventListenerMouse* l) {
+            return l->onSecondaryClick && l->onSecondaryClick(location);
+        });
 }
 
 }  // namespace kovrat

@@ -1,10 +1,12 @@
-// Hands touches and the back key to the listeners of the running scene, topmost drawn first.
+// Hands touches, keys, the pointer and the back key to the listeners of the running scene, topmost
+// drawn first.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
 #include "engine/base/Point2.h"
+#include "engine/runtime/Keys.h"
 
 namespace kovrat {
 
@@ -33,6 +35,11 @@ public:
     void touchCancelled(int id, const Point2& location);
     // True when a listener took the key.
     bool backPressed();
+    // True when a keyboard listener took the key.
+    bool keyPressed(const KeyEvent& key);
+    void mouseMoved(const Point2& location);
+    // True when a mouse listener took the click.
+    bool secondaryClick(const Point2& location);
 
 private:
     std::vector<EventListener*> orderedFor(int kind) const;

@@ -1,12 +1,16 @@
 // Listeners attached to nodes. Touches go one by one: a listener claims a touch by returning true
 // from onTouchBegan and then gets its moves and its end; a swallowing listener keeps a claimed
-// touch from the listeners below it. The back key goes to the topmost back listener.
+// touch from the listeners below it. The back key goes to the topmost back listener; a key press
+// goes to the keyboard listeners, topmost first, until one takes it; the pointer's hover goes to
+// every mouse listener and a right click to the topmost one that takes it.
 #pragma once
 
 #include <functional>
 #include <set>
 
+#include "engine/base/Point2.h"
 #include "engine/base/Ref.h"
+#include "engine/runtime/Keys.h"
 
 namespace kovrat {
 
@@ -16,7 +20,7 @@ class Event;
 
 class EventListener : public Ref {
 public:
-    enum class Kind { TouchOneByOne, Back };
+    enum class Kind { TouchOneByOne, Back, Keyboard, Mouse };
 
     Kind getKind() const { return kind_; }
     Node* getNode() const { return node_; }
@@ -60,6 +64,30 @@ public:
 
 private:
     EventListenerBack() : EventListener(Kind::Back) {}
+};
+
+class EventListenerKeyboard : public EventListener {
+public:
+    static EventListenerKeyboard* create(std::function<bool(const KeyEvent&)> onKeyPressed);
+    // True when the key was taken; the listeners below are not asked then.
+    std::function<bool(const KeyEvent&)> onKeyPressed;
+
+private:
+    EventListenerKeyboard() : EventListener(Kind::Keyboard) {}
+};
+
+// The pointer of a mouse, apart from its left button (which is a touch). Points are in design
+// units of the world.
+class EventListenerMouse : public EventListener {
+public:
+    static EventListenerMouse* create();
+    // The pointer moved with no button held; every mouse listener hears it.
+    std::function<void(const Point2&)> onMouseMove;
+    // The right button went down; true when taken, and the listeners below are not asked then.
+    std::function<bool(const Point2&)> onSecondaryClick;
+
+private:
+    EventListenerMouse() : EventListener(Kind::Mouse) {}
 };
 
 }  // namespace kovrat

@@ -112,6 +112,15 @@ void HeadlessPlatform::pushTouch(InputEvent::Kind kind, float x, float y, int to
     queue_.push_back(e);
 }
 
+void HeadlessPlatform::pushKey(Key key, int mods, bool repeat) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::KeyDown;
+    e.key = key;
+    e.mods = mods;
+    e.repeat = repeat;
+    queue_.push_back(e);
+}
+
 void HeadlessPlatform::flush() {
     if (sdlRenderer_) SDL_RenderFlush(sdlRenderer_);
 }

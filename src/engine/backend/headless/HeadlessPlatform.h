@@ -75,6 +75,8 @@ public:
     void pushEvent(const InputEvent& event) { queue_.push_back(event); }
     // A touch at window pixel (x, y).
     void pushTouch(InputEvent::Kind kind, float x, float y, int touchId = 0);
+    // A key goes down (KEYMOD_* bits held with it).
+    void pushKey(Key key, int mods = KEYMOD_NONE, bool repeat = false);
 
     int presentedFrames() const { return presentedFrames_; }
     int waitCalls() const { return waitCalls_; }

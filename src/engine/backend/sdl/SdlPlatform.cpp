@@ -14,6 +14,58 @@ namespace kovrat {
 
 // ---- input ----
 
+Key SdlInputTranslator::keyFor(int sym) {
+    if ((sym >= 'a' && sym <= 'z') || (sym >= '0' && sym <= '9')) return static_cast<Key>(sym);
+    switch (sym) {
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_SLASH:
+            return Key::Slash;
+        case SDLK_QUESTION:
+            return Key::Question;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        default:
+            break;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (sym - SDLK_F1));
+    return Key::None;
+}
+
+int SdlInputTranslator::modsFor(int sdlMod) {
+    int mods = KEYMOD_NONE;
+    if (sdlMod & KMOD_SHIFT) mods |= KEYMOD_SHIFT;
+    if (sdlMod & KMOD_CTRL) mods |= KEYMOD_CTRL;
+    if (sdlMod & KMOD_ALT) mods |= KEYMOD_ALT;
+    if (sdlMod & KMOD_GUI) mods |= KEYMOD_GUI;
+    return mods;
+}
+
 void SdlInputTranslator::setGeometry(int windowW, int windowH, int outputW, int outputH) {
     pointScaleX_ = windowW > 0 ? static_cast<float>(outputW) / static_cast<float>(windowW) : 1.0f;
     pointScaleY_ = windowH > 0 ? static_cast<float>(outputH) / static_cast<float>(windowH) : 1.0f;
@@ -43,8 +95,15 @@ bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches already arrive as finger events; SDL's mouse copies of them would double.
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
-                return false;
+            if (event.button.which == SDL_TOUCH_MOUSEID) return false;
+            if (event.button.button == SDL_BUTTON_RIGHT && event.type == SDL_MOUSEBUTTONDOWN &&
+                !mouseDown_) {
+                out.kind = InputEvent::Kind::SecondaryClick;
+                out.x = static_cast<float>(event.button.x) * pointScaleX_;
+                out.y = static_cast<float>(event.button.y) * pointScaleY_;
+                return true;
+            }
+            if (event.button.button != SDL_BUTTON_LEFT) return false;
             if ((event.type == SDL_MOUSEBUTTONDOWN) == mouseDown_) return false;
             mouseDown_ = event.type == SDL_MOUSEBUTTONDOWN;
             out.kind = mouseDown_ ? InputEvent::Kind::TouchBegan : InputEvent::Kind::TouchEnded;
@@ -52,8 +111,9 @@ bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
             out.y = static_cast<float>(event.button.y) * pointScaleY_;
             return true;
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return false;
-            out.kind = InputEvent::Kind::TouchMoved;
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+            // Without a button held the pointer only hovers.
+            out.kind = mouseDown_ ? InputEvent::Kind::TouchMoved : InputEvent::Kind::MouseMoved;
             out.x = static_cast<float>(event.motion.x) * pointScaleX_;
             out.y = static_cast<float>(event.motion.y) * pointScaleY_;
             return true;
@@ -75,11 +135,16 @@ bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
         case SDL_APP_DIDENTERFOREGROUND:
             return setBackground(event.type == SDL_APP_WILLENTERBACKGROUND, out);
         case SDL_KEYDOWN:
-            if (event.key.repeat) return false;
-            if (event.key.keysym.scancode != SDL_SCANCODE_ESCAPE &&
-                event.key.keysym.scancode != SDL_SCANCODE_AC_BACK)
-                return false;
-            out.kind = InputEvent::Kind::Back;
+            if (event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                if (event.key.repeat) return false;
+                out.kind = InputEvent::Kind::Back;
+                return true;
+            }
+            out.key = keyFor(event.key.keysym.sym);
+            if (out.key == Key::None) return false;
+            out.kind = InputEvent::Kind::KeyDown;
+            out.mods = modsFor(event.key.keysym.mod);
+            out.repeat = event.key.repeat != 0;
             return true;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {

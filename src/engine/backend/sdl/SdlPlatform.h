@@ -30,6 +30,11 @@ public:
     // Returns how many were appended.
     int translate(const SDL_Event& event, std::vector<InputEvent>& out);
 
+    // An SDL key code (layout-aware) as the engine's key; Key::None for keys the game has no use
+    // for. SDL's modifier bits as the engine's.
+    static Key keyFor(int sdlKeycode);
+    static int modsFor(int sdlMod);
+
 private:
     bool translateOne(const SDL_Event& event, InputEvent& out);
     // The first request to quit; false for any that follows.
