@@ -69,8 +69,9 @@ Node* ScoreChart::createScores(const std::vector<int>& scores, int bestBefore, f
         best = std::max(best, scores[i]);
         // The running best: a step over each bar, and a riser where it went up.
         if (best > 0) {
-            box(chart, kBestColour, x, heightOf(best) - kBestThickness / 2, slot, kBestThickness,
-                kBest, index, 2);
+            // A unit longer than the slot, so the steps join without a seam.
+            box(chart, kBestColour, x, heightOf(best) - kBestThickness / 2, slot + 1,
+                kBestThickness, kBest, index, 2);
         }
         if (best > before && i > 0 && before > 0) {
             box(chart, kBestColour, x - kBestThickness / 2, heightOf(before), kBestThickness,

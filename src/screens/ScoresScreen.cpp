@@ -33,7 +33,7 @@ const Color3B kSeedColour(255, 214, 120);
 const Color4B kMarkColour(255, 170, 60, 70);
 
 // Table columns: the x of each and how the text hangs from it.
-constexpr float kRankX = 30, kScoreX = 185, kDateX = 205, kTimeX = 395, kSeedX = 535;
+constexpr float kRankX = 30, kScoreX = 195, kDateX = 215, kTimeX = 405, kSeedX = 545;
 constexpr float kHeaderY = 1110, kFirstRowY = 1065, kRowStep = 42;
 constexpr float kRowScale = 0.5f, kCaptionScale = 0.34f, kStatScale = 0.45f;
 
@@ -126,7 +126,7 @@ void ScoresScreen::build() {
     const GameHistory* history = GameHistory::getInstance();
     const std::vector<GameRecord>& games = history->games();
     const std::vector<size_t> best = ScoreTable::best(games);
-    caption(content, "RANK", kRankX, kHeaderY);
+    // The rank column needs no heading: its numbers are 1 to 10.
     caption(content, "SCORE", kScoreX, kHeaderY, 1);
     caption(content, "DATE", kDateX, kHeaderY);
     caption(content, "TIME", kTimeX, kHeaderY);
