@@ -9,6 +9,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +31,17 @@ AbstractScreen* AbstractScreen::gCI() { return curInstance; }
 void AbstractScreen::onEnter() {
     Layer::onEnter();
     curInstance = this;
+}
+
+void AbstractScreen::onLetter(Node* node, char letter, std::function<void()> action) {
+    const Key key = keyOf(letter);
+    auto* listener =
+        EventListenerKeyboard::create([key, action = std::move(action)](const KeyEvent& k) {
+            if (k.key != key || !k.plain() || k.repeat) return false;
+            action();
+            return true;
+        });
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, node);
 }
 
 std::string AbstractScreen::storeWebLink(const std::string& appId) {

@@ -85,6 +85,7 @@ bool MenuScreen::init() {
     // screen's, so the five buttons above keep their places.
     const float exitLeft = vw / 2 - exit->getBoundingBox().size.width / 2;
     button(kScores, exitLeft / 2, 240 * sy, centre, &MenuScreen::clickScores);
+    AbstractScreen::onLetter(this, 't', [this] { clickScores(nullptr); });
     return true;
 }
 
