@@ -24,7 +24,6 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0f / 60);
     director->runWithScene(MenuScreen::createScene());
     if (startSeed_) {
-        PlayScreen::isLoad = false;
         PlayScreen::nextSeed = startSeed_;
         director->pushScene(PlayScreen::createScene());
     }

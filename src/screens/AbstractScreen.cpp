@@ -19,19 +19,7 @@
 
 using namespace kovrat;
 
-AbstractScreen* AbstractScreen::curInstance = nullptr;
-
-AbstractScreen::~AbstractScreen() {
-    // A screen that is gone must not stay reachable as the current one.
-    if (curInstance == this) curInstance = nullptr;
-}
-
-AbstractScreen* AbstractScreen::gCI() { return curInstance; }
-
-void AbstractScreen::onEnter() {
-    Layer::onEnter();
-    curInstance = this;
-}
+AbstractScreen::~AbstractScreen() = default;
 
 void AbstractScreen::onLetter(Node* node, char letter, std::function<void()> action) {
     const Key key = keyOf(letter);

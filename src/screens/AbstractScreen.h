@@ -11,11 +11,6 @@ class AbstractScreen : public kovrat::Layer {
 public:
     ~AbstractScreen() override;
 
-    // The screen whose onEnter ran last (not owned; cleared when that screen goes).
-    static AbstractScreen* gCI();
-
-    void onEnter() override;
-
     // Calls `action` when the letter is pressed alone (Shift aside, no repeat) while `node` is in
     // the running scene; the listener goes with the node.
     static void onLetter(kovrat::Node* node, char letter, std::function<void()> action);
@@ -39,7 +34,4 @@ protected:
     AbstractScreen() = default;
 
     std::string sharePhotoPath;
-
-private:
-    static AbstractScreen* curInstance;
 };

@@ -53,7 +53,7 @@ void PlayScreen::closePanel() {
     }
     pausePanelShown = false;
     boardButton = nullptr;
-    panelAside = false;
+    panelAside_ = false;
 }
 
 void PlayScreen::initMenuComponent() {
@@ -100,17 +100,24 @@ void PlayScreen::initMenuComponent() {
 
 void PlayScreen::clickResume(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    isPaused = false;
-    isPlaying = true;
+    command(Command::of(Command::Kind::Resume));
+}
+
+// A ball that was on its way when the game was paused keeps the board closed until it arrives.
+void PlayScreen::resume() {
+    paused_ = false;
     closePanel();
 }
 
 void PlayScreen::clickNewGame(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    isPaused = false;
-    isPlaying = true;
+    command(Command::of(Command::Kind::NewGame));
+}
+
+void PlayScreen::newGame() {
+    paused_ = false;
     // A fresh record, score and clock, then a new deal: one write.
-    PlayScreen::isLoad = false;
+    resume_ = false;
     {
         SettingsStore::Batch batch;
         loadData();
@@ -121,10 +128,8 @@ void PlayScreen::clickNewGame(Ref*) {
 
 void PlayScreen::clickShare(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    isPaused = false;
-    isPlaying = true;
-    // Closed first, so the picture shows the board without the panel.
-    closePanel();
+    // The panel is closed first, so the picture shows the board without it.
+    command(Command::of(Command::Kind::Resume));
     shareFbTakeScreen();
 }
 
@@ -155,6 +160,7 @@ void PlayScreen::clickBack(Ref*) {
 
 void PlayScreen::initGameOver() {
     AppUtil* util = AppUtil::getInstance();
+    const int score = game_.position().score;
     const int bestBefore = util->getHighScore("KEY_HIGHSCORE", 0);
     {
         // Best score, stored game and current score change together.
@@ -173,8 +179,7 @@ void PlayScreen::initGameOver() {
     // takes its place, or the player would be left with a full board and no result.
     if (pausePanelShown) {
         closePanel();
-        isPaused = false;
-        isPlaying = true;
+        paused_ = false;
     }
     if (panelLayer) return;
     Layer* panel = createPanelFrame();
@@ -217,14 +222,14 @@ void PlayScreen::initGameOver() {
     // The board button, in the corner beside the title, stays in sight when the panel is aside.
     boardButton = addButton(panel, "res/btn_board.png", 622, 742, [this](Ref* s) { clickBoard(s); });
     boardButton->setScale(0.8f);
-    panelAside = false;
-    if (tally.seed) {
-        if (Label* seed = Label::createWithBMFont("fonts/font_digital.fnt",
-                                                  "SEED " + std::to_string(*tally.seed))) {
-            seed->setPosition(340, 62);
-            seed->setScale(0.42f);
-            seed->setColor(Color3B(255, 214, 120));
-            panel->addChild(seed, 0);
+    panelAside_ = false;
+    if (const std::optional<uint32_t>& seed = tally_.record().seed) {
+        if (Label* label = Label::createWithBMFont("fonts/font_digital.fnt",
+                                                   "SEED " + std::to_string(*seed))) {
+            label->setPosition(340, 62);
+            label->setScale(0.42f);
+            label->setColor(Color3B(255, 214, 120));
+            panel->addChild(label, 0);
         }
     }
     if (newBest) showNewBest(panel);
@@ -246,13 +251,17 @@ void PlayScreen::showNewBest(Layer* panel) {
 
 void PlayScreen::clickBoard(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    if (!panelLayer || pausePanelShown) return;
-    panelAside = !panelAside;
-    // Aside, only the panel's top strip (the title and this button) stays above the bottom edge.
+    command(Command::of(Command::Kind::PanelAside));
+}
+
+void PlayScreen::movePanelAside() {
+    panelAside_ = !panelAside_;
+    // Aside, only the panel's top strip (the title and the board button) stays above the bottom
+    // edge.
     const float shown = visibleSize.height / 2 + 50 * AppUtil::scaleY;
     const float strip = 145 * panelLayer->getScaleY();
     const float aside = strip - kPanelHeight / 2 * panelLayer->getScaleY();
     panelLayer->stopAllActions();
     panelLayer->runAction(
-        MoveTo::create(0.25f, Point2(visibleSize.width / 2, panelAside ? aside : shown)));
+        MoveTo::create(0.25f, Point2(visibleSize.width / 2, panelAside_ ? aside : shown)));
 }

@@ -82,13 +82,11 @@ Scene* ScoresScreen::createScene() {
 ScoresScreen::~ScoresScreen() {
     if (backListener) EventDispatcher::getInstance()->removeEventListener(backListener);
     safeRelease(backListener);
-    if (AppUtil::curScreen == this) AppUtil::curScreen = nullptr;
 }
 
 bool ScoresScreen::init() {
     AppUtil::getInstance();
     if (!AbstractScreen::init()) return false;
-    AppUtil::curScreen = this;
     const Extent2 visible = Director::getInstance()->getVisibleSize();
 
     Sprite* background = Sprite::create("res/bg.png");
@@ -104,7 +102,6 @@ bool ScoresScreen::init() {
 
 void ScoresScreen::onEnter() {
     AbstractScreen::onEnter();
-    AppUtil::curScreen = this;
     build();
 }
 
@@ -216,7 +213,6 @@ void ScoresScreen::build() {
 
 void ScoresScreen::clickDaily(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
-    PlayScreen::isLoad = false;
     PlayScreen::nextSeed = ScoreTable::dailySeed(std::time(nullptr));
     Director::getInstance()->pushScene(TransitionSlideInR::create(0.2f, PlayScreen::createScene()));
 }

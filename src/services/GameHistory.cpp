@@ -18,6 +18,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/runtime/AtomicFile.h"
+#include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/FileUtils.h"
 #include "services/ScoreTable.h"
 
@@ -79,7 +80,16 @@ void appendNumber(std::string& out, int64_t value) {
 GameHistory* GameHistory::getInstance() {
     std::unique_ptr<GameHistory>& slot = instanceSlot();
     const std::string path = historyPath();
-    if (!slot || slot->path() != path) slot = std::make_unique<GameHistory>(path);
+    if (!slot || slot->path() != path) {
+        // As with the settings, only the copy of the game that holds the folder writes the
+        // history (two copies would each replace the other's games), and it alone may clear away
+        // what a write cut short left.
+        const bool otherCopy = !path.empty() && SettingsStore::getInstance()->getSaveState().problem ==
+                                                    SettingsStore::Problem::OtherCopy;
+        if (!path.empty() && !otherCopy) AtomicFile::removeStaleTemporaries(path);
+        slot = std::make_unique<GameHistory>(path);
+        slot->otherCopy_ = otherCopy;
+    }
     return slot.get();
 }
 
@@ -129,6 +139,10 @@ bool GameHistory::replaceLast(const GameRecord& game) {
 bool GameHistory::save() const {
     if (path_.empty()) {
         klog("GameHistory: no writable directory; the game is not kept");
+        return false;
+    }
+    if (otherCopy_) {
+        klog("GameHistory: another copy of the game is using the folder; the game is not kept");
         return false;
     }
     const char* step = "";

@@ -60,6 +60,7 @@ private:
     bool save() const;
 
     std::string path_;
+    bool otherCopy_ = false;  // another copy of the game holds the folder: nothing is written
     std::vector<GameRecord> games_;
     Earlier earlier_;
 };

@@ -38,12 +38,12 @@ protected:
         p.boards.push_back(board());
         Bot bot(7);
         for (int i = 0; i < moves && !screen->isBoardFull(); ++i) {
-            BotMove m = bot.pick(screen);
+            BotMove m = bot.pick(probe.game());
             if (m.steps == 0) break;
             play(m);
             p.moves.push_back(m);
             p.boards.push_back(board());
-            p.scores.push_back(screen->score);
+            p.scores.push_back(probe.score());
         }
         return p;
     }
@@ -59,7 +59,7 @@ TEST_F(SeededGame, TheSameSeedAndMovesGiveTheSameGame) {
     const Played again = playSeeded(20261224, 20);
     EXPECT_EQ(again.boards, first.boards);
     EXPECT_EQ(again.scores, first.scores);
-    EXPECT_EQ(screen->tally.seed, std::optional<uint32_t>(20261224u));
+    EXPECT_EQ(probe.tally().seed, std::optional<uint32_t>(20261224u));
     // Another seed, another deal.
     newSeededGame(20261225);
     EXPECT_NE(board(), first.boards[0]);
@@ -73,16 +73,16 @@ TEST_F(SeededGame, UndoIsCountedAndTheMoveMadeAgainGivesTheSameTurn) {
     // A different last move, taken back, then the game's own last move.
     const BotMove last = first.moves.back();
     Bot other(1234);
-    BotMove detour = other.pick(screen);
+    BotMove detour = other.pick(probe.game());
     ASSERT_NE(detour.steps, 0);
     play(detour);
     screen->clickUndo(nullptr);
     EXPECT_EQ(board(), first.boards[first.boards.size() - 2]);
     play(last);
     EXPECT_EQ(board(), first.boards.back());
-    EXPECT_EQ(screen->score, first.scores.back());
-    EXPECT_EQ(screen->tally.undos, 1);
-    EXPECT_EQ(screen->tally.moves, 12);
+    EXPECT_EQ(probe.score(), first.scores.back());
+    EXPECT_EQ(probe.tally().undos, 1);
+    EXPECT_EQ(probe.tally().moves, 12);
 }
 
 TEST_F(SeededGame, AResumedSeededGameGoesOnAsIfNeverLeft) {
@@ -97,8 +97,8 @@ TEST_F(SeededGame, AResumedSeededGameGoesOnAsIfNeverLeft) {
     Random::seed(777);
     enter(true);
     ASSERT_EQ(board(), first.boards[7]);
-    EXPECT_EQ(screen->tally.seed, std::optional<uint32_t>(4242u));
-    EXPECT_EQ(screen->tally.moves, 7);
+    EXPECT_EQ(probe.tally().seed, std::optional<uint32_t>(4242u));
+    EXPECT_EQ(probe.tally().moves, 7);
     for (size_t i = 7; i < first.moves.size(); ++i) {
         play(first.moves[i]);
         EXPECT_EQ(board(), first.boards[i + 1]) << "after move " << i + 1;
@@ -107,24 +107,24 @@ TEST_F(SeededGame, AResumedSeededGameGoesOnAsIfNeverLeft) {
 
 TEST_F(SeededGame, MovesAndRunsAreCountedAsPlayed) {
     enter(false);
-    EXPECT_FALSE(screen->tally.seed.has_value());
+    EXPECT_FALSE(probe.tally().seed.has_value());
     // A run of five, then a run of six crossing nothing, then a move that removes nothing.
     setBoard({"2222.2...", "", "", "333.33..1"});
     move(0, 5, 0, 4);
-    EXPECT_EQ(screen->tally.runs, (GameRecord::RunCounts{1, 0, 0, 0, 0}));
+    EXPECT_EQ(probe.tally().runs, (GameRecord::RunCounts{1, 0, 0, 0, 0}));
     move(3, 8, 2, 8);
     setBoard({"", "", "", "333.33..3"});
     move(3, 8, 3, 3);
-    EXPECT_EQ(screen->tally.runs, (GameRecord::RunCounts{1, 1, 0, 0, 0}));
-    EXPECT_EQ(screen->tally.moves, 3);
-    EXPECT_EQ(screen->tally.lines(), 2);
-    EXPECT_EQ(screen->tally.longestRun(), 6);
-    EXPECT_EQ(screen->tally.undos, 0);
+    EXPECT_EQ(probe.tally().runs, (GameRecord::RunCounts{1, 1, 0, 0, 0}));
+    EXPECT_EQ(probe.tally().moves, 3);
+    EXPECT_EQ(probe.tally().lines(), 2);
+    EXPECT_EQ(probe.tally().longestRun(), 6);
+    EXPECT_EQ(probe.tally().undos, 0);
     // Undo takes the move's count back and counts itself.
     setBoard({"1"});
     move(0, 0, 1, 0);
-    EXPECT_EQ(screen->tally.moves, 4);
+    EXPECT_EQ(probe.tally().moves, 4);
     screen->clickUndo(nullptr);
-    EXPECT_EQ(screen->tally.moves, 3);
-    EXPECT_EQ(screen->tally.undos, 1);
+    EXPECT_EQ(probe.tally().moves, 3);
+    EXPECT_EQ(probe.tally().undos, 1);
 }

@@ -43,16 +43,16 @@ Node* childNamed(Node* parent, const std::string& name) {
 // What a press of the menu button did: a click, and the game stands still.
 void expectPausedWithAClick(const ktest::Harness& h, const PlayScreen* p) {
     EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
-    EXPECT_TRUE(p->isPaused);
-    EXPECT_FALSE(p->isPlaying);
+    EXPECT_TRUE(probeOf(p).paused());
+    EXPECT_FALSE(probeOf(p).takesInput());
 }
 
 // What new game on a panel did: the panel is gone and a fresh deal is being played.
 void expectNewGameStarted(const PlayScreen* p) {
-    EXPECT_EQ(p->panelLayer, nullptr);
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_TRUE(p->isPlaying);
-    EXPECT_EQ(p->scoreLabel->getString(), "00000");
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_TRUE(probeOf(p).takesInput());
+    EXPECT_EQ(probeOf(p).scoreLabel()->getString(), "00000");
     EXPECT_EQ(ballsOn(p), 6);
 }
 
@@ -65,27 +65,27 @@ TEST_F(ScreenTest, PausePanelStopsTheGameAndResumeGivesItBack) {
     h.clearSounds();
     tapButton("res/btn_menu1.png");
     expectPausedWithAClick(h, p);
-    ASSERT_NE(p->panelLayer, nullptr);
-    EXPECT_EQ(p->panelLayer->getLocalZOrder(), 1000);
+    ASSERT_NE(probeOf(p).panel(), nullptr);
+    EXPECT_EQ(probeOf(p).panel()->getLocalZOrder(), 1000);
 
     // The board refuses touches (the panel's blocker takes them first in any case) and the
     // clock stands while paused.
-    int time = p->playTime;
+    int time = probeOf(p).playTime();
     Touch touch;
     EXPECT_FALSE(p->onTouchBegan(&touch, nullptr));
     tapCell(0);  // under the panel, away from its buttons
-    EXPECT_EQ(p->selectedCell, nullptr);
-    EXPECT_TRUE(p->isPaused);
+    EXPECT_EQ(probeOf(p).selectedCell(), nullptr);
+    EXPECT_TRUE(probeOf(p).paused());
     h.advance(5.0);
-    EXPECT_EQ(p->playTime, time);
+    EXPECT_EQ(probeOf(p).playTime(), time);
 
     tapButton("res/btn_resume.png");
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_TRUE(p->isPlaying);
-    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_TRUE(probeOf(p).takesInput());
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
     EXPECT_EQ(ktest::findButton(running(), "res/btn_back.png"), nullptr);
     h.advance(1.0);
-    EXPECT_EQ(p->playTime, time + 1) << "the clock goes on from where it stood";
+    EXPECT_EQ(probeOf(p).playTime(), time + 1) << "the clock goes on from where it stood";
 }
 
 TEST_F(ScreenTest, PausePanelSwallowsTouchesMeantForTheBarsBelow) {
@@ -97,7 +97,7 @@ TEST_F(ScreenTest, PausePanelSwallowsTouchesMeantForTheBarsBelow) {
     Button* skin = ktest::findButton(running(), "res/btn_skin1.png");
     h.tapNode(skin);
     h.advance(0.5);
-    for (LineCell* c : p->cells) EXPECT_EQ(c->getSkin(), 1);
+    for (LineCell* c : probeOf(p).cells()) EXPECT_EQ(c->getSkin(), 1);
 }
 
 TEST_F(ScreenTest, RateKeepsThePanelOpen) {
@@ -109,8 +109,8 @@ TEST_F(ScreenTest, RateKeepsThePanelOpen) {
     tapButton("res/btn_rate.png");
     EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
     ASSERT_EQ(platform->callsNamed("viewURL").size(), 1u);
-    EXPECT_NE(p->panelLayer, nullptr);
-    EXPECT_TRUE(p->isPaused);
+    EXPECT_NE(probeOf(p).panel(), nullptr);
+    EXPECT_TRUE(probeOf(p).paused());
 }
 
 TEST_F(ScreenTest, NewGameFromThePausePanelStartsAfresh) {
@@ -123,11 +123,11 @@ TEST_F(ScreenTest, NewGameFromThePausePanelStartsAfresh) {
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_newgame.png");
     expectNewGameStarted(p);
-    EXPECT_EQ(p->playTime, 0);
-    EXPECT_EQ(p->nextCells.size(), 3u);
-    for (LineCell* c : p->cells) EXPECT_EQ(c->getSkin(), 1);
+    EXPECT_EQ(probeOf(p).playTime(), 0);
+    EXPECT_EQ(probeOf(p).nextCells().size(), 3u);
+    for (LineCell* c : probeOf(p).cells()) EXPECT_EQ(c->getSkin(), 1);
     h.advance(1.0);
-    EXPECT_EQ(p->playTime, 1);
+    EXPECT_EQ(probeOf(p).playTime(), 1);
 }
 
 TEST_F(ScreenTest, BackReturnsToTheMenuWithoutATransition) {
@@ -174,8 +174,8 @@ TEST_F(ScreenTest, SharePostsAPictureOfTheBoardWithoutThePanelOneSecondLater) {
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_share.png");
     PlayScreen* p = play();
-    EXPECT_EQ(p->panelLayer, nullptr);
-    EXPECT_TRUE(p->isPlaying);
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
+    EXPECT_TRUE(probeOf(p).takesInput());
     std::string path = h.dataDir() + "score.jpg";
     EXPECT_TRUE(h.logContains("save image to " + path));
     EXPECT_TRUE(platform->callsNamed("postPhotoFacebook").empty());
@@ -250,11 +250,11 @@ TEST_F(ScreenTest, BackKeyOpensThePausePanelAndResumesFromIt) {
     startNewGame();
     PlayScreen* p = play();
     h.pressBack();
-    EXPECT_TRUE(p->isPaused);
-    EXPECT_NE(p->panelLayer, nullptr);
+    EXPECT_TRUE(probeOf(p).paused());
+    EXPECT_NE(probeOf(p).panel(), nullptr);
     h.pressBack();
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
 }
 
 TEST_F(ScreenTest, TimeInTheBackgroundIsNotCounted) {
@@ -262,7 +262,7 @@ TEST_F(ScreenTest, TimeInTheBackgroundIsNotCounted) {
     startNewGame();
     PlayScreen* p = play();
     h.advance(2.0);
-    int time = p->playTime;
+    int time = probeOf(p).playTime();
     InputEvent e;
     e.kind = InputEvent::Kind::EnterBackground;
     h.platform().pushEvent(e);
@@ -271,9 +271,9 @@ TEST_F(ScreenTest, TimeInTheBackgroundIsNotCounted) {
     e.kind = InputEvent::Kind::EnterForeground;
     h.platform().pushEvent(e);
     h.frames(1);
-    EXPECT_EQ(p->playTime, time);
+    EXPECT_EQ(probeOf(p).playTime(), time);
     h.advance(1.0);
-    EXPECT_EQ(p->playTime, time + 1);
+    EXPECT_EQ(probeOf(p).playTime(), time + 1);
 }
 
 // Game over: a stored game one move from a full board is resumed and the move made.
@@ -285,12 +285,12 @@ protected:
         tapButton("res/btn_resume.png");
         h.advance(0.25);
         ASSERT_NE(play(), nullptr);
-        ASSERT_EQ(play()->score, score);
+        ASSERT_EQ(probeOf(play()).score(), score);
         tapCell(0);
         tapCell(1);  // onto the preview ball beside it
         h.advance(0.2);
-        ASSERT_TRUE(play()->isBoardFull());
-        ASSERT_NE(play()->panelLayer, nullptr);
+        ASSERT_TRUE(probeOf(play()).boardFull());
+        ASSERT_NE(probeOf(play()).panel(), nullptr);
     }
 };
 
@@ -301,12 +301,12 @@ TEST_F(GameOverTest, ScoreBelowEqualOrAboveTheBest) {
     for (const Case& c : cases) {
         finishGame(c.score, c.best);
         PlayScreen* p = play();
-        std::vector<std::string> panel = labelsUnder(p->panelLayer);
+        std::vector<std::string> panel = labelsUnder(probeOf(p).panel());
         char score[8], best[8];
         std::snprintf(score, sizeof score, "%05d", c.score);
         std::snprintf(best, sizeof best, "%05d", c.shownBest);
         EXPECT_EQ(panel, (std::vector<std::string>{score, best})) << c.score;
-        EXPECT_EQ(p->highScoreLabel->getString(), best);
+        EXPECT_EQ(probeOf(p).highScoreLabel()->getString(), best);
         EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_HIGHSCORE", 0), c.shownBest);
         EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_CURSCORE", 7), 0);
         EXPECT_EQ(SettingsStore::getInstance()->getStringForKey("KEY_LOAD", "x"), "")
@@ -318,24 +318,24 @@ TEST_F(GameOverTest, ScoreBelowEqualOrAboveTheBest) {
 TEST_F(GameOverTest, UndoTakesBackTheLastMoveAndThePanelStays) {
     finishGame(40, 100);
     PlayScreen* p = play();
-    Layer* panel = p->panelLayer;
+    Layer* panel = probeOf(p).panel();
     tapButton("res/btn_undo.png");
-    EXPECT_FALSE(p->isBoardFull());
-    EXPECT_EQ(p->cells.at(1)->getType(), NEXT);
-    EXPECT_EQ(p->cells.at(0)->getType(), BALL);
-    EXPECT_EQ(p->score, 40);
-    EXPECT_EQ(p->panelLayer, panel);
-    EXPECT_FALSE(p->canUndo);
+    EXPECT_FALSE(probeOf(p).boardFull());
+    EXPECT_EQ(probeOf(p).cells().at(1)->getType(), NEXT);
+    EXPECT_EQ(probeOf(p).cells().at(0)->getType(), BALL);
+    EXPECT_EQ(probeOf(p).score(), 40);
+    EXPECT_EQ(probeOf(p).panel(), panel);
+    EXPECT_FALSE(probeOf(p).canUndo());
 }
 
 TEST_F(GameOverTest, MenuButtonPausesButBuildsNoSecondPanel) {
     finishGame(40, 100);
     PlayScreen* p = play();
-    Layer* panel = p->panelLayer;
+    Layer* panel = probeOf(p).panel();
     h.clearSounds();
     tapButton("res/btn_menu1.png");
     expectPausedWithAClick(h, p);
-    EXPECT_EQ(p->panelLayer, panel);
+    EXPECT_EQ(probeOf(p).panel(), panel);
     EXPECT_EQ(ktest::findButton(running(), "res/btn_resume.png"), nullptr);
     // The game-over panel's own new game still works and starts afresh.
     tapButton("res/btn_newgame.png");
@@ -352,16 +352,16 @@ TEST_F(GameOverTest, GameEndingWhilePausedReplacesThePausePanel) {
     // The menu button pressed while the final move is on its way: the move's end then finds the
     // pause panel open.
     tapButton("res/btn_menu1.png");
-    ASSERT_TRUE(p->pausePanelShown);
-    for (LineCell* c : p->cells) {
+    ASSERT_TRUE(probeOf(p).pausePanelShown());
+    for (LineCell* c : probeOf(p).cells()) {
         if (c->getType() != BALL) c->setLineCell(c->getValue(), BALL);
     }
     p->initGameOver();
     h.frames(1);
-    ASSERT_NE(p->panelLayer, nullptr);
-    EXPECT_FALSE(p->pausePanelShown);
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_EQ(labelsUnder(p->panelLayer), (std::vector<std::string>{"00040", "00100"}));
+    ASSERT_NE(probeOf(p).panel(), nullptr);
+    EXPECT_FALSE(probeOf(p).pausePanelShown());
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_EQ(labelsUnder(probeOf(p).panel()), (std::vector<std::string>{"00040", "00100"}));
     EXPECT_EQ(ktest::findButton(running(), "res/btn_resume.png"), nullptr);
 }
 
@@ -377,16 +377,16 @@ TEST_F(GameOverTest, TheFinishedGameGoesIntoTheHistoryAndANewBestIsAnEvent) {
         const std::vector<GameRecord>& games = GameHistory::getInstance()->games();
         ASSERT_EQ(games.size(), 1u);
         EXPECT_EQ(games[0].score, c.score);
-        EXPECT_EQ(games[0].seconds, p->playTime);
+        EXPECT_EQ(games[0].seconds, probeOf(p).playTime());
         EXPECT_EQ(games[0].moves, 1);
         EXPECT_EQ(games[0].skin, 1);
         EXPECT_FALSE(games[0].seed.has_value());
         EXPECT_NEAR(static_cast<double>(games[0].finishedAt), static_cast<double>(std::time(nullptr)),
                     5.0);
-        EXPECT_EQ(ktest::countPictures(p->panelLayer, "res/txt_newbest.png"), c.newBest ? 1 : 0);
+        EXPECT_EQ(ktest::countPictures(probeOf(p).panel(), "res/txt_newbest.png"), c.newBest ? 1 : 0);
         // The caption pops in.
         h.advance(0.5);
-        if (Node* caption = childNamed(p->panelLayer, "newBest")) {
+        if (Node* caption = childNamed(probeOf(p).panel(), "newBest")) {
             EXPECT_FLOAT_EQ(caption->getScale(), 1.0f);
         }
         // It is on the disk: a restart finds it.
@@ -412,23 +412,23 @@ TEST_F(GameOverTest, AGameThatEndsAgainAfterAnUndoKeepsOneRecord) {
 TEST_F(GameOverTest, ThePanelMovesAsideToShowTheBoardAndComesBack) {
     finishGame(40, 100);
     PlayScreen* p = play();
-    const Point2 shown = p->panelLayer->getPosition();
-    const Rect board = p->boardLayer->getBoundingBox();
-    ASSERT_TRUE(overlap(p->panelLayer->getBoundingBox(), board));
+    const Point2 shown = probeOf(p).panel()->getPosition();
+    const Rect board = probeOf(p).boardLayer()->getBoundingBox();
+    ASSERT_TRUE(overlap(probeOf(p).panel()->getBoundingBox(), board));
 
     tapButton("res/btn_board.png");
     h.advance(0.3);
-    EXPECT_TRUE(p->panelAside);
-    EXPECT_FALSE(overlap(p->panelLayer->getBoundingBox(), board));
+    EXPECT_TRUE(probeOf(p).panelAside());
+    EXPECT_FALSE(overlap(probeOf(p).panel()->getBoundingBox(), board));
     // Its title row and the button stay in sight to bring it back.
-    EXPECT_GT(p->panelLayer->getBoundingBox().getMaxY(), 100.0f);
-    EXPECT_GT(p->boardButton->getParent()->convertToWorldSpace(p->boardButton->getPosition()).y,
+    EXPECT_GT(probeOf(p).panel()->getBoundingBox().getMaxY(), 100.0f);
+    EXPECT_GT(probeOf(p).boardButton()->getParent()->convertToWorldSpace(probeOf(p).boardButton()->getPosition()).y,
               0.0f);
 
     tapButton("res/btn_board.png");
     h.advance(0.3);
-    EXPECT_FALSE(p->panelAside);
-    EXPECT_FLOAT_EQ(p->panelLayer->getPosition().y, shown.y);
+    EXPECT_FALSE(probeOf(p).panelAside());
+    EXPECT_FLOAT_EQ(probeOf(p).panel()->getPosition().y, shown.y);
     // The panel's buttons work where it stands.
     tapButton("res/btn_newgame.png");
     expectNewGameStarted(p);

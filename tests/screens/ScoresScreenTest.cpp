@@ -88,6 +88,13 @@ TEST_F(ScoresTest, TheMenuOpensItWithoutMovingItsButtonsAndBackReturns) {
     h.pressBack();
     h.frames(1);
     EXPECT_NE(menu(), nullptr);
+    // And T opens it from the menu; with Ctrl held it is not the shortcut.
+    h.pressKey(keyOf('t'), KEYMOD_CTRL);
+    h.advance(0.3);
+    EXPECT_EQ(scores(), nullptr);
+    h.pressKey(keyOf('t'));
+    h.advance(0.3);
+    EXPECT_NE(scores(), nullptr);
 }
 
 TEST_F(ScoresTest, TheTableIsTheBestTenWithTheLatestGameMarked) {
@@ -196,17 +203,17 @@ TEST_F(ScoresTest, TheGameOfTheDayPlaysTodaysSeed) {
     h.advance(0.3);
     ASSERT_NE(play(), nullptr);
     const uint32_t today = ScoreTable::dailySeed(std::time(nullptr));
-    EXPECT_EQ(play()->tally.seed, std::optional<uint32_t>(today));
+    EXPECT_EQ(probeOf(play()).tally().seed, std::optional<uint32_t>(today));
     // The same deal as --seed with the date gives.
     std::vector<int> deal;
-    for (LineCell* c : play()->cells) deal.push_back(c->getType() * 8 + c->getValue());
+    for (LineCell* c : probeOf(play()).cells()) deal.push_back(c->getType() * 8 + c->getValue());
     TearDownGame();
     app = std::make_unique<GameApp>(today);
     ASSERT_TRUE(app->launch());
     h.frames(2);
     ASSERT_NE(play(), nullptr);
     std::vector<int> again;
-    for (LineCell* c : play()->cells) again.push_back(c->getType() * 8 + c->getValue());
+    for (LineCell* c : probeOf(play()).cells()) again.push_back(c->getType() * 8 + c->getValue());
     EXPECT_EQ(again, deal);
 }
 
@@ -215,13 +222,13 @@ TEST_F(ScoresTest, SeedOpensStraightOnTheGameWithTheMenuUnderIt) {
     ASSERT_TRUE(app->launch());
     h.frames(2);
     ASSERT_NE(play(), nullptr);
-    EXPECT_EQ(play()->tally.seed, std::optional<uint32_t>(31337u));
+    EXPECT_EQ(probeOf(play()).tally().seed, std::optional<uint32_t>(31337u));
     EXPECT_EQ(ballsOn(play()), 6);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
     // Only the first game is seeded: new game from the pause panel deals as it comes.
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_newgame.png");
-    EXPECT_FALSE(play()->tally.seed.has_value());
+    EXPECT_FALSE(probeOf(play()).tally().seed.has_value());
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_back.png");
     h.frames(2);

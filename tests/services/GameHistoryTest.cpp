@@ -1,14 +1,19 @@
 // The record of finished games: kept across a restart, bounded, and a damaged file set aside;
 // the table and the statistics made from it, and the seed of the game of the day.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/runtime/SettingsStore.h"
 #include "runtime/TestFiles.h"
 #include "services/GameHistory.h"
 #include "services/ScoreTable.h"
 #include "support/Harness.h"
+#include "support/LogCapture.h"
 
 using kovrat_test::exists;
 using kovrat_test::readFile;
@@ -183,6 +188,46 @@ TEST(GameHistory, AnUnwritableFolderKeepsTheGameInMemory) {
     EXPECT_FALSE(history.add(game(30)));
     EXPECT_EQ(log.count("GameHistory: cannot write"), 1);
     EXPECT_EQ(history.games().size(), 1u);
+}
+
+// The game's own history follows the settings store: the copy that holds the folder clears away
+// a write cut short and writes; a second copy keeps its games in memory and says so.
+TEST(GameHistory, OnlyTheCopyHoldingTheFolderWritesIt) {
+    ScratchDir dir;
+    ktest::Harness h(720, 1280, 1, dir.path() + "/");
+    const std::string path = dir / GameHistory::kFileName;
+    writeFile(path, fileOf({70, 20}));
+    writeFile(path + ".tmp-CuT5h0", "half a history");
+    {
+        kovrat::SettingsStore::destroyInstance();
+        GameHistory::destroyInstance();
+        EXPECT_EQ(scoresOf(GameHistory::getInstance()->games()), (std::vector<int>{70, 20}));
+        EXPECT_FALSE(exists(path + ".tmp-CuT5h0"));
+        EXPECT_TRUE(GameHistory::getInstance()->add(game(44)));
+    }
+    kovrat::SettingsStore::destroyInstance();
+    GameHistory::destroyInstance();
+    const std::string written = readFile(path);
+
+    // Another copy holds the folder, with a write of its own on the way.
+    const int other = open((dir / kovrat::SettingsStore::kLockFileName).c_str(),
+                           O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    writeFile(path + ".tmp-OtHeR1", "the other copy's history in flight");
+    {
+        ktest::LogCapture log;
+        GameHistory* history = GameHistory::getInstance();
+        EXPECT_EQ(scoresOf(history->games()), (std::vector<int>{70, 20, 44}));
+        EXPECT_FALSE(history->add(game(90)));
+        EXPECT_EQ(log.count("GameHistory: another copy of the game is using the folder"), 1);
+        EXPECT_EQ(scoresOf(history->games()), (std::vector<int>{70, 20, 44, 90}));
+    }
+    EXPECT_EQ(readFile(path), written);
+    EXPECT_TRUE(exists(path + ".tmp-OtHeR1"));
+    kovrat::SettingsStore::destroyInstance();
+    GameHistory::destroyInstance();
+    close(other);
 }
 
 TEST(ScoreTable, BestFirstAndTiesGoToTheEarlierGame) {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "support/Bot.h"
 #include "support/FreshSingletons.h"
 #include "support/Harness.h"
+#include "support/PlayProbe.h"
 #include "support/ScreenDriver.h"
 
 using namespace kovrat;
@@ -82,7 +84,7 @@ public:
     }
     void tapCell(int index) {
         PlayScreen* p = playScreen();
-        LineCell* cell = p->cells.at(static_cast<size_t>(index));
+        LineCell* cell = ktest::PlayProbe(p).cell(index);
         Point2 world = cell->getParent()->convertToWorldSpace(cell->getPosition());
         h_.tap(world.x, world.y);
     }
@@ -90,7 +92,7 @@ public:
     bool move(ktest::Bot& bot) {
         PlayScreen* p = playScreen();
         if (!p || p->isBoardFull()) return false;
-        ktest::BotMove m = bot.pick(p);
+        ktest::BotMove m = bot.pick(p->game());
         if (m.steps == 0) return false;
         tapCell(m.from);
         tapCell(m.to);
@@ -151,12 +153,17 @@ void storeNearlyFullGame() {
 
 std::atomic<int> saves{0};
 
-// Each step is one change of the player's; "step NAME SAVES" says how many saves were asked for
-// up to its end.
+// Each step is one change of the player's; "step NAME SAVES" says how many saves of the settings
+// were asked for up to its end (the game history's own write at game over is not one of them).
 int script(const std::string& dir, const std::string& snapshots, int kill) {
     AtomicFile::setStepHook(
-        [snapshots, kill](const char* step, const std::string&, const std::string& data) {
+        [snapshots, kill](const char* step, const std::string& path, const std::string& data) {
             if (std::string(step) != "sync") return 0;
+            if (path.size() < std::strlen(SettingsStore::kFileName) ||
+                path.compare(path.size() - std::strlen(SettingsStore::kFileName),
+                             std::string::npos, SettingsStore::kFileName) != 0) {
+                return 0;
+            }
             const int n = ++saves;
             std::ofstream(snapshots + "/" + std::to_string(n), std::ios::binary) << data;
             if (n == kill) raise(SIGKILL);

@@ -1,5 +1,5 @@
-// Single instances that outlive a test: its metrics, sound switches, resume flag, seed and game
-// history would leak into the next one.
+// Single instances that outlive a test: its metrics, sound switches, next seed and game history
+// would leak into the next one.
 #pragma once
 
 #include "game/PlayScreen.h"
@@ -16,7 +16,6 @@ struct FreshSingletons {
     static void reset() {
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
-        PlayScreen::isLoad = false;
         PlayScreen::nextSeed.reset();
         GameHistory::destroyInstance();
     }
