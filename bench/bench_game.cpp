@@ -111,21 +111,24 @@ static void BM_WholeGame(benchmark::State& state) {
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // A board of scattered balls with a long way between the two ends of the move.
-const ktest::BoardText kScattered = {"3", ".2.4.6.0.", "", ".4.6.0.2.", "", ".6.0.2.4.", "",
-                                     ".0.2.4.6."};
+const ktest::BoardText kScattered = {"3",         ".2.4.6.0.", "",          ".4.6.0.2.", "",
+                                     ".6.0.2.4.", "",          ".0.2.4.6.", ""};
 
 // touchCell on a selected ball and a free cell: the route search, the record of the board, the
 // stored game with its flush to disk, the whole turn played by the rules, the trail and arrival
 // set-up. The board is set back between moves, outside the timing, so that every move is the same
-// one; the stored game alternates with the set-up's own (an unchanged store is not written again).
+// one; a ball in the bottom-left corner comes and goes, so that each move stores a different
+// position (an unchanged store is not written again).
 static void BM_MoveWork(benchmark::State& state) {
     Headless engine(90, 160);
     PlayScreen* screen = engine.enterNewGame(5);
     ktest::PlayProbe probe(screen);
-    long path = 0;
+    ktest::BoardText other = kScattered;
+    other[8][0] = '5';
+    long path = 0, moves = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        probe.setBoard(kScattered);
+        probe.setBoard(++moves % 2 ? kScattered : other);
         screen->command(PlayScreen::Command::select(0));
         state.ResumeTiming();
         screen->touchCell(probe.cell(80));

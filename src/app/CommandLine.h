@@ -24,6 +24,8 @@ struct CommandLine {
     // Prints the table of the best games and the statistics (as JSON with `json`) and leaves.
     bool scores = false;
     bool json = false;
+    // Diagnostic: draw every frame whole, on the old drawing paths, to compare with.
+    bool fullRedraw = false;
     bool help = false;
     bool version = false;
     std::string error;  // set when the arguments cannot be used

@@ -17,8 +17,9 @@ const BoardText kMidGame = {
     "..6.2..5.",  //
     "3...1.4..",  //
 };
-// The ball in the top-left corner walks to the far bottom-right, past the preview balls.
-constexpr int kMidGameFrom = 0;
-constexpr int kMidGameTo = 80;
+// The ball at the left end of the middle row takes the longest way the board allows (24 cells)
+// to a cell in the bottom rows.
+constexpr int kMidGameFrom = 36;
+constexpr int kMidGameTo = 66;
 
 }  // namespace ktest
