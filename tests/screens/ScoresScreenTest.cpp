@@ -163,6 +163,7 @@ TEST_F(ScoresTest, StatisticsAndChartsFollowTheHistory) {
 }
 
 TEST(ScoreChart, BarsFollowTheScoresAndTheBestStepsOverThem) {
+    ktest::Harness h;  // the charts' labels need the font; the charts go with the harness
     struct Case {
         const char* what;
         std::vector<int> scores;
