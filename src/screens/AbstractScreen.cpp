@@ -9,6 +9,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/scene/RenderTexture.h"
@@ -43,6 +45,17 @@ void AbstractScreen::checkSaveState() {
 void AbstractScreen::forgetSaveNotices() {
     toldProblem = 0;
     toldError = 0;
+}
+
+void AbstractScreen::onLetter(Node* node, char letter, std::function<void()> action) {
+    const Key key = keyOf(letter);
+    auto* listener =
+        EventListenerKeyboard::create([key, action = std::move(action)](const KeyEvent& k) {
+            if (k.key != key || !k.plain() || k.repeat) return false;
+            action();
+            return true;
+        });
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, node);
 }
 
 std::string AbstractScreen::storeWebLink(const std::string& appId) {

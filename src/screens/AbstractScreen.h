@@ -2,6 +2,7 @@
 // a picture of the running screen, and the notice when the game cannot be saved.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/Layer.h"
@@ -11,6 +12,10 @@ public:
     ~AbstractScreen() override;
 
     void onEnter() override;
+
+    // Calls `action` when the letter is pressed alone (Shift aside, no repeat) while `node` is in
+    // the running scene; the listener goes with the node.
+    static void onLetter(kovrat::Node* node, char letter, std::function<void()> action);
 
     // Opens the application's page in the store app.
     void goToStore(std::string appId);
