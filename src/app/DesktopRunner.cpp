@@ -174,7 +174,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     DesktopPlatformHelper::setNoticeSink([](const std::string& text) { Notice::post(text); });
     int status;
     {
-        GameApp app;
+        GameApp app(options.seed);
         status = app.run();
     }
     DesktopPlatformHelper::setNoticeSink(nullptr);

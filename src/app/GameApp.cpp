@@ -6,6 +6,7 @@
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
+#include "game/PlayScreen.h"
 #include "screens/MenuScreen.h"
 
 using namespace kovrat;
@@ -37,6 +38,10 @@ bool GameApp::applicationDidFinishLaunching() {
     if (!director->getView()) director->setView(View::create("My Game"));
     setUpDisplay(director);
     director->runWithScene(MenuScreen::createScene());
+    if (startSeed_) {
+        PlayScreen::nextSeed = startSeed_;
+        director->pushScene(PlayScreen::createScene());
+    }
     return true;
 }
 

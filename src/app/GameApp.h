@@ -2,6 +2,9 @@
 // restart when the application goes to the background and comes back.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "engine/runtime/Application.h"
 
 namespace kovrat {
@@ -10,6 +13,10 @@ class Director;
 
 class GameApp : public kovrat::Application {
 public:
+    GameApp() = default;
+    // Opens straight on a new game dealt from the seed, over the menu (back leads to the menu).
+    explicit GameApp(std::optional<uint32_t> startSeed) : startSeed_(startSeed) {}
+
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
@@ -31,4 +38,7 @@ public:
     static float visibleHeightFor(float fittedHeight);
     // Design resolution, the layout's heights, the backdrop around it and the frame interval.
     static void setUpDisplay(kovrat::Director* director);
+
+private:
+    std::optional<uint32_t> startSeed_;
 };

@@ -1,8 +1,11 @@
-// Single instances that outlive a test: its metrics and sound switches would leak into the next
-// one.
+// Single instances that outlive a test: its metrics, sound switches, next seed, game history
+// and the save notices told would leak into the next one.
 #pragma once
 
+#include "game/PlayScreen.h"
+#include "screens/AbstractScreen.h"
 #include "services/AppUtil.h"
+#include "services/GameHistory.h"
 #include "services/SoundManager.h"
 
 namespace ktest {
@@ -14,6 +17,9 @@ struct FreshSingletons {
     static void reset() {
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
+        PlayScreen::nextSeed.reset();
+        GameHistory::destroyInstance();
+        AbstractScreen::forgetSaveNotices();
     }
 };
 
