@@ -4,6 +4,7 @@
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
+#include "game/PlayScreen.h"
 #include "screens/MenuScreen.h"
 
 using namespace kovrat;
@@ -26,6 +27,8 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 void GameApp::applicationDidEnterBackground() {
+    // The clock stops with the frame loop; a game that never comes back keeps it.
+    if (PlayScreen* play = PlayScreen::gI()) play->storeClock();
     Director::getInstance()->stopAnimation();
     AudioOutput::getInstance()->pauseBackgroundMusic();
 }

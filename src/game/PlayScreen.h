@@ -2,6 +2,7 @@
 // split by concern between game/ (the rules) and screens/ (bars and panels).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/base/Extent2.h"
@@ -9,6 +10,7 @@
 #include "engine/base/Variant.h"
 #include "engine/ui/CheckBox.h"
 #include "game/LineCell.h"
+#include "game/StoredGame.h"
 #include "screens/AbstractScreen.h"
 
 namespace kovrat {
@@ -33,6 +35,8 @@ public:
     bool init() override;
     // Loads or deals the game and starts the clock.
     void onEnter() override;
+    // Leaving the screen (back, or the program ending) stores the clock.
+    void onExit() override;
 
     // Builds the board afresh: drops the old cells (and everything pointing into them) and lays
     // out 81 new ones, filled from saveCells as far as it goes. A new game then gets its first
@@ -63,8 +67,15 @@ public:
     // Prepares the record, score and clock: the stored game when resuming, a fresh one otherwise.
     void loadData();
     // Writes the record (refreshed from the board), the clock and the score to the settings and
-    // to disk: the position a resume or an undo goes back to.
+    // to disk: the position undo goes back to, and for now also the one a resume shows.
     void storeGame();
+    // Writes the position on the board (with its preview order, score, clock and whether undo is
+    // available) as the one a resume shows; the undo point stays as it is.
+    void storeCurrent();
+    // Only the clock of the stored game, so that leaving never turns it back.
+    void storeClock();
+    // The position on the board as the settings keep it.
+    StoredPosition currentPosition() const;
     // A game is stored for a resume.
     static bool hasStoredGame();
 
@@ -151,9 +162,8 @@ private:
     void showScore();
     // Shows a colour in one of the top bar's preview pictures (its tag holds the colour).
     void setPreviewBall(kovrat::Sprite* sprite, int colour);
-    // A record entry as the board reads it: an entry that is not a map, or holds a state or
-    // colour the game cannot have, reads as an empty cell.
-    static void readRecordEntry(const kovrat::Variant& entry, int& num, int& type);
     // Shows a record entry on its cell, and lists the cell when it holds a preview ball.
     void restoreCell(LineCell* cell, const kovrat::Variant& entry);
+    // The position a resume shows, from loadData until initPlay has built it.
+    std::unique_ptr<StoredPosition> resumed_;
 };

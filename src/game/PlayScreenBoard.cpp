@@ -8,23 +8,9 @@ namespace {
 constexpr float kCell = LineCell::kSize;
 }  // namespace
 
-// Only maps are ever written; anything else is a damaged record, and so is a state or colour the
-// game cannot have. Either way the cell stays empty rather than stopping the game.
-void PlayScreen::readRecordEntry(const Variant& entry, int& num, int& type) {
-    num = 0;
-    type = EMPTY;
-    if (entry.getType() != Variant::Type::MAP) return;
-    const VariantMap& map = entry.asMap();
-    int n = valueForKey(map, "NUM").asInt();
-    int t = valueForKey(map, "TYPE").asInt();
-    if (t < EMPTY || t > BALL || n < 0 || n > 7) return;
-    num = n;
-    type = t;
-}
-
 void PlayScreen::restoreCell(LineCell* cell, const Variant& entry) {
     int num, type;
-    readRecordEntry(entry, num, type);
+    StoredGame::readEntry(entry, num, type);
     cell->setLineCell(num, static_cast<TypeCell>(type));
     if (type == NEXT) nextCells.pushBack(cell);
 }
@@ -40,6 +26,8 @@ void PlayScreen::initPlay() {
         pendingMoveEnd = nullptr;
     }
 
+    // A resume shows the position the player left; otherwise the board is the record.
+    const VariantVector& shown = resumed_ ? resumed_->record : saveCells;
     for (int r = 0; r < kBoardSize; ++r) {
         for (int c = 0; c < kBoardSize; ++c) {
             LineCell* cell = LineCell::create();
@@ -50,10 +38,22 @@ void PlayScreen::initPlay() {
             cells.pushBack(cell);
 
             size_t index = static_cast<size_t>(r * kBoardSize + c);
-            if (index < saveCells.size()) restoreCell(cell, saveCells[index]);
+            if (index < shown.size()) restoreCell(cell, shown[index]);
         }
     }
 
+    if (resumed_) {
+        // The preview balls grow in the order they were placed, as before leaving.
+        nextCells.clear();
+        for (int index : resumed_->previews) {
+            if (index >= 0 && index < static_cast<int>(cells.size())) {
+                nextCells.pushBack(cells[static_cast<size_t>(index)]);
+            }
+        }
+        resumed_.reset();
+        // Also turns a game stored by an older copy into one that keeps its clock.
+        storeCurrent();
+    }
     if (!isLoad) dealFirstBalls();
     showPreviewColours();
 }

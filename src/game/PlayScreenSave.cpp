@@ -1,21 +1,17 @@
-// The game in the settings: the board record, the clock and the score as they were at the start
-// of the last move, which is what a resume shows and what undo goes back to.
-#include "engine/runtime/SettingsStore.h"
+// The game in the settings: the record of the board at the start of the last move, which undo
+// goes back to, and the position the player left, which a resume shows (game/StoredGame).
 #include "game/PlayScreen.h"
-#include "json/JSONUtils.h"
 #include "services/AppUtil.h"
 
 using namespace kovrat;
 
 namespace {
-const char* const kLoad = "KEY_LOAD";
-const char* const kLoadTime = "KEY_LOAD_TIME";
 const char* const kCurScore = "KEY_CURSCORE";
 
-VariantMap emptyEntry() {
+VariantMap entryOf(const LineCell* cell) {
     VariantMap entry;
-    entry["TYPE"] = static_cast<int>(EMPTY);
-    entry["NUM"] = 0;
+    entry["TYPE"] = static_cast<int>(cell->getType());
+    entry["NUM"] = cell->getValue();
     return entry;
 }
 }  // namespace
@@ -34,46 +30,69 @@ void PlayScreen::updateSaveCell(LineCell* cell) {
     saveCells[index] = entry;
 }
 
+StoredPosition PlayScreen::currentPosition() const {
+    StoredPosition position;
+    position.record.reserve(cells.size());
+    for (const LineCell* cell : cells) position.record.emplace_back(entryOf(cell));
+    for (const LineCell* cell : nextCells) {
+        position.previews.push_back(
+            static_cast<int>(cell->getPos().y * kBoardSize + cell->getPos().x));
+    }
+    position.score = score;
+    position.playTime = playTime;
+    return position;
+}
+
 void PlayScreen::storeGame() {
     for (LineCell* cell : cells) updateSaveCell(cell);
-    SettingsStore* store = SettingsStore::getInstance();
-    store->setStringForKey(kLoad, JSONUtils::gI()->JSONStringFromArray(saveCells));
-    store->setIntegerForKey(kLoadTime, playTime);
-    // The score's own flush writes the record and the clock with it: all three reach the disk
-    // in one replacement of the file, so a crash cannot pair a score with another board.
-    AppUtil::getInstance()->saveScore(score, kCurScore);
-    store->flush();
+    StoredPosition undoPoint;
+    undoPoint.record = saveCells;
+    undoPoint.previews = StoredGame::previewsOf(saveCells);
+    undoPoint.score = score;
+    undoPoint.playTime = playTime;
+    // The board is this very position: a resume before the coming move ends shows it, and has
+    // nothing to undo.
+    StoredGame::store(&undoPoint, currentPosition(), false);
+}
+
+void PlayScreen::storeCurrent() {
+    StoredGame::store(nullptr, currentPosition(), canUndo);
+}
+
+void PlayScreen::storeClock() {
+    StoredGame::storeClock(playTime);
 }
 
 bool PlayScreen::hasStoredGame() {
-    return !SettingsStore::getInstance()->getStringForKey(kLoad, "").empty();
+    return StoredGame::hasStoredGame();
 }
 
 void PlayScreen::forgetStoredGame() {
-    AppUtil::getInstance()->saveScore(0, kCurScore);
-    SettingsStore* store = SettingsStore::getInstance();
-    store->setStringForKey(kLoad, "");
-    store->flush();
+    StoredGame::forget();
 }
 
 void PlayScreen::loadData() {
     AppUtil* util = AppUtil::getInstance();
-    SettingsStore* store = SettingsStore::getInstance();
+    resumed_.reset();
     if (isLoad) {
-        std::string text = store->getStringForKey(kLoad, "");
-        playTime = store->getIntegerForKey(kLoadTime, 0);
-        if (text.empty()) return;
-        Variant stored = JSONUtils::gI()->valueFromString(text);
-        // Valid JSON that is not a list (the game only writes lists) is as unreadable as
-        // broken JSON.
-        if (stored.getType() != Variant::Type::VECTOR) return;
-        saveCells = stored.asVector();
-        score = util->getHighScore(kCurScore, 0);
+        StoredGame::Resume resume;
+        if (!StoredGame::read(resume)) {
+            // Nothing readable: an empty board, with the stored clock.
+            playTime = StoredGame::undoPointTime();
+            return;
+        }
+        saveCells = resume.undoPoint.record;
+        undoScore = resume.undoPoint.score;
+        canUndo = resume.canUndo;
+        score = resume.position.score;
+        playTime = resume.position.playTime;
+        resumed_ = std::make_unique<StoredPosition>(std::move(resume.position));
         showScore();
         return;
     }
 
-    saveCells.assign(static_cast<size_t>(kBoardSize * kBoardSize), Variant(emptyEntry()));
+    saveCells.clear();
+    StoredGame::padRecord(saveCells);
     score = 0;
     util->saveScore(0, kCurScore);
     showScore();

@@ -111,5 +111,10 @@ void PlayScreen::endMove() {
         }
         randomNewBall();
     }
-    if (isBoardFull()) initGameOver();
+    // The finished turn is what a resume shows; a full board ends the game instead.
+    if (isBoardFull()) {
+        initGameOver();
+    } else {
+        storeCurrent();
+    }
 }

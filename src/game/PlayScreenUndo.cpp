@@ -16,4 +16,7 @@ void PlayScreen::clickUndo(Ref*) {
     showScore();
     canUndo = false;
     showPreviewColours();
+    // Stored at once, as the position and the undo point both: leaving now must not bring the
+    // undone move back, and after game over (which let the stored game go) the game lives again.
+    storeGame();
 }

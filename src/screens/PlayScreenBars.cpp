@@ -101,6 +101,8 @@ void PlayScreen::clickMenu(Ref*) {
     isPaused = true;
     isPlaying = false;
     initMenuComponent();
+    // The player may well leave from the panel.
+    storeClock();
 }
 
 void PlayScreen::clickSkin(Ref*) {

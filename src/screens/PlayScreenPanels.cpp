@@ -95,7 +95,8 @@ void PlayScreen::initMenuComponent() {
 void PlayScreen::clickResume(Ref*) {
     SoundManager::gI()->playSound(kClick);
     isPaused = false;
-    isPlaying = true;
+    // A ball still on its way keeps the board closed; its arrival opens it.
+    isPlaying = !pendingMoveEnd;
     closePanel();
 }
 
@@ -113,7 +114,7 @@ void PlayScreen::clickNewGame(Ref*) {
 void PlayScreen::clickShare(Ref*) {
     SoundManager::gI()->playSound(kClick);
     isPaused = false;
-    isPlaying = true;
+    isPlaying = !pendingMoveEnd;
     // Closed first, so the picture shows the board without the panel.
     closePanel();
     shareFbTakeScreen();
