@@ -63,10 +63,16 @@ TEST_F(StoredGameTest, ResumeShowsThePositionLeftAndUndoStillGoesBackOneMove) {
         Leave leave;
     } cases[] = {
         {"growth, the program ends on the board", kGrowth, {0, 0}, {0, 1}, Leave::EndOnTheBoard},
-        {"growth, ends under the pause panel", kGrowth, {0, 0}, {0, 1},
+        {"growth, ends under the pause panel",
+         kGrowth,
+         {0, 0},
+         {0, 1},
          Leave::EndUnderThePausePanel},
         {"a line, ends on the board", kLine, {2, 0}, {0, 4}, Leave::EndOnTheBoard},
-        {"a line, back to the menu, then the end", kLine, {2, 0}, {0, 4},
+        {"a line, back to the menu, then the end",
+         kLine,
+         {2, 0},
+         {0, 4},
          Leave::BackToTheMenuThenEnd},
     };
     for (const Case& c : cases) {
@@ -145,8 +151,7 @@ TEST_F(StoredGameTest, WhenThePositionKeysCannotBeUsedTheUndoPointIsResumed) {
         move(0, 0, 0, 1);
         h.restart();
         const std::string text =
-            c.text ? c.text
-                   : JSONUtils::gI()->JSONStringFromArray(ktest::recordOf(kLine));
+            c.text ? c.text : JSONUtils::gI()->JSONStringFromArray(ktest::recordOf(kLine));
         const BoardText undoPoint = c.text ? kGrowth : kLine;
         store()->setStringForKey(c.key, text);
         ASSERT_TRUE(store()->flush());
