@@ -24,6 +24,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/PlayScreen.h"
+#include "support/PlayProbe.h"
 #include "screens/MenuScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
@@ -32,7 +33,7 @@ using namespace kovrat;
 
 namespace {
 
-constexpr int kSide = PlayScreen::kBoardSize;
+const int kSide = Rules().boardSize;
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "kovrat_screenshots: %s\n", why.c_str());
@@ -46,7 +47,6 @@ public:
         engine_ = std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
-        PlayScreen::isLoad = false;
         Random::seed(2024);
         Director* d = Director::getInstance();
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
@@ -78,13 +78,14 @@ public:
     }
 
     void tapCell(int index) {
-        LineCell* c = screen()->cells[static_cast<size_t>(index)];
+        LineCell* c = ktest::PlayProbe(screen()).cell(index);
         tap(c->getParent()->convertToWorldSpace(c->getPosition()));
     }
 
     PlayScreen* screen() const {
         PlayScreen* s = PlayScreen::gI();
-        if (!s || s->cells.size() != kSide * kSide) fail("the play screen is not running");
+        if (!s || ktest::PlayProbe(s).cellCount() != static_cast<size_t>(kSide * kSide))
+            fail("the play screen is not running");
         return s;
     }
 
@@ -113,9 +114,10 @@ private:
 
 // The board as colours: -1 for a cell without a full ball.
 std::vector<int> ballsOf(const PlayScreen* s) {
-    std::vector<int> balls(kSide * kSide, -1);
-    for (size_t i = 0; i < s->cells.size(); ++i) {
-        if (s->cells[i]->getType() == BALL) balls[i] = s->cells[i]->getValue();
+    std::vector<int> balls(static_cast<size_t>(kSide * kSide), -1);
+    const Position& p = ktest::PlayProbe(s).game().position();
+    for (size_t i = 0; i < p.cells.size(); ++i) {
+        if (p.cells[i].type == BALL) balls[i] = p.cells[i].colour;
     }
     return balls;
 }
@@ -188,7 +190,7 @@ bool greedyMove(const PlayScreen* s, int& from, int& to) {
 // A full board of balls without five of a colour in a row anywhere, except for one preview ball
 // (at `target`) next to the ball at `source`: moving that ball there fills the board, since the
 // displaced preview ball takes the cell it left.
-VariantVector lastMoveBoard(int source, int target) {
+std::vector<RecordEntry> lastMoveBoard(int source, int target) {
     for (;;) {
         std::vector<int> colours(kSide * kSide);
         for (int& c : colours) c = static_cast<int>(Random::next() % 8);
@@ -201,12 +203,9 @@ VariantVector lastMoveBoard(int source, int target) {
         std::vector<int> after = colours;
         std::swap(after[static_cast<size_t>(source)], after[static_cast<size_t>(target)]);
         if (!clean(colours) || !clean(after)) continue;
-        VariantVector record;
+        std::vector<RecordEntry> record;
         for (int i = 0; i < kSide * kSide; ++i) {
-            VariantMap m;
-            m["TYPE"] = static_cast<int>(i == target ? NEXT : BALL);
-            m["NUM"] = colours[static_cast<size_t>(i)];
-            record.push_back(Variant(m));
+            record.push_back({i == target ? NEXT : BALL, colours[static_cast<size_t>(i)], true});
         }
         return record;
     }
@@ -244,7 +243,7 @@ void shootSize(const std::string& outDir, int width, int height) {
         int moves = 0;
         while (moves < 40 && (moves < 10 || s.screen()->score < 10)) {
             if (!playGreedyMove(s)) fail("no move left in the first moves");
-            if (s.screen()->isBoardFull()) fail("the game ended while playing the first moves");
+            if (ktest::PlayProbe(s.screen()).boardFull()) fail("the game ended while playing the first moves");
             ++moves;
         }
         if (s.screen()->score <= 0) fail("no line scored");
@@ -264,23 +263,21 @@ void shootSize(const std::string& outDir, int width, int height) {
 
         // Played on to the end. Should the greedy player keep the board open for too long, the
         // game goes on from a board one move from full instead.
-        for (int k = 0; k < 200 && !s.screen()->isBoardFull(); ++k) {
+        for (int k = 0; k < 200 && !ktest::PlayProbe(s.screen()).boardFull(); ++k) {
             if (!playGreedyMove(s)) break;
         }
         PlayScreen* p = s.screen();
-        if (!p->isBoardFull()) {
+        ktest::PlayProbe probe(p);
+        if (!probe.boardFull()) {
             const int source = 4 * kSide + 3, target = 4 * kSide + 4;
-            p->saveCells = lastMoveBoard(source, target);
-            PlayScreen::isLoad = true;
-            p->initPlay();
-            PlayScreen::isLoad = false;
+            probe.setRecord(lastMoveBoard(source, target));
             s.wait(1.0);
             s.tapCell(source);
             s.wait(0.3);
             s.tapCell(target);
         }
         s.wait(2.0);
-        if (!p->panelLayer || p->pausePanelShown) fail("the game did not end");
+        if (!probe.gameOverShown()) fail("the game did not end");
         s.shoot(prefix + "-gameover.png");
     }
     std::error_code ec;

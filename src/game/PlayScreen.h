@@ -1,5 +1,7 @@
-// The play screen: the board of 81 cells and the state of the game played on it. Its sources are
-// split by concern between game/ (the rules) and screens/ (bars and panels).
+// The play screen: the view and controller of the game model. It shows the model's position on
+// 81 cells and the bars, plays each result of the rules as effects and sounds, and turns touches,
+// keys and buttons into commands that enter through one function, where the input gate is.
+// Its sources are split between game/ (board, turn, save, clock) and screens/ (bars, panels).
 #pragma once
 
 #include <memory>
@@ -10,7 +12,7 @@
 #include "engine/base/Variant.h"
 #include "engine/ui/CheckBox.h"
 #include "game/LineCell.h"
-#include "game/StoredGame.h"
+#include "game/model/GameModel.h"
 #include "screens/AbstractScreen.h"
 
 namespace kovrat {
@@ -24,12 +26,48 @@ class Sprite;
 struct Touch;
 }  // namespace kovrat
 
+namespace ktest {
+class PlayProbe;
+}
+
 class PlayScreen : public AbstractScreen {
 public:
-    static constexpr int kBoardSize = 9;
+    // What the screen takes input for. Over: the game-over panel is shown; the board below it
+    // still takes touches, undo and the skin button, as the game always allowed.
+    enum class Phase { Idle, Selected, Moving, Paused, Over };
 
-    static kovrat::Scene* createScene();
-    static PlayScreen* create();
+    // Everything a player can ask of the screen, from a finger, a key or a button.
+    struct Command {
+        enum class Kind {
+            Touch,        // a cell is touched: select its ball, or send the selected ball there
+            Select,       // select the ball on a cell
+            MoveTo,       // send the selected ball to a cell
+            Deselect,
+            Undo,
+            Skin,
+            Pause,
+            Resume,
+            NewGame,
+            CursorUp,
+            CursorDown,
+            CursorLeft,
+            CursorRight,
+            CursorPress,  // touch the cell under the cursor
+        };
+        Kind kind;
+        int cell = -1;  // for Touch, Select and MoveTo
+
+        static Command touch(int cell) { return {Kind::Touch, cell}; }
+        static Command select(int cell) { return {Kind::Select, cell}; }
+        static Command moveTo(int cell) { return {Kind::MoveTo, cell}; }
+        static Command of(Kind kind) { return {kind, -1}; }
+    };
+
+    // A scene whose only child is a new play screen, which deals a new game or resumes the
+    // stored one when it enters.
+    static kovrat::Scene* createScene(bool resume = false);
+    static PlayScreen* create(bool resume = false);
+    // The play screen built last (not owned), or null when it is gone.
     static PlayScreen* gI() { return instance; }
     ~PlayScreen() override;
     bool init() override;
@@ -38,9 +76,17 @@ public:
     // Leaving the screen (back, or the program ending) stores the clock.
     void onExit() override;
 
-    // Builds the board afresh: drops the old cells (and everything pointing into them) and lays
-    // out 81 new ones, filled from saveCells as far as it goes. A new game then gets its first
-    // six balls and three preview balls.
+    // The one way in for input. Returns whether the command was taken: a command that the phase
+    // does not allow (a touch while a ball moves or the pause panel is open, undo with nothing to
+    // take back, ...) changes nothing.
+    bool command(const Command& command);
+    Phase phase() const;
+    const GameModel& game() const { return game_; }
+    // The cell under the keyboard's cursor.
+    int cursor() const { return cursor_; }
+
+    // Builds the board afresh from the model: drops the old cells (and everything pointing into
+    // them) and lays out new ones. A new game then gets its first balls and preview balls.
     void initPlay();
 
     // The board's touches: a touch is taken only while the board accepts input; lifting the
@@ -49,33 +95,32 @@ public:
     void onTouchEnded(kovrat::Touch* touch, kovrat::Event* event);
     // One touched cell: select a ball, or send the selected ball to a free cell.
     void touchCell(LineCell* cell);
-    // Runs when the moving ball has arrived: lines, or new balls, and the full-board test.
+    // Runs when the moving ball has arrived: shows the turn's lines, or new balls, and a full
+    // board ends the game.
     void endMove();
 
-    // Removes the runs of five or more through a cell that has just become a ball, adds their
-    // score and tells whether anything was removed.
+    // The line check at a cell that has just become a ball: removes its runs, shows the score,
+    // and tells whether anything was removed.
     bool checkEat(LineCell* cell);
     // A uniformly chosen empty cell, or null when none is left (then nothing is drawn).
     LineCell* randomInitCell();
-    // Grows the preview balls and announces three new ones.
+    // Grows the preview balls and announces new ones.
     void randomNewBall();
     // Every cell holds a full ball.
-    bool isBoardFull() const;
+    bool isBoardFull() const { return game_.isBoardFull(); }
 
-    // Copies one cell's state into its entry of the record.
+    // Copies one cell's state into the record.
     void updateSaveCell(LineCell* cell);
-    // Prepares the record, score and clock: the stored game when resuming, a fresh one otherwise.
+    // Prepares the model: the stored game when resuming, a fresh one otherwise.
     void loadData();
-    // Writes the record (refreshed from the board), the clock and the score to the settings and
-    // to disk: the position undo goes back to, and for now also the one a resume shows.
+    // Takes the position into the record and writes it (board, clock and score) to the settings
+    // and to disk: what undo goes back to, and for now also what a resume shows.
     void storeGame();
     // Writes the position on the board (with its preview order, score, clock and whether undo is
     // available) as the one a resume shows; the undo point stays as it is.
     void storeCurrent();
     // Only the clock of the stored game, so that leaving never turns it back.
     void storeClock();
-    // The position on the board as the settings keep it.
-    StoredPosition currentPosition() const;
     // A game is stored for a resume.
     static bool hasStoredGame();
 
@@ -91,47 +136,6 @@ public:
     void initBottomComponent();
     void clickMenu(kovrat::Ref* sender);
     void clickSkin(kovrat::Ref* sender);
-    // The top bar's preview pictures take the colours of the preview balls on the board.
-    void showPreviewColours();
-
-    // The next play screen to enter resumes the saved game instead of dealing a new one.
-    static bool isLoad;
-    // The play screen built last; not owned.
-    static PlayScreen* instance;
-
-    kovrat::LayerColor* boardLayer = nullptr;  // child of the screen
-    kovrat::RefVector<LineCell> cells;         // the 81 cells, row-major from the top-left
-    kovrat::RefVector<LineCell> nextCells;     // cells holding preview balls, in placing order
-    LineCell* selectedCell = nullptr;          // not owned; a cell of the current board
-    LineCell* targetCell = nullptr;            // not owned; a cell of the current board
-    kovrat::VariantVector saveCells;           // one {"TYPE", "NUM"} map per cell
-    int score = 0;
-    int undoScore = 0;
-    bool canUndo = false;
-    int playTime = 0;
-    bool isPlaying = false;
-    bool isPaused = false;
-    int moveValue = 0;
-    int targetValue = 0;
-    bool targetWasNext = false;
-    kovrat::EventListenerTouchOneByOne* touchListener = nullptr;  // retained
-    kovrat::Extent2 visibleSize;
-    // The end-of-move step while it waits, as run on this screen; not owned. The step itself must
-    // clear this before doing anything else, so that a set pointer always names a running action.
-    kovrat::Action* pendingMoveEnd = nullptr;
-    // The phone's back key (Escape on a desktop); retained.
-    kovrat::EventListenerBack* backListener = nullptr;
-
-    // Widgets of the bars; owned by their parents.
-    kovrat::Sprite* topBar = nullptr;
-    kovrat::Sprite* previewBall1 = nullptr;
-    kovrat::Sprite* previewBall2 = nullptr;
-    kovrat::Sprite* previewBall3 = nullptr;
-    kovrat::Label* scoreLabel = nullptr;
-    kovrat::Label* highScoreLabel = nullptr;
-    kovrat::Label* timeLabel = nullptr;
-    // False for a short while after each skin change.
-    bool canChangeSkin = true;
 
     // Pause and game-over panels
     // Builds and shows the pause panel, unless a panel is shown already.
@@ -144,26 +148,84 @@ public:
     void clickBack(kovrat::Ref* sender);
     // A full board: stores the best score, shows the final and best scores on a panel.
     void initGameOver();
-    kovrat::Layer* panelLayer = nullptr;  // the panel shown, pause or game-over; not owned
-    bool pausePanelShown = false;         // the panel shown is the pause panel
 
 protected:
-    PlayScreen() = default;
+    explicit PlayScreen(bool resume) : resume_(resume) {}
 
 private:
+    friend class ktest::PlayProbe;
+
+    // Whether the phase lets a command through: the input gate, in one place.
+    bool accepts(Command::Kind kind) const;
+    void select(int cell);
+    void deselect();
+    void requestMove(int cell);
+    void undo();
+    void changeSkin();
+    void pause();
+    void resume();
+    void newGame();
+    void moveCursor(int dColumn, int dRow);
+
+    // Playing the model's results on the cells.
+    void showCell(int index);
+    void playRemoval(const Removal& removal);
+    void playSpawn(const SpawnResult& spawn);
+    void showPreviews();
+    LineCell* cellAt(int index) const;
+    int indexOf(const LineCell* cell) const;
+
     kovrat::Layer* createPanelFrame();
     void closePanel();
     // The stored game and its score go, so that a finished game is not offered for resume.
     void forgetStoredGame();
-    // The opening six balls and three preview balls of a new game.
+    // The opening balls and preview balls of a new game.
     void dealFirstBalls();
     void onBackKey();
     // Shows the score in the top bar.
     void showScore();
+    // The top bar's preview pictures take the colours of the preview balls on the board.
+    void showPreviewColours();
     // Shows a colour in one of the top bar's preview pictures (its tag holds the colour).
     void setPreviewBall(kovrat::Sprite* sprite, int colour);
-    // Shows a record entry on its cell, and lists the cell when it holds a preview ball.
-    void restoreCell(LineCell* cell, const kovrat::Variant& entry);
-    // The position a resume shows, from loadData until initPlay has built it.
-    std::unique_ptr<StoredPosition> resumed_;
+    // The stored record's entries as the model reads them.
+    static std::vector<RecordEntry> recordEntriesOf(const kovrat::VariantVector& record);
+
+    static PlayScreen* instance;
+
+    // The game: the truth of the board, score and clock.
+    GameModel game_;
+    // Deal or resume when entering; a new game from a panel deals.
+    bool resume_ = false;
+    // The turn whose ball is on its way, played on the cells when it arrives.
+    std::unique_ptr<TurnResult> pendingTurn_;
+
+    // The UI state: selection, cursor, pause, panels.
+    int selected_ = -1;  // the selected ball's cell
+    int cursor_ = 40;    // the keyboard's cursor, from the centre
+    bool paused_ = false;
+    kovrat::Layer* panelLayer = nullptr;  // the panel shown, pause or game-over; not owned
+    bool pausePanelShown = false;         // the panel shown is the pause panel
+    // False for a short while after each skin change.
+    bool canChangeSkin = true;
+
+    // The draw state.
+    kovrat::LayerColor* boardLayer = nullptr;  // child of the screen
+    kovrat::RefVector<LineCell> cells;         // the cells, row-major from the top-left
+    kovrat::Extent2 visibleSize;
+    // The end-of-move step while it waits, as run on this screen; not owned. The step itself must
+    // clear this before doing anything else, so that a set pointer always names a running action.
+    kovrat::Action* pendingMoveEnd = nullptr;
+    kovrat::EventListenerTouchOneByOne* touchListener = nullptr;  // retained
+    // The phone's back key (Escape on a desktop); retained.
+    kovrat::EventListenerBack* backListener = nullptr;
+
+    // Widgets of the bars; owned by their parents.
+    kovrat::Sprite* topBar = nullptr;
+    kovrat::Sprite* previewBall1 = nullptr;
+    kovrat::Sprite* previewBall2 = nullptr;
+    kovrat::Sprite* previewBall3 = nullptr;
+    kovrat::Label* scoreLabel = nullptr;
+    kovrat::Label* highScoreLabel = nullptr;
+    kovrat::Label* timeLabel = nullptr;
 };

@@ -1,4 +1,4 @@
-// The play screen's board: laying out its 81 cells and filling them from the record.
+// The play screen's board: laying out its cells and showing the model's position on them.
 #include "engine/actions/Action.h"
 #include "game/PlayScreen.h"
 
@@ -8,52 +8,49 @@ namespace {
 constexpr float kCell = LineCell::kSize;
 }  // namespace
 
-void PlayScreen::restoreCell(LineCell* cell, const Variant& entry) {
-    int num, type;
-    StoredGame::readEntry(entry, num, type);
-    cell->setLineCell(num, static_cast<TypeCell>(type));
-    if (type == NEXT) nextCells.pushBack(cell);
+LineCell* PlayScreen::cellAt(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= cells.size()) return nullptr;
+    return cells[static_cast<size_t>(index)];
+}
+
+int PlayScreen::indexOf(const LineCell* cell) const {
+    if (!cell) return -1;
+    const int index = game_.rules().index(static_cast<int>(cell->getPos().x),
+                                          static_cast<int>(cell->getPos().y));
+    return cellAt(index) == cell ? index : -1;
+}
+
+void PlayScreen::showCell(int index) {
+    LineCell* cell = cellAt(index);
+    if (!cell) return;
+    const Cell& c = game_.position().at(index);
+    cell->setLineCell(c.colour, c.type);
 }
 
 void PlayScreen::initPlay() {
     for (LineCell* cell : cells) cell->removeFromParent();
     cells.clear();
-    nextCells.clear();
-    selectedCell = nullptr;
-    targetCell = nullptr;
+    selected_ = -1;
+    // A turn still on its way belongs to the old board: its picture is never played.
     if (pendingMoveEnd) {
         stopAction(pendingMoveEnd);
         pendingMoveEnd = nullptr;
     }
+    pendingTurn_.reset();
 
-    // A resume shows the position the player left; otherwise the board is the record.
-    const VariantVector& shown = resumed_ ? resumed_->record : saveCells;
-    for (int r = 0; r < kBoardSize; ++r) {
-        for (int c = 0; c < kBoardSize; ++c) {
+    const int size = game_.rules().boardSize;
+    for (int r = 0; r < size; ++r) {
+        for (int c = 0; c < size; ++c) {
             LineCell* cell = LineCell::create();
             if (!cell) continue;
-            cell->setPosition(kCell / 2 + kCell * c, kCell / 2 + kCell * (kBoardSize - 1 - r));
+            cell->setPosition(kCell / 2 + kCell * c, kCell / 2 + kCell * (size - 1 - r));
             boardLayer->addChild(cell);
             cell->setPos(Point2(static_cast<float>(c), static_cast<float>(r)));
             cells.pushBack(cell);
-
-            size_t index = static_cast<size_t>(r * kBoardSize + c);
-            if (index < shown.size()) restoreCell(cell, shown[index]);
+            showCell(game_.rules().index(c, r));
         }
     }
 
-    if (resumed_) {
-        // The preview balls grow in the order they were placed, as before leaving.
-        nextCells.clear();
-        for (int index : resumed_->previews) {
-            if (index >= 0 && index < static_cast<int>(cells.size())) {
-                nextCells.pushBack(cells[static_cast<size_t>(index)]);
-            }
-        }
-        resumed_.reset();
-        // Also turns a game stored by an older copy into one that keeps its clock.
-        storeCurrent();
-    }
-    if (!isLoad) dealFirstBalls();
+    if (!resume_) dealFirstBalls();
     showPreviewColours();
 }

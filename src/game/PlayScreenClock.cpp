@@ -10,7 +10,7 @@ std::string PlayScreen::formatPlayTime(int seconds) {
 }
 
 void PlayScreen::updateTime(float) {
-    if (isPaused) return;
-    ++playTime;
-    if (timeLabel) timeLabel->setString(formatPlayTime(playTime));
+    if (paused_) return;
+    game_.tick();
+    if (timeLabel) timeLabel->setString(formatPlayTime(game_.position().playTime));
 }

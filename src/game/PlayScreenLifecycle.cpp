@@ -3,6 +3,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
+#include "engine/runtime/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/PlayScreen.h"
@@ -10,25 +11,23 @@
 
 using namespace kovrat;
 
-bool PlayScreen::isLoad = false;
 PlayScreen* PlayScreen::instance = nullptr;
 
 namespace {
-constexpr float kBoard = LineCell::kSize * PlayScreen::kBoardSize;  // 702
 const char* const kClockKey = "updateTime";
 }  // namespace
 
 // No scene without its screen: an empty scene pushed by the menu would leave the player stuck.
-Scene* PlayScreen::createScene() {
-    PlayScreen* screen = PlayScreen::create();
+Scene* PlayScreen::createScene(bool resume) {
+    PlayScreen* screen = PlayScreen::create(resume);
     if (!screen) return nullptr;
     Scene* scene = Scene::create();
     if (scene) scene->addChild(screen);
     return scene;
 }
 
-PlayScreen* PlayScreen::create() {
-    auto* screen = new PlayScreen();
+PlayScreen* PlayScreen::create(bool resume) {
+    auto* screen = new PlayScreen(resume);
     if (!screen->init()) {
         delete screen;
         return nullptr;
@@ -46,7 +45,6 @@ PlayScreen::~PlayScreen() {
     safeRelease(touchListener);
     safeRelease(backListener);
     if (instance == this) instance = nullptr;
-    if (AppUtil::curScreen == this) AppUtil::curScreen = nullptr;
 }
 
 bool PlayScreen::init() {
@@ -54,7 +52,6 @@ bool PlayScreen::init() {
     // The layout below needs the window measured; the menu does that first in the game, but a
     // play screen must not depend on it.
     AppUtil::getInstance();
-    AppUtil::curScreen = this;
     instance = this;
     visibleSize = Director::getInstance()->getVisibleSize();
 
@@ -65,7 +62,8 @@ bool PlayScreen::init() {
 
     initTopComponent();
 
-    boardLayer = LayerColor::create(Color4B(100, 100, 100, 100), kBoard, kBoard);
+    const float board = LineCell::kSize * static_cast<float>(game_.rules().boardSize);
+    boardLayer = LayerColor::create(Color4B(100, 100, 100, 100), board, board);
     if (!boardLayer) return false;
     boardLayer->setIgnoreAnchorPointForPosition(false);
     boardLayer->setAnchorPoint(Point2(0.5f, 1.0f));
@@ -94,9 +92,12 @@ bool PlayScreen::init() {
 
 void PlayScreen::onEnter() {
     AbstractScreen::onEnter();
-    isPlaying = true;
-    loadData();
-    initPlay();
+    {
+        // A new game's score reset, deal and clock are one write.
+        SettingsStore::Batch batch;
+        loadData();
+        initPlay();
+    }
     schedule([this](float dt) { updateTime(dt); }, 1.0f, kClockKey);
 }
 
@@ -107,7 +108,7 @@ void PlayScreen::onExit() {
 
 void PlayScreen::onBackKey() {
     // Back closes the pause panel; anywhere else it opens it, as the menu button does.
-    if (isPaused && panelLayer && pausePanelShown) {
+    if (paused_ && panelLayer && pausePanelShown) {
         clickResume(nullptr);
     } else {
         clickMenu(nullptr);

@@ -1,66 +1,39 @@
-// The game in the settings: the record of the board at the start of the last move, which undo
-// goes back to, and the position the player left, which a resume shows (game/StoredGame).
+// The game in the settings: the record (the board at the start of the last move, its clock and
+// its score), which undo goes back to, and the position the player left, which a resume shows.
+// The model keeps both; game/StoredGame is their stored form.
+#include "engine/runtime/SettingsStore.h"
 #include "game/PlayScreen.h"
+#include "game/StoredGame.h"
 #include "services/AppUtil.h"
 
 using namespace kovrat;
 
 namespace {
 const char* const kCurScore = "KEY_CURSCORE";
-
-VariantMap entryOf(const LineCell* cell) {
-    VariantMap entry;
-    entry["TYPE"] = static_cast<int>(cell->getType());
-    entry["NUM"] = cell->getValue();
-    return entry;
-}
 }  // namespace
 
-void PlayScreen::updateSaveCell(LineCell* cell) {
-    if (!cell) return;
-    const Point2& pos = cell->getPos();
-    size_t index = static_cast<size_t>(pos.y * kBoardSize + pos.x);
-    if (index >= saveCells.size()) return;
-    // Other keys of the entry are kept; an entry that is not a map (a damaged record) is
-    // replaced by one.
-    VariantMap entry;
-    if (saveCells[index].getType() == Variant::Type::MAP) entry = saveCells[index].asMap();
-    entry["TYPE"] = static_cast<int>(cell->getType());
-    entry["NUM"] = cell->getValue();
-    saveCells[index] = entry;
+std::vector<RecordEntry> PlayScreen::recordEntriesOf(const VariantVector& record) {
+    return StoredGame::entriesOf(record);
 }
 
-StoredPosition PlayScreen::currentPosition() const {
-    StoredPosition position;
-    position.record.reserve(cells.size());
-    for (const LineCell* cell : cells) position.record.emplace_back(entryOf(cell));
-    for (const LineCell* cell : nextCells) {
-        position.previews.push_back(
-            static_cast<int>(cell->getPos().y * kBoardSize + cell->getPos().x));
-    }
-    position.score = score;
-    position.playTime = playTime;
-    return position;
+void PlayScreen::updateSaveCell(LineCell* cell) {
+    game_.updateSaveCell(indexOf(cell));
 }
 
 void PlayScreen::storeGame() {
-    for (LineCell* cell : cells) updateSaveCell(cell);
-    StoredPosition undoPoint;
-    undoPoint.record = saveCells;
-    undoPoint.previews = StoredGame::previewsOf(saveCells);
-    undoPoint.score = score;
-    undoPoint.playTime = playTime;
+    game_.takeRecord();
     // The board is this very position: a resume before the coming move ends shows it, and has
-    // nothing to undo.
-    StoredGame::store(&undoPoint, currentPosition(), false);
+    // nothing to undo. Record, clock, score and position reach the disk in one replacement of the
+    // file, so a crash cannot pair a score with another board.
+    StoredGame::store(&game_.record(), game_.position(), false);
 }
 
 void PlayScreen::storeCurrent() {
-    StoredGame::store(nullptr, currentPosition(), canUndo);
+    StoredGame::store(nullptr, game_.position(), game_.canUndo());
 }
 
 void PlayScreen::storeClock() {
-    StoredGame::storeClock(playTime);
+    StoredGame::storeClock(game_.position().playTime);
 }
 
 bool PlayScreen::hasStoredGame() {
@@ -73,29 +46,30 @@ void PlayScreen::forgetStoredGame() {
 
 void PlayScreen::loadData() {
     AppUtil* util = AppUtil::getInstance();
-    resumed_.reset();
-    if (isLoad) {
-        StoredGame::Resume resume;
-        if (!StoredGame::read(resume)) {
+    if (resume_) {
+        StoredGame::Resume stored;
+        if (!StoredGame::read(stored)) {
             // Nothing readable: an empty board, with the stored clock.
-            playTime = StoredGame::undoPointTime();
+            game_.newGame();
+            game_.setPlayTime(StoredGame::undoPointTime());
             return;
         }
-        saveCells = resume.undoPoint.record;
-        undoScore = resume.undoPoint.score;
-        canUndo = resume.canUndo;
-        score = resume.position.score;
-        playTime = resume.position.playTime;
-        resumed_ = std::make_unique<StoredPosition>(std::move(resume.position));
+        const StoredGame::Stored& undoPoint = stored.undoPoint;
+        game_.load(undoPoint.record, undoPoint.score, undoPoint.playTime);
+        if (stored.hasLeft) {
+            const StoredGame::Stored& left = stored.left;
+            game_.resumeAt(left.record, left.previews, left.score, left.playTime,
+                           stored.canUndo);
+        } else {
+            // A game stored by an older copy (or with a position that could not be used) gets
+            // one, so that its clock is kept from now on.
+            storeCurrent();
+        }
         showScore();
         return;
     }
 
-    saveCells.clear();
-    StoredGame::padRecord(saveCells);
-    score = 0;
+    game_.newGame();
     util->saveScore(0, kCurScore);
     showScore();
-    playTime = 0;
-    canUndo = false;
 }

@@ -9,7 +9,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/runtime/SettingsStore.h"
-#include "game/TypeCell.h"
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
 
@@ -19,13 +18,6 @@ namespace {
 const char* const kLoad = "KEY_LOAD";
 const char* const kLoadTime = "KEY_LOAD_TIME";
 const char* const kCurScore = "KEY_CURSCORE";
-
-VariantMap emptyEntry() {
-    VariantMap entry;
-    entry["TYPE"] = static_cast<int>(EMPTY);
-    entry["NUM"] = 0;
-    return entry;
-}
 
 // Names the undo point a left position belongs to: FNV-1a of its record text and clock.
 std::string baseOf(const std::string& recordText, int playTime) {
@@ -47,41 +39,45 @@ std::string previewsText(const std::vector<int>& previews) {
     return JSONUtils::gI()->JSONStringFromArray(list);
 }
 
-// The stored order of the preview cells, kept only where it names the record's preview cells;
-// a preview cell it leaves out follows in board order.
-std::vector<int> previewsFrom(const std::string& text, const VariantVector& record) {
-    const std::vector<int> onBoard = StoredGame::previewsOf(record);
-    std::vector<bool> isPreview(record.size(), false);
-    for (int index : onBoard) isPreview[static_cast<size_t>(index)] = true;
+// The stored preview order: the whole numbers of a JSON list, unchecked.
+std::vector<int> previewsFrom(const std::string& text) {
     std::vector<int> order;
     const Variant stored = JSONUtils::gI()->valueFromString(text);
-    if (stored.getType() == Variant::Type::VECTOR) {
-        for (const Variant& v : stored.asVector()) {
-            if (v.getType() != Variant::Type::INTEGER) continue;
-            const int index = v.asInt();
-            if (index < 0 || index >= static_cast<int>(record.size())) continue;
-            if (!isPreview[static_cast<size_t>(index)]) continue;
-            isPreview[static_cast<size_t>(index)] = false;  // listed once
-            order.push_back(index);
-        }
-    }
-    for (int index : onBoard) {
-        if (isPreview[static_cast<size_t>(index)]) order.push_back(index);
+    if (stored.getType() != Variant::Type::VECTOR) return order;
+    for (const Variant& v : stored.asVector()) {
+        if (v.getType() == Variant::Type::INTEGER) order.push_back(v.asInt());
     }
     return order;
 }
 }  // namespace
 
-void StoredGame::readEntry(const Variant& entry, int& num, int& type) {
-    num = 0;
-    type = EMPTY;
-    if (entry.getType() != Variant::Type::MAP) return;
-    const VariantMap& map = entry.asMap();
-    const int n = valueForKey(map, "NUM").asInt();
-    const int t = valueForKey(map, "TYPE").asInt();
-    if (t < EMPTY || t > BALL || n < 0 || n > 7) return;
-    num = n;
-    type = t;
+std::vector<RecordEntry> StoredGame::entriesOf(const VariantVector& record) {
+    std::vector<RecordEntry> entries;
+    entries.reserve(record.size());
+    for (const Variant& v : record) {
+        RecordEntry e;
+        if (v.getType() == Variant::Type::MAP) {
+            const VariantMap& map = v.asMap();
+            e.type = valueForKey(map, "TYPE").asInt();
+            e.num = valueForKey(map, "NUM").asInt();
+        } else {
+            e.valid = false;
+        }
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+VariantVector StoredGame::recordOf(const std::vector<Cell>& cells) {
+    VariantVector record;
+    record.reserve(cells.size());
+    for (const Cell& c : cells) {
+        VariantMap entry;
+        entry["TYPE"] = static_cast<int>(c.type);
+        entry["NUM"] = c.colour;
+        record.emplace_back(entry);
+    }
+    return record;
 }
 
 bool StoredGame::readRecord(const std::string& text, VariantVector& record, std::string& damage) {
@@ -113,21 +109,6 @@ bool StoredGame::readRecord(const std::string& text, VariantVector& record, std:
     return true;
 }
 
-void StoredGame::padRecord(VariantVector& record) {
-    if (record.size() > kCells) record.resize(kCells);
-    while (record.size() < kCells) record.emplace_back(emptyEntry());
-}
-
-std::vector<int> StoredGame::previewsOf(const VariantVector& record) {
-    std::vector<int> previews;
-    for (size_t i = 0; i < record.size(); ++i) {
-        int num, type;
-        readEntry(record[i], num, type);
-        if (type == NEXT) previews.push_back(static_cast<int>(i));
-    }
-    return previews;
-}
-
 bool StoredGame::hasStoredGame() {
     const std::string text = SettingsStore::getInstance()->getStringForKey(kLoad, "");
     if (text.empty()) return false;
@@ -147,17 +128,15 @@ bool StoredGame::read(Resume& resume) {
     AppUtil* util = AppUtil::getInstance();
     const std::string undoText = store->getStringForKey(kLoad, "");
     Resume out;
+    VariantVector record;
     std::string damage;
-    if (!readRecord(undoText, out.undoPoint.record, damage)) return false;
-    padRecord(out.undoPoint.record);
-    out.undoPoint.previews = previewsOf(out.undoPoint.record);
+    if (!readRecord(undoText, record, damage)) return false;
+    out.undoPoint.record = entriesOf(record);
     out.undoPoint.score = util->getHighScore(kCurScore, 0);
     out.undoPoint.playTime = store->getIntegerForKey(kLoadTime, 0);
 
-    out.position = out.undoPoint;
     const std::string text = store->getStringForKey(kPosition, "");
     if (!text.empty()) {
-        VariantVector record;
         if (!readRecord(text, record, damage)) {
             klog("Stored game: %s is %s; the game resumes at its last move's start", kPosition,
                  damage.c_str());
@@ -168,11 +147,11 @@ bool StoredGame::read(Resume& resume) {
                 "start",
                 kPosition);
         } else {
-            padRecord(record);
-            out.position.previews = previewsFrom(store->getStringForKey(kPositionNext, ""), record);
-            out.position.record = std::move(record);
-            out.position.score = util->getHighScore(kPositionScore, 0);
-            out.position.playTime = store->getIntegerForKey(kPositionTime, out.undoPoint.playTime);
+            out.hasLeft = true;
+            out.left.record = entriesOf(record);
+            out.left.previews = previewsFrom(store->getStringForKey(kPositionNext, ""));
+            out.left.score = util->getHighScore(kPositionScore, 0);
+            out.left.playTime = store->getIntegerForKey(kPositionTime, out.undoPoint.playTime);
             out.canUndo = store->getBoolForKey(kPositionUndo, false);
         }
     }
@@ -180,17 +159,16 @@ bool StoredGame::read(Resume& resume) {
     return true;
 }
 
-void StoredGame::store(const StoredPosition* undoPoint, const StoredPosition& position,
-                       bool canUndo) {
+void StoredGame::store(const Position* undoPoint, const Position& position, bool canUndo) {
     SettingsStore* store = SettingsStore::getInstance();
     AppUtil* util = AppUtil::getInstance();
     JSONUtils* json = JSONUtils::gI();
     if (undoPoint) {
-        store->setStringForKey(kLoad, json->JSONStringFromArray(undoPoint->record));
+        store->setStringForKey(kLoad, json->JSONStringFromArray(recordOf(undoPoint->cells)));
         store->setIntegerForKey(kLoadTime, undoPoint->playTime);
         store->setStringForKey(kCurScore, util->scoreText(undoPoint->score));
     }
-    store->setStringForKey(kPosition, json->JSONStringFromArray(position.record));
+    store->setStringForKey(kPosition, json->JSONStringFromArray(recordOf(position.cells)));
     store->setStringForKey(kPositionNext, previewsText(position.previews));
     store->setIntegerForKey(kPositionTime, position.playTime);
     store->setStringForKey(kPositionScore, util->scoreText(position.score));

@@ -94,29 +94,36 @@ void PlayScreen::initMenuComponent() {
 
 void PlayScreen::clickResume(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    isPaused = false;
-    // A ball still on its way keeps the board closed; its arrival opens it.
-    isPlaying = !pendingMoveEnd;
+    command(Command::of(Command::Kind::Resume));
+}
+
+// A ball that was on its way when the game was paused keeps the board closed until it arrives.
+void PlayScreen::resume() {
+    paused_ = false;
     closePanel();
 }
 
 void PlayScreen::clickNewGame(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    isPaused = false;
-    isPlaying = true;
-    // A fresh record, score and clock, then a new deal.
-    PlayScreen::isLoad = false;
-    loadData();
-    initPlay();
+    command(Command::of(Command::Kind::NewGame));
+}
+
+void PlayScreen::newGame() {
+    paused_ = false;
+    // A fresh record, score and clock, then a new deal: one write.
+    resume_ = false;
+    {
+        SettingsStore::Batch batch;
+        loadData();
+        initPlay();
+    }
     closePanel();
 }
 
 void PlayScreen::clickShare(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    isPaused = false;
-    isPlaying = !pendingMoveEnd;
-    // Closed first, so the picture shows the board without the panel.
-    closePanel();
+    // The panel is closed first, so the picture shows the board without it.
+    command(Command::of(Command::Kind::Resume));
     shareFbTakeScreen();
 }
 
@@ -132,6 +139,7 @@ void PlayScreen::clickSound(Ref*, CheckBox::EventType type) {
     sound->setIsBG(on);
     sound->setIsSound(on);
     // The player's choice outlives a restart.
+    SettingsStore::Batch batch;
     SettingsStore* store = SettingsStore::getInstance();
     store->setBoolForKey("KEY_SOUND", on);
     store->setBoolForKey("KEY_BG", on);
@@ -146,8 +154,13 @@ void PlayScreen::clickBack(Ref*) {
 
 void PlayScreen::initGameOver() {
     AppUtil* util = AppUtil::getInstance();
-    util->saveHighScore(score, "KEY_HIGHSCORE");
-    forgetStoredGame();
+    const int score = game_.position().score;
+    {
+        // Best score, stored game and current score change together.
+        SettingsStore::Batch batch;
+        util->saveHighScore(score, "KEY_HIGHSCORE");
+        forgetStoredGame();
+    }
 
     const std::string scoreText = util->getFormat00(5, score);
     const std::string bestText = util->getFormat00(5, util->getHighScore("KEY_HIGHSCORE", 0));
@@ -158,8 +171,7 @@ void PlayScreen::initGameOver() {
     // takes its place, or the player would be left with a full board and no result.
     if (pausePanelShown) {
         closePanel();
-        isPaused = false;
-        isPlaying = true;
+        paused_ = false;
     }
     if (panelLayer) return;
     Layer* panel = createPanelFrame();

@@ -13,27 +13,37 @@
 #include "game/PlayScreen.h"
 #include "game/StoredGame.h"
 #include "support/Bot.h"
+#include "support/PlayProbe.h"
 
 using namespace kovrat;
 
 namespace {
 
-// What differs between the resumed screen and the stored position; empty when nothing does.
-std::string compareWithStore(const PlayScreen* screen, const StoredGame::Resume& stored) {
-    const StoredPosition shown = screen->currentPosition();
-    for (size_t i = 0; i < StoredGame::kCells; ++i) {
-        int num, type, shownNum, shownType;
-        StoredGame::readEntry(stored.position.record[i], num, type);
-        StoredGame::readEntry(shown.record[i], shownNum, shownType);
-        if (type != shownType || (type != EMPTY && num != shownNum)) {
+// What differs between the resumed screen and the stored game, as the rules read it; empty when
+// nothing does.
+std::string compareWithStore(const ktest::PlayProbe& probe, const StoredGame::Resume& stored) {
+    GameModel expected;
+    expected.load(stored.undoPoint.record, stored.undoPoint.score, stored.undoPoint.playTime);
+    if (stored.hasLeft) {
+        expected.resumeAt(stored.left.record, stored.left.previews, stored.left.score,
+                          stored.left.playTime, stored.canUndo);
+    }
+    const Position& shown = probe.game().position();
+    const Position& want = expected.position();
+    for (size_t i = 0; i < want.cells.size(); ++i) {
+        const Cell& a = shown.cells[i];
+        const Cell& b = want.cells[i];
+        if (a.type != b.type || (a.type != EMPTY && a.colour != b.colour)) {
             return "cell " + std::to_string(i) + " differs";
         }
     }
-    if (shown.previews != stored.position.previews) return "the preview order differs";
-    if (screen->score != stored.position.score) return "the score differs";
-    if (screen->playTime != stored.position.playTime) return "the clock differs";
-    if (screen->canUndo != stored.canUndo) return "undo differs";
-    if (screen->undoScore != stored.undoPoint.score && stored.canUndo) return "undo score differs";
+    if (probe.shownBoard() != ktest::textOf(shown.cells)) return "the cells show another board";
+    if (shown.previews != want.previews) return "the preview order differs";
+    if (shown.score != want.score) return "the score differs";
+    if (shown.playTime != want.playTime) return "the clock differs";
+    if (probe.canUndo() != expected.canUndo()) return "undo differs";
+    if (probe.game().record().cells != expected.record().cells) return "the undo point differs";
+    if (probe.game().record().score != expected.record().score) return "undo score differs";
     return "";
 }
 
@@ -51,22 +61,22 @@ int main(int argc, char** argv) {
 
     StoredGame::Resume stored;
     const bool resume = StoredGame::hasStoredGame() && StoredGame::read(stored);
-    PlayScreen::isLoad = resume;
-    Director::getInstance()->runWithScene(PlayScreen::createScene());
+    Director::getInstance()->runWithScene(PlayScreen::createScene(resume));
     Director::getInstance()->mainLoop(0.0);
     PlayScreen* screen = PlayScreen::gI();
     if (!screen) {
         std::printf("bad: no play screen\n");
         return 1;
     }
-    const std::string difference = resume ? compareWithStore(screen, stored) : "";
+    const ktest::PlayProbe probe(screen);
+    const std::string difference = resume ? compareWithStore(probe, stored) : "";
     std::printf("%s %s\n", difference.empty() ? "ok" : "bad:", difference.c_str());
     std::fflush(stdout);
 
     ktest::Bot bot(seed);
     std::mt19937 rng(seed);
     for (;;) {
-        if (screen->isBoardFull()) {
+        if (probe.boardFull()) {
             screen->clickNewGame(nullptr);
             continue;
         }
@@ -81,13 +91,13 @@ int main(int argc, char** argv) {
             screen->clickUndo(nullptr);
             continue;
         }
-        const ktest::BotMove m = bot.pick(screen);
+        const ktest::BotMove m = bot.pick(probe.game());
         if (m.steps == 0) {
             screen->clickNewGame(nullptr);
             continue;
         }
-        screen->touchCell(screen->cells[static_cast<size_t>(m.from)]);
-        screen->touchCell(screen->cells[static_cast<size_t>(m.to)]);
+        screen->command(PlayScreen::Command::touch(m.from));
+        screen->command(PlayScreen::Command::touch(m.to));
         // Until the ball has arrived, and sometimes a while longer, so the clock ticks.
         engine.frames(2 + m.steps + static_cast<int>(rng() % 40));
     }

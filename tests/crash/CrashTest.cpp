@@ -26,6 +26,7 @@ using namespace kovrat;
 namespace {
 
 constexpr int kKills = 200;
+constexpr size_t kCells = 81;
 constexpr int kLongestWaitMs = 25;  // after the child has resumed
 
 struct Child {
@@ -71,7 +72,7 @@ struct Cell {
 std::string cellsOf(const std::string& text, std::vector<Cell>& cells) {
     const Variant v = JSONUtils::gI()->valueFromString(text);
     if (v.getType() != Variant::Type::VECTOR) return "not a list";
-    if (v.asVector().size() != StoredGame::kCells) return "not 81 cells";
+    if (v.asVector().size() != kCells) return "not 81 cells";
     cells.clear();
     for (const Variant& e : v.asVector()) {
         if (e.getType() != Variant::Type::MAP) return "an entry that is not a cell";
@@ -132,13 +133,18 @@ std::string checkStored(const std::string& dir, Tally& tally) {
         JSONUtils::gI()->valueFromString(store->getStringForKey(StoredGame::kPositionNext, ""));
     if (stored.getType() != Variant::Type::VECTOR) return "no preview order";
     for (const Variant& v : stored.asVector()) order.push_back(v.asInt());
-    if (order != resume.position.previews) return "the preview order was not taken whole";
+    if (!resume.hasLeft) return "the position was not taken";
+    GameModel game;
+    game.load(resume.undoPoint.record, resume.undoPoint.score, resume.undoPoint.playTime);
+    game.resumeAt(resume.left.record, resume.left.previews, resume.left.score,
+                  resume.left.playTime, resume.canUndo);
+    if (order != game.position().previews) return "the preview order was not taken whole";
     std::sort(order.begin(), order.end());
     if (order != previews) return "the preview order names other cells";
     if (previews.size() > 3) return "more than three preview balls";
 
-    const StoredPosition& a = resume.undoPoint;
-    const StoredPosition& b = resume.position;
+    const StoredGame::Stored& a = resume.undoPoint;
+    const StoredGame::Stored& b = resume.left;
     if (b.playTime < a.playTime) return "the clock runs back from the undo point";
     if (!resume.canUndo) {
         ++tally.unmoved;

@@ -15,10 +15,14 @@ namespace {
 
 class StoredGameTest : public ktest::PlayFixture {
 protected:
-    std::vector<int> previewOrder() const {
+    std::vector<int> previewOrder() const { return probe.previews(); }
+
+    // The preview cells of a board in board order, as a record without a stored order has them.
+    static std::vector<int> boardOrder(const BoardText& rows) {
         std::vector<int> order;
-        for (const LineCell* c : screen->nextCells) {
-            order.push_back(static_cast<int>(c->getPos().y * 9 + c->getPos().x));
+        const std::vector<RecordEntry> entries = ktest::entriesOf(rows);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].type == NEXT) order.push_back(static_cast<int>(i));
         }
         return order;
     }
@@ -79,13 +83,13 @@ TEST_F(StoredGameTest, ResumeShowsThePositionLeftAndUndoStillGoesBackOneMove) {
         SCOPED_TRACE(c.what);
         enter(false);
         setBoard(c.start);
-        screen->score = 30;
-        screen->playTime = 200;
+        probe.setScore(30);
+        probe.setPlayTime(200);
         move(c.from[0], c.from[1], c.to[0], c.to[1]);
         h.advance(2.5);  // the clock runs on after the move
         const BoardText left = board();
         const std::vector<int> order = previewOrder();
-        const int score = screen->score;
+        const int score = probe.score();
         ASSERT_NE(left, c.start);
         if (c.leave == Leave::EndUnderThePausePanel) screen->clickMenu(nullptr);
         if (c.leave == Leave::BackToTheMenuThenEnd) {
@@ -94,41 +98,41 @@ TEST_F(StoredGameTest, ResumeShowsThePositionLeftAndUndoStillGoesBackOneMove) {
             screen->clickBack(nullptr);
             h.frames(1);
         }
-        const int time = screen->playTime;
+        const int time = probe.playTime();
         ASSERT_GE(time, 202);
 
         restartAndResume();
         EXPECT_EQ(board(), left);
         EXPECT_EQ(previewOrder(), order);
-        EXPECT_EQ(screen->score, score);
-        EXPECT_EQ(screen->playTime, time);
-        EXPECT_TRUE(screen->canUndo);
+        EXPECT_EQ(probe.score(), score);
+        EXPECT_EQ(probe.playTime(), time);
+        EXPECT_TRUE(probe.canUndo());
 
         screen->clickUndo(nullptr);
         EXPECT_EQ(board(), c.start);
-        EXPECT_EQ(screen->score, 30);
-        EXPECT_EQ(screen->playTime, time) << "undo leaves the clock alone";
+        EXPECT_EQ(probe.score(), 30);
+        EXPECT_EQ(probe.playTime(), time) << "undo leaves the clock alone";
         // What undo restored is stored at once: it survives a restart, without a second undo.
         restartAndResume();
         EXPECT_EQ(board(), c.start);
-        EXPECT_EQ(screen->score, 30);
-        EXPECT_FALSE(screen->canUndo);
+        EXPECT_EQ(probe.score(), 30);
+        EXPECT_FALSE(probe.canUndo());
     }
 }
 
 TEST_F(StoredGameTest, LeavingWhileTheBallWalksResumesThePositionBeforeTheMove) {
     setBoard({"1......b.", "", "", "", "", "", "", "", "3"});
-    screen->score = 42;
-    screen->playTime = 75;
+    probe.setScore(42);
+    probe.setPlayTime(75);
     const BoardText before = board();
     tapCell(0, 0);
     tapCell(8, 8);
-    ASSERT_FALSE(screen->isPlaying);
+    ASSERT_TRUE(probe.moving());
     restartAndResume();
     EXPECT_EQ(board(), before);
-    EXPECT_EQ(screen->score, 42);
-    EXPECT_EQ(screen->playTime, 75);
-    EXPECT_FALSE(screen->canUndo) << "the move never happened";
+    EXPECT_EQ(probe.score(), 42);
+    EXPECT_EQ(probe.playTime(), 75);
+    EXPECT_FALSE(probe.canUndo()) << "the move never happened";
 }
 
 TEST_F(StoredGameTest, WhenThePositionKeysCannotBeUsedTheUndoPointIsResumed) {
@@ -147,7 +151,7 @@ TEST_F(StoredGameTest, WhenThePositionKeysCannotBeUsedTheUndoPointIsResumed) {
         SCOPED_TRACE(c.what);
         enter(false);
         setBoard(kGrowth);
-        screen->score = 30;
+        probe.setScore(30);
         move(0, 0, 0, 1);
         h.restart();
         const std::string text =
@@ -158,8 +162,8 @@ TEST_F(StoredGameTest, WhenThePositionKeysCannotBeUsedTheUndoPointIsResumed) {
         h.clearLog();
         restartAndResume();
         EXPECT_EQ(board(), undoPoint);
-        EXPECT_EQ(screen->score, 30);
-        EXPECT_FALSE(screen->canUndo);
+        EXPECT_EQ(probe.score(), 30);
+        EXPECT_FALSE(probe.canUndo());
         EXPECT_TRUE(h.logContains(c.logged));
     }
 }
@@ -169,17 +173,17 @@ TEST_F(StoredGameTest, AnOlderSettingsFileResumesAsBeforeAndKeepsItsClockFromThe
     h.clearLog();
     restartAndResume();
     EXPECT_EQ(board(), ktest::normal({"12", "", "....c"}));
-    EXPECT_EQ(screen->score, 17);
-    EXPECT_EQ(screen->playTime, 300);
-    EXPECT_FALSE(screen->canUndo);
+    EXPECT_EQ(probe.score(), 17);
+    EXPECT_EQ(probe.playTime(), 300);
+    EXPECT_FALSE(probe.canUndo());
     EXPECT_FALSE(h.logContains("Stored game"));
 
     h.advance(3.0);
     screen->clickMenu(nullptr);
-    const int time = screen->playTime;
+    const int time = probe.playTime();
     ASSERT_GT(time, 300);
     restartAndResume();
-    EXPECT_EQ(screen->playTime, time);
+    EXPECT_EQ(probe.playTime(), time);
     EXPECT_EQ(store()->getIntegerForKey("KEY_LOAD_TIME", -1), 300)
         << "the undo point keeps the clock of its own moment";
 }
@@ -193,7 +197,7 @@ TEST_F(StoredGameTest, ADamagedPreviewOrderFallsBackToBoardOrder) {
     ASSERT_TRUE(store()->flush());
     enter(true);
     EXPECT_EQ(board(), left);
-    EXPECT_EQ(previewOrder(), StoredGame::previewsOf(ktest::recordOf(left)));
+    EXPECT_EQ(previewOrder(), boardOrder(left));
 }
 
 // A record shorter than the board fills the first cells and is filled up with empty ones, so undo
@@ -208,7 +212,7 @@ TEST_F(StoredGameTest, AShortOrLongRecordBecomesAWholeBoard) {
         writeRecord(record);
         restartAndResume();
         ASSERT_EQ(board(), expected);
-        EXPECT_EQ(screen->saveCells.size(), 81u);
+        EXPECT_EQ(probe.game().record().cells.size(), 81u);
 
         move(0, 0, 8, 8);
         screen->clickUndo(nullptr);
@@ -228,27 +232,28 @@ TEST_F(StoredGameTest, ResumeDuringTheWalkKeepsTheBoardClosedUntilTheBallArrives
         SCOPED_TRACE(share ? "share" : "resume");
         enter(false);
         setBoard({"1111.....", "", "", "", "", "", "", "", "1.......2"});
-        screen->score = 0;
+        probe.setScore(0);
         tapCell(8, 0);
         tapCell(0, 4);  // eight steps up the board and four along
-        ASSERT_FALSE(screen->isPlaying);
+        ASSERT_TRUE(probe.moving());
         screen->clickMenu(nullptr);
         if (share) {
             screen->clickShare(nullptr);
         } else {
             screen->clickResume(nullptr);
         }
-        EXPECT_FALSE(screen->isPlaying);
+        EXPECT_FALSE(probe.takesInput());
         // A second move at once: it waits.
         tapCell(8, 8);
         tapCell(7, 8);
         EXPECT_EQ(cell(8, 8)->getType(), BALL);
-        EXPECT_EQ(screen->selectedCell, nullptr);
+        EXPECT_EQ(probe.selectedCell(), nullptr);
 
         h.advance(0.5);
-        EXPECT_TRUE(screen->isPlaying);
-        EXPECT_EQ(board(), ktest::normal({"", "", "", "", "", "", "", "", "........2"}));
-        EXPECT_EQ(screen->score, 5);
+        EXPECT_TRUE(probe.takesInput());
+        EXPECT_EQ(shown(), ktest::normal({"", "", "", "", "", "", "", "", "........2"}));
+        EXPECT_EQ(board(), shown());
+        EXPECT_EQ(probe.score(), 5);
         h.advance(1.5);  // the shared picture goes out
     }
 }
