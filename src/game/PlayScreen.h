@@ -184,6 +184,8 @@ private:
     void onBackKey();
     // Shows the score in the top bar.
     void showScore();
+    // Shows the clock in the top bar.
+    void showClock();
     // The top bar's preview pictures take the colours of the preview balls on the board.
     void showPreviewColours();
     // Shows a colour in one of the top bar's preview pictures (its tag holds the colour).

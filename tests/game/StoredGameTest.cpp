@@ -106,6 +106,8 @@ TEST_F(StoredGameTest, ResumeShowsThePositionLeftAndUndoStillGoesBackOneMove) {
         EXPECT_EQ(previewOrder(), order);
         EXPECT_EQ(probe.score(), score);
         EXPECT_EQ(probe.playTime(), time);
+        EXPECT_EQ(probe.timeText(), PlayScreen::formatPlayTime(time)) << "shown at once";
+        EXPECT_EQ(probe.scoreText(), AppUtil::getFormat00(5, score));
         EXPECT_TRUE(probe.canUndo());
 
         screen->clickUndo(nullptr);
