@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Plays the desktop program in a real X window under Xvfb with real mouse clicks.
 
-New game, select a ball, move it, open the pause panel, back to the menu, resume; after each step a
-screenshot is taken and checked against what the step must show. Exits non-zero on the first
-thing that is not as it should be.
+New game, select a ball, move it, open the pause panel, back to the menu, resume; then another
+move, the pause panel, the window closed, the program started again and the game resumed, which
+must show the board, preview balls, score and clock of before. After each step a screenshot is
+taken and checked against what the step must show. Exits non-zero on the first thing that is not
+as it should be.
 """
 import argparse
 import json
@@ -46,16 +48,21 @@ class Game:
         self.env = self.display.env
         self.log = open(os.path.join(out, "kovrat.log"), "w")
         self.window = None
+        self.program = program
+        self.resources = resources
         try:
-            self.window = Window(
-                self.display,
-                [program, "--data-dir", self.data, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
-                 "software", "--resources", resources],
-                stdout=self.log, stderr=subprocess.STDOUT)
+            self.start()
         except BaseException:
             self.close()
             raise
-        self.resources = resources
+
+    def start(self):
+        """Starts the program on the game's data folder (again, after its window was closed)."""
+        self.window = Window(
+            self.display,
+            [self.program, "--data-dir", self.data, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
+             "software", "--resources", self.resources],
+            stdout=self.log, stderr=subprocess.STDOUT)
         time.sleep(0.5)
 
     def click(self, x, y, settle=0.6):
@@ -213,6 +220,81 @@ def run(game):
         if region_matches(resumed, empty, x, y, tolerance=6.0):
             raise Failure(f"the resumed board lost the ball of cell {i}")
 
+    close_and_resume(game, bar_top)
+
+
+# Where the top bar (score, preview balls, clock) and the board are in a screenshot.
+TOP_BAR = (0, 8, WIDTH, 8 + 150)
+BOARD = ((WIDTH - 9 * CELL) // 2, 8 + 150, (WIDTH + 9 * CELL) // 2, 8 + 150 + 9 * CELL)
+
+
+def differs(a, b, box):
+    """Whether two screenshots differ anywhere in the box (beyond a little noise)."""
+    diff = ImageChops.difference(a.crop(box), b.crop(box)).convert("L")
+    return diff.point(lambda v: 255 if v > 24 else 0).getbbox() is not None
+
+
+def close_and_resume(game, bar_top):
+    """A move on the resumed board and a moment of play, then the pause panel (the clock stops)
+    and the window closed: the next start resumes the board, preview balls, score and clock that
+    were on the screen."""
+    before = game.settings()["KEY_POSITION"][1]
+    position = json.loads(before)
+    if len(position) != 81:
+        raise Failure(f"the stored position has {len(position)} cells")
+    move = None
+    for source, cell in enumerate(position):
+        if cell["TYPE"] != 2:
+            continue
+        row, col = divmod(source, 9)
+        for dr, dc in ((0, 1), (0, -1), (1, 0), (-1, 0)):
+            r, c = row + dr, col + dc
+            if 0 <= r < 9 and 0 <= c < 9 and position[r * 9 + c]["TYPE"] != 2:
+                move = (source, r * 9 + c)
+                break
+        if move:
+            break
+    if move is None:
+        raise Failure("no ball with a free neighbour on the resumed board")
+    game.click(*board_cell_centre(move[0]), settle=0.4)
+    game.click(*board_cell_centre(move[1]), settle=0.2)
+    wait_for_settings(game, lambda v: v.get("KEY_POSITION", ("", ""))[1] != before,
+                      "the position after the move")
+    time.sleep(2.2)  # the clock runs on
+    played = game.shot("7-played")
+
+    # The resumed clock runs on a second after the screen is built, so a slow look may see it one
+    # second on: then the game is paused, closed and resumed again, a few times at most.
+    for attempt in range(1, 4):
+        game.click(30 + 55, bar_top - 75, settle=0.6)
+        paused = wait_for_screen(game, f"8-paused-before-closing-{attempt}", "res/btn_resume.png",
+                                 360, 950)
+        status = game.window.close_window()
+        if status != 0:
+            raise Failure(f"closing the window ended the game with status {status}")
+        if json.loads(game.settings()["KEY_POSITION"][1]) == position:
+            raise Failure("the move was not stored")
+
+        game.start()
+        wait_for_screen(game, f"9-menu-after-restart-{attempt}", "res/btn_resume.png", 360, 510)
+        game.click(360, 510, settle=0.0)  # resume
+        name = f"10-resumed-after-restart-{attempt}"
+        button = game.picture("res/btn_menu1.png")
+        end = time.time() + 30.0
+        while True:  # no pause between looks: the clock must not have moved yet
+            shown = game.shot(name)
+            if region_matches(shown, button, 85, bar_top - 75):
+                break
+            if time.time() > end:
+                raise Failure(f"{name}: the play screen never showed")
+        if differs(played, shown, BOARD):
+            raise Failure("the resumed board or its preview balls are not the ones on the screen "
+                          f"before the window closed (7-played, {name})")
+        if not differs(paused, shown, TOP_BAR):
+            return
+        print(f"attempt {attempt}: the top bar differs from the one before closing")
+    raise Failure("the resumed score, preview balls or clock are not the ones on the screen "
+                  "before the window closed (8-paused-before-closing-*, 10-resumed-after-restart-*)")
 
 if __name__ == "__main__":
     sys.exit(main())

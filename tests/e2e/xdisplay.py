@@ -1,5 +1,7 @@
 """A private Xvfb display and the desktop program in a window on it, shared by the window test and
 the window benchmark."""
+import ctypes
+import ctypes.util
 import os
 import select
 import subprocess
@@ -116,5 +118,53 @@ class Window:
                         "mousedown", "1", "sleep", "0.05", "mouseup", "1"],
                        env=self.env, check=True)
 
+    def close_window(self, timeout=30.0):
+        """Closes the window as a window manager's close button does; returns the exit status."""
+        ask_to_close(self.env["DISPLAY"], int(self.id))
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{self.title} did not end when its window was closed")
+
     def close(self, timeout=5.0):
         stop(self.proc, timeout)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def ask_to_close(display_name, window):
+    """Sends the window WM_DELETE_WINDOW, as a window manager does (there is none on Xvfb)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise Failure(f"cannot open display {display_name}")
+    try:
+        event = _Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+            raise Failure("the close request could not be sent")
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
