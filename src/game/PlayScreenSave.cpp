@@ -58,8 +58,7 @@ void PlayScreen::loadData() {
         game_.load(undoPoint.record, undoPoint.score, undoPoint.playTime);
         if (stored.hasLeft) {
             const StoredGame::Stored& left = stored.left;
-            game_.resumeAt(left.record, left.previews, left.score, left.playTime,
-                           stored.canUndo);
+            game_.resumeAt(left.record, left.previews, left.score, left.playTime, stored.canUndo);
         } else {
             // A game stored by an older copy (or with a position that could not be used) gets
             // one, so that its clock is kept from now on.

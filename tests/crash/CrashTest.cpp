@@ -86,8 +86,8 @@ std::string cellsOf(const std::string& text, std::vector<Cell>& cells) {
 }
 
 int count(const std::vector<Cell>& cells, int type) {
-    return static_cast<int>(
-        std::count_if(cells.begin(), cells.end(), [type](const Cell& c) { return c.type == type; }));
+    return static_cast<int>(std::count_if(cells.begin(), cells.end(),
+                                          [type](const Cell& c) { return c.type == type; }));
 }
 
 struct Tally {
@@ -136,8 +136,8 @@ std::string checkStored(const std::string& dir, Tally& tally) {
     if (!resume.hasLeft) return "the position was not taken";
     GameModel game;
     game.load(resume.undoPoint.record, resume.undoPoint.score, resume.undoPoint.playTime);
-    game.resumeAt(resume.left.record, resume.left.previews, resume.left.score,
-                  resume.left.playTime, resume.canUndo);
+    game.resumeAt(resume.left.record, resume.left.previews, resume.left.score, resume.left.playTime,
+                  resume.canUndo);
     if (order != game.position().previews) return "the preview order was not taken whole";
     std::sort(order.begin(), order.end());
     if (order != previews) return "the preview order names other cells";
@@ -210,9 +210,10 @@ TEST(CrashTest, KilledAtRandomMomentsTheStoredGameReadsWholeAndResumes) {
         close(last.out);
         EXPECT_EQ(answer.rfind("ok", 0), 0u) << answer;
     }
-    std::printf("crash test: %d kills; stored as the undo point %d, one move on %d, "
-                "after a game over %d\n",
-                kKills, tally.unmoved, tally.moved, tally.forgotten);
+    std::printf(
+        "crash test: %d kills; stored as the undo point %d, one move on %d, "
+        "after a game over %d\n",
+        kKills, tally.unmoved, tally.moved, tally.forgotten);
     EXPECT_GT(tally.moved, 0);
     EXPECT_GT(tally.unmoved, 0);
     std::error_code ec;
