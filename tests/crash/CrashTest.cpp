@@ -64,19 +64,19 @@ std::string firstLine(const Child& child) {
     }
 }
 
-struct Cell {
+struct StoredCell {
     int type = -1, num = -1;
 };
 
 // The cells of a stored record, or a reason why it is not a whole board.
-std::string cellsOf(const std::string& text, std::vector<Cell>& cells) {
+std::string cellsOf(const std::string& text, std::vector<StoredCell>& cells) {
     const Variant v = JSONUtils::gI()->valueFromString(text);
     if (v.getType() != Variant::Type::VECTOR) return "not a list";
     if (v.asVector().size() != kCells) return "not 81 cells";
     cells.clear();
     for (const Variant& e : v.asVector()) {
         if (e.getType() != Variant::Type::MAP) return "an entry that is not a cell";
-        Cell c;
+        StoredCell c;
         c.type = valueForKey(e.asMap(), "TYPE").asInt();
         c.num = valueForKey(e.asMap(), "NUM").asInt();
         if (c.type < 0 || c.type > 2 || c.num < 0 || c.num > 7) return "a cell out of range";
@@ -85,9 +85,9 @@ std::string cellsOf(const std::string& text, std::vector<Cell>& cells) {
     return "";
 }
 
-int count(const std::vector<Cell>& cells, int type) {
+int count(const std::vector<StoredCell>& cells, int type) {
     return static_cast<int>(std::count_if(cells.begin(), cells.end(),
-                                          [type](const Cell& c) { return c.type == type; }));
+                                          [type](const StoredCell& c) { return c.type == type; }));
 }
 
 struct Tally {
@@ -112,7 +112,7 @@ std::string checkStored(const std::string& dir, Tally& tally) {
         ++tally.forgotten;
         return "";
     }
-    std::vector<Cell> undo, left;
+    std::vector<StoredCell> undo, left;
     std::string damage = cellsOf(undoText, undo);
     if (!damage.empty()) return "undo point: " + damage;
     damage = cellsOf(text, left);
