@@ -45,6 +45,12 @@ class Game:
         os.makedirs(out, exist_ok=True)
         self.data = tempfile.mkdtemp(prefix="kovrat-e2e-")
         self.display = Display()
+        # The window test looks at the game's behaviour, including how it ends when its window
+        # is closed; leaks are the unit tests' business (a sanitizer build's leak report at exit
+        # would turn every ending into a failure here).
+        asan = self.display.env.get("ASAN_OPTIONS")
+        if asan is not None:
+            self.display.env["ASAN_OPTIONS"] = asan + ":detect_leaks=0"
         self.env = self.display.env
         self.log = open(os.path.join(out, "kovrat.log"), "w")
         self.window = None

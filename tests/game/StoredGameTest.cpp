@@ -91,15 +91,14 @@ TEST_F(StoredGameTest, ResumeShowsThePositionLeftAndUndoStillGoesBackOneMove) {
         const std::vector<int> order = previewOrder();
         const int score = probe.score();
         ASSERT_NE(left, c.start);
-        if (c.leave == Leave::EndUnderThePausePanel) screen->clickMenu(nullptr);
-        if (c.leave == Leave::BackToTheMenuThenEnd) {
-            screen->clickMenu(nullptr);
-            h.advance(1.5);  // the panel stops the clock
-            screen->clickBack(nullptr);
-            h.frames(1);
-        }
+        if (c.leave != Leave::EndOnTheBoard) screen->clickMenu(nullptr);
+        if (c.leave == Leave::BackToTheMenuThenEnd) h.advance(1.5);  // the panel stops the clock
         const int time = probe.playTime();
         ASSERT_GE(time, 202);
+        if (c.leave == Leave::BackToTheMenuThenEnd) {
+            screen->clickBack(nullptr);  // the screen goes with its scene
+            h.frames(1);
+        }
 
         restartAndResume();
         EXPECT_EQ(board(), left);
