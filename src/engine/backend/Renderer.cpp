@@ -125,7 +125,11 @@ bool Renderer::submit(Texture* texture, const float* xy, const Vertex2* vertices
     if (texture) {
         sdlTexture = texture->textureFor(renderer_);
         if (!sdlTexture) return false;
-        SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+        // An opaque picture drawn opaque covers what is under it: copying it is the same
+        // picture as blending it, at a tenth of the cost in software.
+        bool copy = exactPictures_ && blend == BlendMode::Alpha && texture->isOpaque();
+        for (int i = 0; copy && i < vertexCount; ++i) copy = vertices[i].color.a == 255;
+        SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
     }

@@ -66,6 +66,17 @@ void turnedPixel(const SDL_Surface* picture, double c, double s, double dx, doub
     out[3] = static_cast<uint8_t>(std::clamp(std::lround(acc[3]), 0L, 255L));
 }
 
+// Whether every pixel of an RGBA32 surface is fully opaque (stops at the first that is not).
+bool allOpaque(const SDL_Surface* surface) {
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            if (row[x * 4 + 3] != 255) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Texture::Texture() {
@@ -101,6 +112,7 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& nam
     texture->height_ = surface->h;
     texture->surface_ = surface;
     texture->fromFile_ = fromFile;
+    texture->opaque_ = allOpaque(surface);
     return texture;
 }
 

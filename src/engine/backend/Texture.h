@@ -43,6 +43,9 @@ public:
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     // The pixels as loaded, decoded again if they were let go (null for render targets).
     SDL_Surface* surface() const { return pixels(); }
+    // Whether every pixel is fully opaque: such a picture, drawn without translucency, is copied
+    // rather than blended.
+    bool isOpaque() const { return opaque_; }
     // Whether the decoded pixels are held now (they are let go after upload).
     bool holdsPixels() const { return surface_ != nullptr; }
 
@@ -77,6 +80,7 @@ private:
     mutable SDL_Surface* surface_ = nullptr;
     mutable bool reloadFailed_ = false;
     bool fromFile_ = false;
+    bool opaque_ = false;
     bool keepPixels_ = false;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
