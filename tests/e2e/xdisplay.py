@@ -39,12 +39,14 @@ class Display:
 
     def __init__(self, timeout=20.0):
         # Xvfb picks a free display number itself and writes it to the pipe once it listens, so
-        # two displays started at once (another test run, another program) cannot collide.
+        # two displays started at once (another test run, another program) cannot collide. It
+        # does not reset when its last client leaves, so a program started again right after
+        # another has ended finds it listening.
         read_end, write_end = os.pipe()
         try:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-                 "-nolisten", "tcp"],
+                 "-nolisten", "tcp", "-noreset"],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         finally:
             os.close(write_end)
