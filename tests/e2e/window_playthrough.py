@@ -269,8 +269,10 @@ def close_and_resume(game, bar_top):
     time.sleep(2.2)  # the clock runs on
     played = game.shot("7-played")
 
-    # The resumed clock runs on a second after the screen is built, so a slow look may see it one
-    # second on: then the game is paused, closed and resumed again, a few times at most.
+    # The resumed clock runs on a second after the screen is built. So the resume click and a
+    # back key half a second later (which opens the pause panel and stops the clock) go out as
+    # one input; on a machine too slow for that, the game is closed and resumed again, a few
+    # times at most.
     for attempt in range(1, 4):
         game.click(30 + 55, bar_top - 75, settle=0.6)
         paused = wait_for_screen(game, f"8-paused-before-closing-{attempt}", "res/btn_resume.png",
@@ -283,24 +285,21 @@ def close_and_resume(game, bar_top):
 
         game.start()
         wait_for_screen(game, f"9-menu-after-restart-{attempt}", "res/btn_resume.png", 360, 510)
-        game.click(360, 510, settle=0.0)  # resume
-        name = f"10-resumed-after-restart-{attempt}"
-        button = game.picture("res/btn_menu1.png")
-        end = time.time() + 30.0
-        while True:  # no pause between looks: the clock must not have moved yet
-            shown = game.shot(name)
-            if region_matches(shown, button, 85, bar_top - 75):
-                break
-            if time.time() > end:
-                raise Failure(f"{name}: the play screen never showed")
-        if differs(played, shown, BOARD):
+        game.window.click_then_key(360, 510, 0.5, "Escape")  # resume, then pause
+        name = f"10-resumed-and-paused-{attempt}"
+        shown = wait_for_screen(game, name, "res/btn_resume.png", 360, 950)
+        same_bar = not differs(paused, shown, TOP_BAR)
+        game.window.key("Escape")  # the pause panel closes
+        board = wait_for_screen(game, f"11-resumed-board-{attempt}", "res/btn_menu1.png", 85,
+                                bar_top - 75)
+        if differs(played, board, BOARD):
             raise Failure("the resumed board or its preview balls are not the ones on the screen "
-                          f"before the window closed (7-played, {name})")
-        if not differs(paused, shown, TOP_BAR):
+                          f"before the window closed (7-played, 11-resumed-board-{attempt})")
+        if same_bar:
             return
         print(f"attempt {attempt}: the top bar differs from the one before closing")
     raise Failure("the resumed score, preview balls or clock are not the ones on the screen "
-                  "before the window closed (8-paused-before-closing-*, 10-resumed-after-restart-*)")
+                  "before the window closed (8-paused-before-closing-*, 10-resumed-and-paused-*)")
 
 if __name__ == "__main__":
     sys.exit(main())

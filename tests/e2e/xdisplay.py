@@ -120,6 +120,17 @@ class Window:
                         "mousedown", "1", "sleep", "0.05", "mouseup", "1"],
                        env=self.env, check=True)
 
+    def click_then_key(self, x, y, pause, key):
+        """A click, then a key `pause` seconds later, sent as one input."""
+        px, py = int(round(x)), int(round(HEIGHT - y))
+        subprocess.run(["xdotool", "mousemove", "--window", self.id, str(px), str(py),
+                        "mousedown", "1", "sleep", "0.05", "mouseup", "1", "sleep", str(pause),
+                        "key", "--window", self.id, key],
+                       env=self.env, check=True)
+
+    def key(self, key):
+        subprocess.run(["xdotool", "key", "--window", self.id, key], env=self.env, check=True)
+
     def close_window(self, timeout=30.0):
         """Closes the window as a window manager's close button does; returns the exit status."""
         ask_to_close(self.env["DISPLAY"], int(self.id))
