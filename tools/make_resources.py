@@ -12,12 +12,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from art import balls, effects, font, sounds, ui  # noqa: E402
+from art import balls, effects, font, scores, sounds, ui  # noqa: E402
 
 STEPS = (
     ("balls", balls.build),
     ("screen pieces", ui.build),
     ("effects", effects.build),
+    ("scores pieces", scores.build),
     ("font", font.build),
     ("sounds", sounds.build),
 )

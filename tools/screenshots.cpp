@@ -1,16 +1,19 @@
 // Pictures of the game for the README, made on the headless back end: a player's session played
 // with taps where a finger would land. The menu, a game in play (moves chosen by a simple greedy
-// player until lines have scored), the pause panel, and the game-over panel after the last move
-// onto a board one move from full.
+// player until lines have scored), the pause panel, the game-over panel after the last move onto
+// a board one move from full, that panel moved aside, and the scores screen over a history of
+// seeded games the greedy player played before (in a tiny window, at a player's pace, their dates
+// then spread over the weeks before today).
 //
 //   kovrat_screenshots OUT_DIR [WIDTHxHEIGHT ...]     (default: 720x1280 and 720x960)
 //
-// Writes OUT_DIR/<width>x<height>-{menu,play,pause,gameover}.png at full size.
+// Writes OUT_DIR/<width>x<height>-{menu,play,pause,gameover,aside,scores}.png at full size.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "engine/backend/headless/HeadlessEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -27,6 +31,7 @@
 #include "support/PlayProbe.h"
 #include "screens/MenuScreen.h"
 #include "services/AppUtil.h"
+#include "services/GameHistory.h"
 #include "services/SoundManager.h"
 
 using namespace kovrat;
@@ -47,6 +52,7 @@ public:
         engine_ = std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
+        PlayScreen::nextSeed.reset();
         Random::seed(2024);
         Director* d = Director::getInstance();
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
@@ -222,10 +228,50 @@ bool playGreedyMove(Session& s) {
     if (std::getenv("KOVRAT_SHOTS_DEBUG")) {
         std::vector<int> b = ballsOf(s.screen());
         std::fprintf(
-            stderr, "%d -> %d, score %d, %d balls\n", from, to, s.screen()->score,
+            stderr, "%d -> %d, score %d, %d balls\n", from, to, ktest::PlayProbe(s.screen()).score(),
             static_cast<int>(std::count_if(b.begin(), b.end(), [](int v) { return v >= 0; })));
     }
     return true;
+}
+
+// Earlier games for the scores screen: seeded games to the end, played by the greedy player in a
+// tiny window (the same frames, far fewer pixels) at about a move every three seconds.
+void playHistory(const std::string& dataDir, int games) {
+    {
+        Session s(90, 160, dataDir);
+        for (int g = 0; g < games; ++g) {
+            PlayScreen::nextSeed = 20261101u + static_cast<uint32_t>(g);
+            s.tapButton("res/btn_newgame.png");
+            s.wait(0.5);
+            for (int k = 0; k < 600 && !s.screen()->isBoardFull(); ++k) {
+                int from = -1, to = -1;
+                if (!greedyMove(s.screen(), from, to)) break;
+                s.tapCell(from);
+                s.wait(0.4);
+                s.tapCell(to);
+                s.wait(2.4 + (k % 5) * 0.3);
+            }
+            if (!s.screen()->isBoardFull()) fail("a history game did not end");
+            s.wait(0.5);
+        }
+    }
+    // The games were played one after another just now; spread them over the weeks before today,
+    // a game or two a day, as a player's would be.
+    const std::string path = dataDir + GameHistory::kFileName;
+    GameHistory played(path);
+    GameHistory spread("");  // in memory: written below, once
+    Log::setSink([](const std::string&) {});
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const size_t n = played.games().size();
+    for (size_t i = 0; i < n; ++i) {
+        GameRecord g = played.games()[i];
+        g.finishedAt = now - static_cast<int64_t>(n - i) * 13 * 3600 - static_cast<int64_t>(i % 7) * 1500;
+        spread.add(g);
+    }
+    Log::setSink(nullptr);
+    const char* step = "";
+    if (AtomicFile::replace(path, spread.toText(), step) != 0) fail("cannot write the history");
+    GameHistory::destroyInstance();
 }
 
 void shootSize(const std::string& outDir, int width, int height) {
@@ -233,6 +279,7 @@ void shootSize(const std::string& outDir, int width, int height) {
     if (!mkdtemp(pattern)) fail("cannot make a data folder");
     const std::string dataDir = std::string(pattern) + "/";
     const std::string prefix = outDir + "/" + std::to_string(width) + "x" + std::to_string(height);
+    playHistory(dataDir, 40);
     {
         Session s(width, height, dataDir);
         s.wait(0.5);
@@ -241,12 +288,12 @@ void shootSize(const std::string& outDir, int width, int height) {
 
         // A few moves, until lines have scored.
         int moves = 0;
-        while (moves < 40 && (moves < 10 || s.screen()->score < 10)) {
+        while (moves < 40 && (moves < 10 || ktest::PlayProbe(s.screen()).score() < 10)) {
             if (!playGreedyMove(s)) fail("no move left in the first moves");
             if (ktest::PlayProbe(s.screen()).boardFull()) fail("the game ended while playing the first moves");
             ++moves;
         }
-        if (s.screen()->score <= 0) fail("no line scored");
+        if (ktest::PlayProbe(s.screen()).score() <= 0) fail("no line scored");
         s.wait(1.0);
         s.shoot(prefix + "-play.png");
 
@@ -279,6 +326,19 @@ void shootSize(const std::string& outDir, int width, int height) {
         s.wait(2.0);
         if (!probe.gameOverShown()) fail("the game did not end");
         s.shoot(prefix + "-gameover.png");
+
+        s.tapButton("res/btn_board.png");
+        s.wait(1.0);
+        s.shoot(prefix + "-aside.png");
+
+        // The scores, from the menu.
+        s.tapButton("res/btn_board.png");
+        s.wait(0.5);
+        s.tapButton("res/btn_back.png");
+        s.wait(1.0);
+        s.tapButton("res/btn_scores.png");
+        s.wait(1.0);
+        s.shoot(prefix + "-scores.png");
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

@@ -87,7 +87,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
 
     int status;
     {
-        GameApp app;
+        GameApp app(options.seed);
         status = app.run();
     }
     d->setPlatform(nullptr);

@@ -4,19 +4,24 @@
 // Its sources are split between game/ (board, turn, save, clock) and screens/ (bars, panels).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/base/Extent2.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Variant.h"
 #include "engine/ui/CheckBox.h"
+#include "game/GameRandom.h"
+#include "game/GameTally.h"
 #include "game/LineCell.h"
 #include "game/model/GameModel.h"
 #include "screens/AbstractScreen.h"
 
 namespace kovrat {
 class Action;
+class Button;
 class Event;
 class EventListenerBack;
 class EventListenerTouchOneByOne;
@@ -53,6 +58,7 @@ public:
             CursorLeft,
             CursorRight,
             CursorPress,  // touch the cell under the cursor
+            PanelAside,   // move the game-over panel aside to show the final board, or back
         };
         Kind kind;
         int cell = -1;  // for Touch, Select and MoveTo
@@ -146,8 +152,14 @@ public:
     void clickShare(kovrat::Ref* sender);
     void clickSound(kovrat::Ref* sender, kovrat::CheckBox::EventType type);
     void clickBack(kovrat::Ref* sender);
-    // A full board: stores the best score, shows the final and best scores on a panel.
+    // A full board: stores the best score and records the game in the history, shows the final
+    // and best scores on a panel (with the seed of a seeded game, and a caption for a new best).
     void initGameOver();
+    void clickBoard(kovrat::Ref* sender);
+
+    // The next new game is dealt from this seed, and uses it up; without one the deal draws from
+    // the engine's random source.
+    static std::optional<uint32_t> nextSeed;
 
 protected:
     explicit PlayScreen(bool resume) : resume_(resume) {}
@@ -166,6 +178,7 @@ private:
     void resume();
     void newGame();
     void moveCursor(int dColumn, int dRow);
+    void movePanelAside();
 
     // Playing the model's results on the cells.
     void showCell(int index);
@@ -190,6 +203,21 @@ private:
     void showPreviewColours();
     // Shows a colour in one of the top bar's preview pictures (its tag holds the colour).
     void setPreviewBall(kovrat::Sprite* sprite, int colour);
+    // The new-best caption and its sparks on the game-over panel.
+    void showNewBest(kovrat::Layer* panel);
+
+    // The record of the game in progress
+    // A new game's count and random source, from nextSeed.
+    void startTally();
+    // The count kept with the stored game, and read back on resume with the random source put
+    // where the stored position left it; with the count of the position left, when it is
+    // resumed, on top (undo then goes back to the stored game's).
+    void storeTally();
+    void restoreTally(const std::string* leftGame);
+    // Game over: the finished game goes into the history. True when it beat the best score stored
+    // before it.
+    bool recordFinishedGame(int bestBefore);
+
     // The stored record's entries as the model reads them.
     static std::vector<RecordEntry> recordEntriesOf(const kovrat::VariantVector& record);
 
@@ -201,6 +229,12 @@ private:
     bool resume_ = false;
     // The turn whose ball is on its way, played on the cells when it arrives.
     std::unique_ptr<TurnResult> pendingTurn_;
+    // Where the game's random numbers come from, and where they stood before the last move.
+    GameRandom random_;
+    GameRandom randomBeforeTurn_;
+    // Moves, undos and runs as the game's record in the history will read.
+    GameTally tally_;
+    bool gameRecorded_ = false;  // this game's record is in the history
 
     // The UI state: selection, cursor, pause, panels.
     int selected_ = -1;  // the selected ball's cell
@@ -208,6 +242,8 @@ private:
     bool paused_ = false;
     kovrat::Layer* panelLayer = nullptr;  // the panel shown, pause or game-over; not owned
     bool pausePanelShown = false;         // the panel shown is the pause panel
+    bool panelAside_ = false;             // the game-over panel is moved aside
+    kovrat::Button* boardButton = nullptr;  // the game-over panel's; not owned
     // False for a short while after each skin change.
     bool canChangeSkin = true;
 

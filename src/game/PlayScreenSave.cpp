@@ -23,13 +23,15 @@ void PlayScreen::updateSaveCell(LineCell* cell) {
 void PlayScreen::storeGame() {
     game_.takeRecord();
     // The board is this very position: a resume before the coming move ends shows it, and has
-    // nothing to undo. Record, clock, score and position reach the disk in one replacement of the
-    // file, so a crash cannot pair a score with another board.
-    StoredGame::store(&game_.record(), game_.position(), false);
+    // nothing to undo. Record, clock, score, count and position reach the disk in one
+    // replacement of the file, so a crash cannot pair a score with another board.
+    SettingsStore::Batch batch;
+    storeTally();
+    StoredGame::store(&game_.record(), game_.position(), false, tally_.stored(random_.draws()));
 }
 
 void PlayScreen::storeCurrent() {
-    StoredGame::store(nullptr, game_.position(), game_.canUndo());
+    StoredGame::store(nullptr, game_.position(), game_.canUndo(), tally_.stored(random_.draws()));
 }
 
 void PlayScreen::storeClock() {
@@ -47,6 +49,7 @@ void PlayScreen::forgetStoredGame() {
 void PlayScreen::loadData() {
     AppUtil* util = AppUtil::getInstance();
     if (resume_) {
+        startTally();
         StoredGame::Resume stored;
         if (!StoredGame::read(stored)) {
             // Nothing readable: an empty board, with the stored clock.
@@ -56,6 +59,7 @@ void PlayScreen::loadData() {
         }
         const StoredGame::Stored& undoPoint = stored.undoPoint;
         game_.load(undoPoint.record, undoPoint.score, undoPoint.playTime);
+        restoreTally(stored.hasLeft ? &stored.leftGame : nullptr);
         if (stored.hasLeft) {
             const StoredGame::Stored& left = stored.left;
             game_.resumeAt(left.record, left.previews, left.score, left.playTime, stored.canUndo);
@@ -68,6 +72,7 @@ void PlayScreen::loadData() {
         return;
     }
 
+    startTally();
     game_.newGame();
     util->saveScore(0, kCurScore);
     showScore();

@@ -9,7 +9,6 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Touch.h"
-#include "game/EngineRandom.h"
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
@@ -49,6 +48,8 @@ bool PlayScreen::accepts(Command::Kind kind) const {
         case K::Resume:
         case K::NewGame:
             return true;
+        case K::PanelAside:
+            return panelLayer && !pausePanelShown;
     }
     return false;
 }
@@ -111,6 +112,9 @@ bool PlayScreen::command(const Command& command) {
         case K::CursorRight:
             moveCursor(1, 0);
             return true;
+        case K::PanelAside:
+            movePanelAside();
+            return true;
     }
     return false;
 }
@@ -167,8 +171,9 @@ void PlayScreen::requestMove(int target) {
     sound->playSound("sound/move.wav");
     // The position before the move: the saved game and the undo point.
     storeGame();
-    EngineRandom random;
-    auto turn = std::make_unique<TurnResult>(game_.move(selected_, target, random));
+    randomBeforeTurn_ = random_;
+    auto turn = std::make_unique<TurnResult>(game_.move(selected_, target, random_));
+    tally_.countTurn(*turn);
 
     // The ball leaves at once and walks its route; its arrival shows the rest of the turn.
     LineCell* from = cellAt(selected_);

@@ -15,6 +15,10 @@ void PlayScreen::undo() {
     if (!game_.undo()) return;
     // Whatever the step back stores is one write.
     SettingsStore::Batch batch;
+    // Counted, and a seeded game's source goes back with the board, so the same move made again
+    // gives the same turn.
+    tally_.countUndo();
+    random_ = randomBeforeTurn_;
     // Every cell is shown anew, which also stops the selected ball's animation.
     selected_ = -1;
     for (size_t i = 0; i < cells.size(); ++i) showCell(static_cast<int>(i));

@@ -153,13 +153,15 @@ bool StoredGame::read(Resume& resume) {
             out.left.score = util->getHighScore(kPositionScore, 0);
             out.left.playTime = store->getIntegerForKey(kPositionTime, out.undoPoint.playTime);
             out.canUndo = store->getBoolForKey(kPositionUndo, false);
+            out.leftGame = store->getStringForKey(kPositionGame, "");
         }
     }
     resume = std::move(out);
     return true;
 }
 
-void StoredGame::store(const Position* undoPoint, const Position& position, bool canUndo) {
+void StoredGame::store(const Position* undoPoint, const Position& position, bool canUndo,
+                       const std::string& game) {
     SettingsStore* store = SettingsStore::getInstance();
     AppUtil* util = AppUtil::getInstance();
     JSONUtils* json = JSONUtils::gI();
@@ -173,6 +175,7 @@ void StoredGame::store(const Position* undoPoint, const Position& position, bool
     store->setIntegerForKey(kPositionTime, position.playTime);
     store->setStringForKey(kPositionScore, util->scoreText(position.score));
     store->setBoolForKey(kPositionUndo, canUndo);
+    store->setStringForKey(kPositionGame, game);
     store->setStringForKey(kPositionBase, baseOf(store->getStringForKey(kLoad, ""),
                                                  store->getIntegerForKey(kLoadTime, 0)));
     store->flush();

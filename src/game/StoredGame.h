@@ -21,6 +21,7 @@ public:
     static constexpr const char* kPositionScore = "KEY_POSITION_SCORE";  // scrambled score
     static constexpr const char* kPositionUndo = "KEY_POSITION_UNDO";    // undo available
     static constexpr const char* kPositionBase = "KEY_POSITION_BASE";    // which undo point
+    static constexpr const char* kPositionGame = "KEY_POSITION_GAME";    // the game's count
 
     // One stored position as read: the record's entries, the preview cells in placing order (as
     // stored, not yet checked against the record), score and clock.
@@ -35,6 +36,9 @@ public:
         Stored undoPoint;
         bool hasLeft = false;
         Stored left;
+        // The game's count (moves, undos, runs, the seeded source's draws) as it stood at the
+        // position left, in the form "KEY_LOAD_GAME" keeps it for the undo point.
+        std::string leftGame;
         bool canUndo = false;
     };
 
@@ -58,9 +62,10 @@ public:
     // The clock under "KEY_LOAD_TIME", which a resume of an unreadable record still takes.
     static int undoPointTime();
 
-    // Writes the position the player sees, and the undo point with it when one is given, to the
-    // settings and to disk in one flush.
-    static void store(const Position* undoPoint, const Position& position, bool canUndo);
+    // Writes the position the player sees with the game's count at that position, and the undo
+    // point with it when one is given, to the settings and to disk in one flush.
+    static void store(const Position* undoPoint, const Position& position, bool canUndo,
+                      const std::string& game);
     // Only the clock of the stored position, so that it never rolls back; nothing when no game
     // is stored.
     static void storeClock(int playTime);

@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/PlayScreen.h"
+#include "screens/ScoresScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -20,10 +21,11 @@ const char* const kResume = "res/btn_resume.png";
 const char* const kShare = "res/btn_share.png";
 const char* const kRate = "res/btn_rate.png";
 const char* const kExit = "res/btn_exit.png";
+const char* const kScores = "res/btn_scores.png";
 }  // namespace
 
 std::vector<std::string> MenuScreen::pictures() {
-    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit};
+    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit, kScores};
 }
 
 MenuScreen* MenuScreen::create() {
@@ -77,7 +79,12 @@ bool MenuScreen::init() {
     const float rw = resumeButton->getBoundingBox().size.width;
     button(kShare, vw / 2 - rw / 2, 380 * sy, Point2(0.0f, 0.5f), &MenuScreen::clickShare);
     button(kRate, vw / 2 + rw / 2, 380 * sy, Point2(1.0f, 0.5f), &MenuScreen::clickRate);
-    button(kExit, vw / 2, 240 * sy, centre, &MenuScreen::clickExit);
+    Button* exit = button(kExit, vw / 2, 240 * sy, centre, &MenuScreen::clickExit);
+    // The scores button sits in the exit button's row, halfway between its left edge and the
+    // screen's, so the five buttons above keep their places.
+    const float exitLeft = vw / 2 - exit->getBoundingBox().size.width / 2;
+    button(kScores, exitLeft / 2, 240 * sy, centre, &MenuScreen::clickScores);
+    AbstractScreen::onLetter(this, 't', [this] { clickScores(nullptr); });
     return true;
 }
 
@@ -108,6 +115,11 @@ void MenuScreen::clickShare(Ref*) {
 
 void MenuScreen::clickRate(Ref*) {
     goToStore(KOVRAT_APP_ID);
+}
+
+void MenuScreen::clickScores(Ref*) {
+    SoundManager::gI()->playSound("sound/click.wav");
+    Director::getInstance()->pushScene(TransitionSlideInR::create(0.2f, ScoresScreen::createScene()));
 }
 
 void MenuScreen::clickExit(Ref*) {

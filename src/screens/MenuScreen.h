@@ -30,6 +30,8 @@ public:
     void clickShare(kovrat::Ref* sender);
     void clickRate(kovrat::Ref* sender);
     void clickExit(kovrat::Ref* sender);
+    // Opens the scores screen over the menu.
+    void clickScores(kovrat::Ref* sender);
 
     kovrat::Button* getResumeButton() const { return resumeButton; }
 

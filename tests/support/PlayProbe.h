@@ -154,6 +154,13 @@ public:
     bool moveEndPending() const { return s_->pendingMoveEnd != nullptr; }
     kovrat::Extent2 visibleSize() const { return s_->visibleSize; }
 
+    // The game in progress as its record in the history will read, and its random source.
+    const GameRecord& tally() const { return s_->tally_.record(); }
+    const GameRandom& random() const { return s_->random_; }
+    // The game-over panel's board button, and whether the panel is moved aside.
+    kovrat::Button* boardButton() const { return s_->boardButton; }
+    bool panelAside() const { return s_->panelAside_; }
+
 private:
     PlayScreen* s_;
 };

@@ -79,6 +79,8 @@ struct Parsed {
     ParticleSettings settings;
     std::string texturePath;
 };
+// Kept by the file found, not by the name asked for: with other resource roots the same name may
+// be another file, or none.
 std::unordered_map<std::string, Parsed>& parsedFiles() {
     static std::unordered_map<std::string, Parsed> parsed;
     return parsed;
@@ -92,10 +94,10 @@ void ParticleSystem::purgeCache() {
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     std::unordered_map<std::string, Parsed>& parsed = parsedFiles();
-    auto it = parsed.find(plistFile);
+    FileUtils* fu = FileUtils::getInstance();
+    const std::string full = fu->fullPathForFilename(plistFile);
+    auto it = full.empty() ? parsed.end() : parsed.find(full);
     if (it == parsed.end()) {
-        FileUtils* fu = FileUtils::getInstance();
-        std::string full = fu->fullPathForFilename(plistFile);
         Parsed entry;
         if (full.empty() || !parseSettings(fu->getStringFromFile(full), entry.settings)) {
             klog("ParticleSystem: cannot read %s", plistFile.c_str());
@@ -104,7 +106,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         size_t slash = full.find_last_of('/');
         std::string dir = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
         if (!entry.settings.texture.empty()) entry.texturePath = dir + entry.settings.texture;
-        it = parsed.emplace(plistFile, std::move(entry)).first;
+        it = parsed.emplace(full, std::move(entry)).first;
     }
     Texture* texture = it->second.texturePath.empty()
                            ? nullptr
