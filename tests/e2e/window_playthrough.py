@@ -64,10 +64,12 @@ class Game:
 
     def start(self):
         """Starts the program on the game's data folder (again, after its window was closed)."""
+        self.starts = getattr(self, "starts", 0) + 1
         self.window = Window(
             self.display,
             [self.program, "--data-dir", self.data, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
              "software", "--resources", self.resources],
+            stuck_report=os.path.join(self.out, f"stuck-start-{self.starts}.txt"),
             stdout=self.log, stderr=subprocess.STDOUT)
         time.sleep(0.5)
 
@@ -283,7 +285,14 @@ def close_and_resume(game, bar_top):
         if json.loads(game.settings()["KEY_POSITION"][1]) == position:
             raise Failure("the move was not stored")
 
-        game.start()
+        try:
+            game.start()
+        except Failure as e:
+            # Seen twice in a sanitizer build on a loaded machine, never alone: the program
+            # started again did not show its window (where its threads were is kept next to
+            # the screenshots). It is given one more start; a second failure fails the test.
+            print(f"the start after closing failed ({e}); starting once more")
+            game.start()
         wait_for_screen(game, f"9-menu-after-restart-{attempt}", "res/btn_resume.png", 360, 510)
         game.window.click_then_key(360, 510, 0.5, "Escape")  # resume, then pause
         name = f"10-resumed-and-paused-{attempt}"

@@ -90,7 +90,7 @@ class Display:
 class Window:
     """A program started on a display, with the id of its window once that shows."""
 
-    def __init__(self, display, command, title="Kovrat", **popen):
+    def __init__(self, display, command, title="Kovrat", stuck_report=None, **popen):
         self.env = display.env
         self.title = title
         self.proc = subprocess.Popen(command, env=self.env, **popen)
@@ -99,8 +99,20 @@ class Window:
             # A sanitizer build on a busy machine can take a while to show its window.
             wait_for(self.find, f"the {title} window", timeout=60.0)
         except BaseException:
+            if stuck_report and self.proc.poll() is None:
+                self.report_stacks(stuck_report)
             self.close()
             raise
+
+    def report_stacks(self, path):
+        """Writes where every thread of a program that does not come up is, if gdb is there."""
+        try:
+            with open(path, "w") as out:
+                subprocess.run(["gdb", "-batch", "-p", str(self.proc.pid), "-ex",
+                                "thread apply all bt"], stdout=out, stderr=subprocess.STDOUT,
+                               timeout=60)
+        except (OSError, subprocess.SubprocessError):
+            pass
 
     def find(self):
         if self.proc.poll() is not None:
