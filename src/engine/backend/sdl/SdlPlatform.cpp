@@ -530,6 +530,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
          : options_.renderer == RendererKind::Software ? "software"
                                                          : "accelerated");
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    if (software_) renderer_->setSoftwareOutput(window_, nullptr);
     if (!options_.iconPath.empty()) {
         if (SDL_Surface* icon = IMG_Load(options_.iconPath.c_str())) {
             SDL_SetWindowIcon(window_, icon);
