@@ -24,7 +24,9 @@ AbstractScreen::~AbstractScreen() {
     if (curInstance == this) curInstance = nullptr;
 }
 
-AbstractScreen* AbstractScreen::gCI() { return curInstance; }
+AbstractScreen* AbstractScreen::gCI() {
+    return curInstance;
+}
 
 void AbstractScreen::onEnter() {
     Layer::onEnter();
@@ -48,9 +50,9 @@ void AbstractScreen::shareFb() {
 std::string AbstractScreen::sceenshot(std::string& fileName) {
     Director* d = Director::getInstance();
     Extent2 size = d->getVisibleSize();
-    RenderTexture* target = RenderTexture::create(static_cast<int>(size.width),
-                                                  static_cast<int>(size.height),
-                                                  RenderTexture::PixelFormat::RGBA8888);
+    RenderTexture* target =
+        RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
+                              RenderTexture::PixelFormat::RGBA8888);
     if (!target) return std::string();
     target->begin();
     target->drawTree(d->getRunningScene());

@@ -9,6 +9,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Menu.h"
 #include "game/PlayScreen.h"
+#include "screens/FocusRing.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -27,6 +28,14 @@ Button* addButton(Node* parent, const char* picture, float x, float y,
     b->addClickEventListener(std::move(handler));
     parent->addChild(b, 0);
     return b;
+}
+
+// The keys walk a panel's buttons in this order; the focus starts on the first.
+void addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
+    FocusRing* ring = FocusRing::create();
+    if (!ring) return;
+    panel->addChild(ring, 10);
+    ring->setWidgets(widgets);
 }
 }  // namespace
 
@@ -76,12 +85,14 @@ void PlayScreen::initMenuComponent() {
     background->setPosition(kPanelWidth / 2, kPanelHeight / 2);
     panel->addChild(background, 0);
 
-    addButton(panel, "res/btn_resume.png", 340, 660, [this](Ref* s) { clickResume(s); });
+    Button* resume =
+        addButton(panel, "res/btn_resume.png", 340, 660, [this](Ref* s) { clickResume(s); });
     Button* newGame =
         addButton(panel, "res/btn_newgame.png", 340, 530, [this](Ref* s) { clickNewGame(s); });
     AppUtil::setScale(newGame, SCALE_X);
-    addButton(panel, "res/btn_rate.png", 450, 400, [this](Ref* s) { clickRate(s); });
-    addButton(panel, "res/btn_share.png", 230, 400, [this](Ref* s) { clickShare(s); });
+    Button* rate = addButton(panel, "res/btn_rate.png", 450, 400, [this](Ref* s) { clickRate(s); });
+    Button* share =
+        addButton(panel, "res/btn_share.png", 230, 400, [this](Ref* s) { clickShare(s); });
 
     CheckBox* sound = CheckBox::create("res/btn_sound_off.png", "res/btn_sound_on.png");
     sound->setPosition(340, 270);
@@ -89,7 +100,8 @@ void PlayScreen::initMenuComponent() {
     sound->addEventListener([this](Ref* s, CheckBox::EventType type) { clickSound(s, type); });
     panel->addChild(sound, 0);
 
-    addButton(panel, "res/btn_back.png", 340, 140, [this](Ref* s) { clickBack(s); });
+    Button* back = addButton(panel, "res/btn_back.png", 340, 140, [this](Ref* s) { clickBack(s); });
+    addFocusRing(panel, {resume, newGame, share, rate, sound, back});
 }
 
 void PlayScreen::clickResume(Ref*) {
@@ -196,5 +208,6 @@ void PlayScreen::initGameOver() {
     Button* newGame =
         addButton(panel, "res/btn_newgame.png", 340, 300, [this](Ref* s) { clickNewGame(s); });
     AppUtil::setScale(newGame, SCALE_X);
-    addButton(panel, "res/btn_back.png", 340, 150, [this](Ref* s) { clickBack(s); });
+    Button* back = addButton(panel, "res/btn_back.png", 340, 150, [this](Ref* s) { clickBack(s); });
+    addFocusRing(panel, {newGame, back});
 }
