@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Extent2.h"
 #include "engine/base/RefVector.h"
@@ -14,13 +15,17 @@
 namespace kovrat {
 class Action;
 class Event;
+class EventListener;
 class EventListenerBack;
+struct KeyEvent;
 class EventListenerTouchOneByOne;
 class Label;
 class Scene;
 class Sprite;
 struct Touch;
 }  // namespace kovrat
+class BoardMarks;
+class ModalLayer;
 
 class PlayScreen : public AbstractScreen {
 public:
@@ -47,6 +52,34 @@ public:
     void touchCell(LineCell* cell);
     // Runs when the moving ball has arrived: lines, or new balls, and the full-board test.
     void endMove();
+
+    // Play by keys and the mouse's pointer (PlayScreenKeys.cpp).
+    // The board's keys; false for a key that means nothing here now (Escape is then the back key).
+    bool onKey(const kovrat::KeyEvent& key);
+    // The cursor moves by whole cells and stops at the edges.
+    void moveCursor(int columns, int rows);
+    // The selected ball is put down: its select effect stops, nothing else changes.
+    void deselect();
+    // The marks follow the selection: the cells the selected ball can reach (one flood fill per
+    // selection), and no route until a reachable cell is hovered.
+    void refreshMarks();
+    // The route preview of the selected ball to a cell, when it can go there and the preview is
+    // on; any other cell clears it.
+    void previewRouteTo(int index);
+    void onMouseMove(const kovrat::Point2& world);
+    bool onSecondaryClick(const kovrat::Point2& world);
+    // The board cell under a point of the world, or −1.
+    int cellIndexAt(const kovrat::Point2& world) const;
+    // Shows a modal (help, the new-game question) over the board while the game stands still.
+    void showModal(ModalLayer* modal);
+    int indexOfCell(const LineCell* cell) const;
+
+    // The keyboard's cell; the centre when a play screen opens.
+    int cursorIndex = 40;
+    BoardMarks* marks = nullptr;                   // child of boardLayer, over the cells
+    std::vector<bool> reachableCells;              // of the selected ball; empty with none selected
+    kovrat::EventListener* keyListener = nullptr;  // retained
+    kovrat::EventListener* mouseListener = nullptr;  // retained
 
     // Removes the runs of five or more through a cell that has just become a ball, adds their
     // score and tells whether anything was removed.
@@ -131,6 +164,10 @@ public:
     void clickShare(kovrat::Ref* sender);
     void clickSound(kovrat::Ref* sender, kovrat::CheckBox::EventType type);
     void clickBack(kovrat::Ref* sender);
+    // Sound on or off, as the pause panel's switch does (the switch, if shown, follows).
+    void toggleSound();
+    // N: a new game, after a question while a game is in progress.
+    void askNewGame();
     // A full board: stores the best score, shows the final and best scores on a panel.
     void initGameOver();
     kovrat::Layer* panelLayer = nullptr;  // the panel shown, pause or game-over; not owned

@@ -56,4 +56,5 @@ void PlayScreen::initPlay() {
 
     if (!isLoad) dealFirstBalls();
     showPreviewColours();
+    refreshMarks();
 }

@@ -5,6 +5,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Touch.h"
+#include "game/BoardMarks.h"
 #include "game/PlayScreen.h"
 #include "pathfinding/AStar.h"
 #include "services/AppUtil.h"
@@ -42,12 +43,21 @@ void PlayScreen::touchCell(LineCell* cell) {
     targetCell = cell;
     cell->effectTouch();
     SoundManager* sound = SoundManager::gI();
+    // A click moves the keyboard's cursor there too.
+    cursorIndex = indexOfCell(cell);
+    if (marks) marks->setCursor(cursorIndex);
 
     if (cell->getType() == BALL) {
         sound->playSound("sound/jump.wav");
-        if (selectedCell && selectedCell != cell) selectedCell->unEffectSelect();
-        if (cell != selectedCell) cell->effectSelect();
+        // Touching the selected ball again puts it down.
+        if (cell == selectedCell) {
+            deselect();
+            return;
+        }
+        if (selectedCell) selectedCell->unEffectSelect();
+        cell->effectSelect();
         selectedCell = cell;
+        refreshMarks();
         return;
     }
     if (!selectedCell) return;
@@ -59,6 +69,9 @@ void PlayScreen::touchCell(LineCell* cell) {
     const AStar::StepList& path = finder->getShortestPath();
     if (path.empty()) {
         sound->playSound("sound/cantmove.wav");
+        // Seen as well as heard: the ball shakes, the cell it was sent to flashes.
+        selectedCell->effectRefuse();
+        if (marks) marks->flashRefused(indexOfCell(cell));
         return;
     }
 
@@ -81,13 +94,15 @@ void PlayScreen::touchCell(LineCell* cell) {
     targetValue = cell->getValue();
     selectedCell->setEmpty();
     selectedCell = nullptr;
+    refreshMarks();
     // Nothing on the board or the bars may act until the ball has arrived.
     isPlaying = false;
     targetWasNext = cell->getType() == NEXT;
     cell->endLineCell(n, moveValue, BALL);
 
+    // At the chosen speed; the cells' own delays (endLineCell, effectMove) read the same one.
     pendingMoveEnd = runAction(Sequence::create(
-        {DelayTime::create(n * LineCell::kStepSeconds), CallFunc::create([this] { endMove(); })}));
+        {DelayTime::create(n * LineCell::stepSeconds()), CallFunc::create([this] { endMove(); })}));
 }
 
 void PlayScreen::endMove() {

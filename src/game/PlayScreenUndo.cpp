@@ -8,6 +8,7 @@ void PlayScreen::clickUndo(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
     if (!isPlaying || isPaused || !canUndo) return;
     selectedCell = nullptr;
+    refreshMarks();
     nextCells.clear();
     for (size_t i = 0; i < cells.size() && i < saveCells.size(); ++i) {
         restoreCell(cells[i], saveCells[i]);

@@ -108,6 +108,7 @@ void PlayScreen::clickSkin(Ref*) {
     if (!isPlaying || isPaused || !canChangeSkin) return;
     // The selected cell's own sparkle goes with its skin reload.
     selectedCell = nullptr;
+    refreshMarks();
     for (LineCell* cell : cells) cell->reloadSkin();
     canChangeSkin = false;
     runAction(Sequence::create(

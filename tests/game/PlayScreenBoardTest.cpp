@@ -10,6 +10,17 @@
 #include "game/PlayFixture.h"
 
 using namespace kovrat;
+
+namespace {
+// The board layer holds the cells and, over them, one node of marks.
+size_t cellsOnBoard(const PlayScreen* screen) {
+    size_t n = 0;
+    for (const Node* child : screen->boardLayer->getChildren()) {
+        n += dynamic_cast<const LineCell*>(child) != nullptr;
+    }
+    return n;
+}
+}  // namespace
 using ktest::recordEntry;
 
 namespace {
@@ -75,7 +86,7 @@ TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
 TEST_F(BoardTest, CellsAreLaidOutRowMajorFromTheTop) {
     screen->initPlay();
     ASSERT_EQ(screen->cells.size(), 81u);
-    EXPECT_EQ(screen->boardLayer->getChildrenCount(), 81u);
+    EXPECT_EQ(cellsOnBoard(screen), 81u);
     for (size_t k = 0; k < 81; ++k) {
         LineCell* cell = screen->cells[k];
         SCOPED_TRACE(k);
@@ -173,7 +184,7 @@ TEST_F(BoardTest, ShortOrDamagedRecord) {
     screen->saveCells.assign(100, Variant(recordEntry(BALL, 1)));
     screen->initPlay();
     EXPECT_EQ(screen->cells.size(), 81u);
-    EXPECT_EQ(screen->boardLayer->getChildrenCount(), 81u);
+    EXPECT_EQ(cellsOnBoard(screen), 81u);
 }
 
 TEST_F(BoardTest, RebuildLeavesNothingOfTheOldBoard) {
@@ -191,7 +202,7 @@ TEST_F(BoardTest, RebuildLeavesNothingOfTheOldBoard) {
 
     screen->initPlay();
     EXPECT_EQ(screen->cells.size(), 81u);
-    EXPECT_EQ(screen->boardLayer->getChildrenCount(), 81u);
+    EXPECT_EQ(cellsOnBoard(screen), 81u);
     EXPECT_EQ(screen->selectedCell, nullptr);
     EXPECT_EQ(screen->targetCell, nullptr);
     EXPECT_EQ(screen->pendingMoveEnd, nullptr);
