@@ -1,4 +1,4 @@
-// Option parsing for the desktop program.
+// Option parsing for the desktop program, and the help made from the same table.
 #include "app/CommandLine.h"
 
 #include <cstdlib>
@@ -6,6 +6,8 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 
 namespace kovrat {
+
+const char* const kGameSummary = "line up five balls of a colour on a 9 x 9 board";
 
 namespace {
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -19,72 +21,192 @@ bool parseSize(const std::string& text, int& w, int& h) {
     h = std::atoi(text.substr(x + 1).c_str());
     return w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
 }
+
+using Section = CommandLine::Section;
+
+// In the order --help and the manual page list them.
+const std::vector<CommandLine::Option> kOptions = {
+    {"--data-dir", nullptr, "DIR",
+     "Where the game keeps its settings, the stored game and its pictures (default: "
+     "$XDG_DATA_HOME/kovrat, or ~/.local/share/kovrat).",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string& v) -> std::string {
+         c.dataDir = v;
+         return v.empty() ? "--data-dir needs a folder" : "";
+     }},
+    {"--size", nullptr, "WxH",
+     "Window size in pixels (default: 720x1280, made smaller to fit the screen).",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string& v) -> std::string {
+         if (parseSize(v, c.widthPx, c.heightPx)) return "";
+         return "--size wants WIDTHxHEIGHT in pixels, such as 720x1280";
+     }},
+    {"--renderer", nullptr, "NAME", "auto, software or accelerated (default: auto).",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string& v) -> std::string {
+         c.renderer = v;
+         SdlPlatform::RendererKind kind;
+         return SdlPlatform::parseRendererKind(v, kind) ? ""
+                                                        : "--renderer is auto, software or accelerated";
+     }},
+    {"--resources", nullptr, "DIR",
+     "The folder holding the game's res/, effect/, sound/ and fonts/ (default: found next to "
+     "the program or where it was installed).",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string& v) -> std::string {
+         c.resourceDir = v;
+         return v.empty() ? "--resources needs a folder" : "";
+     }},
+    {"--help", "-h", nullptr, "Show this help and leave.", Section::OPTIONS,
+     [](CommandLine& c, const std::string&) -> std::string {
+         c.help = true;
+         return "";
+     }},
+    {"--version", nullptr, nullptr, "Show the version and leave.", Section::OPTIONS,
+     [](CommandLine& c, const std::string&) -> std::string {
+         c.version = true;
+         return "";
+     }},
+    {"--quit-after-first-frame", nullptr, nullptr,
+     "Leave as soon as the first frame is on the screen, printing the time it took since the "
+     "start.",
+     Section::DIAGNOSTICS,
+     [](CommandLine& c, const std::string&) -> std::string {
+         c.quitAfterFirstFrame = true;
+         return "";
+     }},
+};
+
+const std::vector<CommandLine::Entry> kFiles = {
+    {"settings.txt",
+     "The settings, the stored game and the scores. It is replaced whole on every save; a damaged "
+     "file is set aside as settings.txt.damaged and the game starts from its defaults."},
+    {"score.jpg", "The picture of the board made for sharing, overwritten by each share."},
+    {"device-id",
+     "A random identifier made on the first run, to which the stored scores are bound."},
+};
+
+const std::vector<CommandLine::Entry> kEnvironment = {
+    {"XDG_DATA_HOME",
+     "The data directory is $XDG_DATA_HOME/kovrat when it is set to an absolute path."},
+    {"HOME", "Otherwise the data directory is $HOME/.local/share/kovrat."},
+    {"KOVRAT_NO_BROWSER",
+     "When set, the store's and other web pages are not opened in the browser; their address "
+     "is only written to the log."},
+    {"SDL_VIDEODRIVER",
+     "The window system SDL uses. Without a display the game does not start, unless a driver "
+     "that shows nothing (such as dummy) is asked for here by name."},
+};
+
+const CommandLine::Option* findOption(const std::string& name) {
+    for (const CommandLine::Option& o : kOptions) {
+        if (name == o.name || (o.alias && name == o.alias)) return &o;
+    }
+    return nullptr;
+}
+
+const size_t kHelpWidth = 79, kHelpColumn = 23;
+
+// "  head   text...", the text wrapped in its column and started beside the head when it fits.
+void appendItem(std::string& out, const std::string& head, const char* text) {
+    std::string item = "  " + head;
+    std::string wrapped = wrapText(text, kHelpWidth, kHelpColumn);
+    if (item.size() + 1 < kHelpColumn) {
+        out += item + std::string(kHelpColumn - item.size(), ' ') + wrapped.substr(kHelpColumn);
+    } else {
+        out += item + "\n" + wrapped;
+    }
+}
+
+void appendEntries(std::string& out, const char* title,
+                   const std::vector<CommandLine::Entry>& entries) {
+    out += "\n";
+    out += title;
+    out += "\n";
+    for (const CommandLine::Entry& e : entries) appendItem(out, e.name, e.text);
+}
 }  // namespace
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     CommandLine c;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size() && c.error.empty(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* name) -> std::string {
-            std::string prefix = std::string(name) + "=";
-            if (a.compare(0, prefix.size(), prefix) == 0) return a.substr(prefix.size());
-            if (a == name && i + 1 < args.size()) return args[++i];
-            if (a == name) c.error = std::string(name) + " needs a value";
-            return std::string();
-        };
-        auto is = [&](const char* name) {
-            std::string n(name);
-            return a == n || a.compare(0, n.size() + 1, n + "=") == 0;
-        };
-        if (a == "-h" || a == "--help") {
-            c.help = true;
-        } else if (a == "--quit-after-first-frame") {
-            c.quitAfterFirstFrame = true;
-        } else if (is("--data-dir")) {
-            c.dataDir = value("--data-dir");
-            if (c.dataDir.empty() && c.error.empty()) c.error = "--data-dir needs a folder";
-        } else if (is("--resources")) {
-            c.resourceDir = value("--resources");
-            if (c.resourceDir.empty() && c.error.empty()) c.error = "--resources needs a folder";
-        } else if (is("--size")) {
-            std::string s = value("--size");
-            if (c.error.empty() && !parseSize(s, c.widthPx, c.heightPx)) {
-                c.error = "--size wants WIDTHxHEIGHT in pixels, such as 720x1280";
-            }
-        } else if (is("--renderer")) {
-            c.renderer = value("--renderer");
-            SdlPlatform::RendererKind kind;
-            if (c.error.empty() && !SdlPlatform::parseRendererKind(c.renderer, kind)) {
-                c.error = "--renderer is auto, software or accelerated";
-            }
-        } else {
+        // "--name=value" or "--name value"; a switch takes no value.
+        size_t equals = a.compare(0, 2, "--") == 0 ? a.find('=') : std::string::npos;
+        std::string name = a.substr(0, equals);
+        const Option* o = findOption(name);
+        if (!o) {
             c.error = "unknown option: " + a;
+            break;
         }
-        if (!c.error.empty()) break;
+        std::string value;
+        if (!o->valueName) {
+            if (equals != std::string::npos) {
+                c.error = name + " takes no value";
+                break;
+            }
+        } else if (equals != std::string::npos) {
+            value = a.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            c.error = name + " needs a value";
+            break;
+        }
+        c.error = o->apply(c, value);
     }
     return c;
 }
 
+const std::vector<CommandLine::Option>& CommandLine::options() { return kOptions; }
+const std::vector<CommandLine::Entry>& CommandLine::files() { return kFiles; }
+const std::vector<CommandLine::Entry>& CommandLine::environment() { return kEnvironment; }
+
+std::string CommandLine::synopsis(const Option& option) {
+    std::string s;
+    if (option.alias) s = std::string(option.alias) + ", ";
+    s += option.name;
+    if (option.valueName) s += std::string(" ") + option.valueName;
+    return s;
+}
+
 std::string CommandLine::usage(const std::string& program) {
-    return "Usage: " + program +
-           " [options]\n"
-           "Kovrat: line up five balls of a colour on a 9 x 9 board.\n"
-           "\n"
-           "Options:\n"
-           "  --data-dir DIR       where the game keeps its settings and pictures\n"
-           "                       (default: $XDG_DATA_HOME/kovrat or ~/.local/share/kovrat)\n"
-           "  --size WxH           window size in pixels (default: 720x1280 fitted to the screen)\n"
-           "  --renderer NAME      auto, software or accelerated (default: auto)\n"
-           "  --resources DIR      folder holding res/, effect/, sound/ and fonts/\n"
-           "  -h, --help           show this help\n"
-           "\n"
-           "Diagnostics:\n"
-           "  --quit-after-first-frame\n"
-           "                       leave as soon as the first frame is shown, printing the time\n"
-           "                       it took since the start\n"
-           "\n"
-           "Controls: click a ball, then click a free cell to send it there. Escape works as the\n"
-           "phone's back key: it opens the pause panel, and resumes the game from it.\n";
+    std::string out = "Usage: " + program + " [options]\nKovrat: " + kGameSummary + ".\n";
+    for (Section section : {Section::OPTIONS, Section::DIAGNOSTICS}) {
+        out += section == Section::OPTIONS ? "\nOptions:\n" : "\nDiagnostics:\n";
+        for (const Option& o : kOptions) {
+            if (o.section == section) appendItem(out, synopsis(o), o.help);
+        }
+    }
+    appendEntries(out, "Files in the data directory:", kFiles);
+    appendEntries(out, "Environment:", kEnvironment);
+    out += "\n";
+    out += wrapText(
+        "Controls: click a ball, then click a free cell to send it there. Escape works as the "
+        "phone's back key: it opens the pause panel, and resumes the game from it.",
+        kHelpWidth, 0);
+    return out;
+}
+
+std::string CommandLine::versionText() { return std::string("kovrat ") + KOVRAT_VERSION; }
+
+std::string wrapText(const std::string& text, size_t width, size_t indent) {
+    std::string out, line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+            out += std::string(indent, ' ') + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) out += std::string(indent, ' ') + line + "\n";
+    return out;
 }
 
 }  // namespace kovrat

@@ -1,4 +1,7 @@
 // The desktop program's options: where the game keeps its files, the window size and the renderer.
+//
+// Every option is one row of `CommandLine::options()`: the parser, `--help` and the manual page
+// all read that table, so an option added there is parsed, listed and documented at once.
 #pragma once
 
 #include <string>
@@ -15,11 +18,51 @@ struct CommandLine {
     // Diagnostic: leave right after the first frame is on the screen, printing how long that took.
     bool quitAfterFirstFrame = false;
     bool help = false;
+    bool version = false;
     std::string error;  // set when the arguments cannot be used
+
+    // Where an option is listed: with the player's options, or with the diagnostics.
+    enum class Section { OPTIONS, DIAGNOSTICS };
+
+    struct Option {
+        const char* name;       // "--size"
+        const char* alias;      // a short spelling such as "-h", or nullptr
+        const char* valueName;  // "WxH"; nullptr for a switch, which takes no value
+        // What it does, in sentences; whoever prints it wraps the text to its own width.
+        const char* help;
+        Section section;
+        // Stores the option; `value` is empty for a switch. Returns why the value cannot be used,
+        // or an empty text.
+        std::string (*apply)(CommandLine& c, const std::string& value);
+    };
+
+    // Something the help and the manual page explain beside the options: a file or an
+    // environment variable, with what it is for.
+    struct Entry {
+        const char* name;
+        const char* text;
+    };
 
     // Reads argv[1..]; on a bad argument `error` says why.
     static CommandLine parse(const std::vector<std::string>& args);
+
+    static const std::vector<Option>& options();
+    // The files in the game's data directory, and the environment variables the game reads.
+    static const std::vector<Entry>& files();
+    static const std::vector<Entry>& environment();
+
+    // "--size WxH", "-h, --help": the option as the help lists it.
+    static std::string synopsis(const Option& option);
     static std::string usage(const std::string& program);
+    // "kovrat 0.1.0"
+    static std::string versionText();
 };
+
+// One line of what the game is, shared by --help and the manual page.
+extern const char* const kGameSummary;
+
+// Breaks `text` into lines of at most `width` characters (longer words stand alone), each line
+// started with `indent` spaces and ended with a newline.
+std::string wrapText(const std::string& text, size_t width, size_t indent);
 
 }  // namespace kovrat

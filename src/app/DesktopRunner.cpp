@@ -13,6 +13,7 @@
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/FileUtils.h"
+#include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/View.h"
 #include "screens/MenuScreen.h"
 
@@ -89,6 +90,8 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         status = app.run();
     }
     d->setPlatform(nullptr);
+    // The last save asked for reaches the disk before the program ends.
+    SettingsStore::destroyInstance();
     return status;
 }
 

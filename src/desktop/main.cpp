@@ -13,14 +13,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     kovrat::CommandLine options = kovrat::CommandLine::parse(args);
     std::string program = argc > 0 ? argv[0] : "kovrat";
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", program.c_str(),
+                     options.error.c_str(), program.c_str());
+        return 2;
+    }
     if (options.help) {
         std::fputs(kovrat::CommandLine::usage(program).c_str(), stdout);
         return 0;
     }
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), options.error.c_str(),
-                     kovrat::CommandLine::usage(program).c_str());
-        return 2;
+    if (options.version) {
+        std::printf("%s\n", kovrat::CommandLine::versionText().c_str());
+        return 0;
     }
     return kovrat::runDesktop(options, program, started);
 }

@@ -3,6 +3,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
+#include "engine/runtime/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/BoardMarks.h"
@@ -117,8 +118,12 @@ bool PlayScreen::init() {
 void PlayScreen::onEnter() {
     AbstractScreen::onEnter();
     isPlaying = true;
-    loadData();
-    initPlay();
+    {
+        // A new game's score reset, deal and clock are one write.
+        SettingsStore::Batch batch;
+        loadData();
+        initPlay();
+    }
     schedule([this](float dt) { updateTime(dt); }, 1.0f, kClockKey);
 }
 

@@ -1,6 +1,7 @@
 // Runs of five or more balls of one colour through a cell: found along its row, column and both
 // diagonals, removed, and scored j × (j − 4) for j balls in all.
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "game/PlayScreen.h"
@@ -50,7 +51,9 @@ bool PlayScreen::checkEat(LineCell* cell) {
             removed->effectDestroy();
         }
     }
-    score += j * (j - 4);
+    // A score resumed from a stored value stays at the top of its range.
+    const int gain = j * (j - 4);
+    score = score > INT_MAX - gain ? INT_MAX : score + gain;
     showScore();
     if (j >= kRun) {
         SoundManager::gI()->playSound("sound/destroy.wav");

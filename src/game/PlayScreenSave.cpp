@@ -36,11 +36,12 @@ void PlayScreen::updateSaveCell(LineCell* cell) {
 
 void PlayScreen::storeGame() {
     for (LineCell* cell : cells) updateSaveCell(cell);
+    // Record, clock and score reach the disk in one replacement of the file, so a crash cannot
+    // pair a score with another board.
+    SettingsStore::Batch batch;
     SettingsStore* store = SettingsStore::getInstance();
     store->setStringForKey(kLoad, JSONUtils::gI()->JSONStringFromArray(saveCells));
     store->setIntegerForKey(kLoadTime, playTime);
-    // The score's own flush writes the record and the clock with it: all three reach the disk
-    // in one replacement of the file, so a crash cannot pair a score with another board.
     AppUtil::getInstance()->saveScore(score, kCurScore);
     store->flush();
 }
@@ -50,6 +51,7 @@ bool PlayScreen::hasStoredGame() {
 }
 
 void PlayScreen::forgetStoredGame() {
+    SettingsStore::Batch batch;
     AppUtil::getInstance()->saveScore(0, kCurScore);
     SettingsStore* store = SettingsStore::getInstance();
     store->setStringForKey(kLoad, "");

@@ -1,4 +1,5 @@
 // One step back: the board and the score as they were when the last move started.
+#include "engine/runtime/SettingsStore.h"
 #include "game/PlayScreen.h"
 #include "services/SoundManager.h"
 
@@ -7,6 +8,8 @@ using namespace kovrat;
 void PlayScreen::clickUndo(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
     if (!isPlaying || isPaused || !canUndo) return;
+    // Whatever the step back stores is one write.
+    SettingsStore::Batch batch;
     selectedCell = nullptr;
     refreshMarks();
     nextCells.clear();

@@ -58,12 +58,13 @@ std::string makeDeviceId() {
 
 // The stored identifier, or the empty text when the file is missing or damaged.
 std::string readDeviceId(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {};
-    char buf[64];
-    size_t n = std::fread(buf, 1, sizeof buf, f);
-    std::fclose(f);
-    std::string text(buf, n);
+    // Only a small regular file: a FIFO in its place would block the start for ever.
+    std::string text;
+    const int error = kovrat::FileUtils::readWholeFile(path, text, 64);
+    if (error == kovrat::FileUtils::kNotRegularFile) {
+        klog("DesktopPlatformHelper: %s is not a regular file", path.c_str());
+    }
+    if (error != 0) return {};
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     return isDeviceId(text) ? text : std::string();
 }

@@ -115,10 +115,13 @@ void PlayScreen::clickNewGame(Ref*) {
     SoundManager::gI()->playSound(kClick);
     isPaused = false;
     isPlaying = true;
-    // A fresh record, score and clock, then a new deal.
+    // A fresh record, score and clock, then a new deal: one write.
     PlayScreen::isLoad = false;
-    loadData();
-    initPlay();
+    {
+        SettingsStore::Batch batch;
+        loadData();
+        initPlay();
+    }
     closePanel();
 }
 
@@ -143,6 +146,7 @@ void PlayScreen::clickSound(Ref*, CheckBox::EventType type) {
     sound->setIsBG(on);
     sound->setIsSound(on);
     // The player's choice outlives a restart.
+    SettingsStore::Batch batch;
     SettingsStore* store = SettingsStore::getInstance();
     store->setBoolForKey("KEY_SOUND", on);
     store->setBoolForKey("KEY_BG", on);
@@ -157,8 +161,12 @@ void PlayScreen::clickBack(Ref*) {
 
 void PlayScreen::initGameOver() {
     AppUtil* util = AppUtil::getInstance();
-    util->saveHighScore(score, "KEY_HIGHSCORE");
-    forgetStoredGame();
+    {
+        // Best score, stored game and current score change together.
+        SettingsStore::Batch batch;
+        util->saveHighScore(score, "KEY_HIGHSCORE");
+        forgetStoredGame();
+    }
 
     const std::string scoreText = util->getFormat00(5, score);
     const std::string bestText = util->getFormat00(5, util->getHighScore("KEY_HIGHSCORE", 0));

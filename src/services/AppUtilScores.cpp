@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/Variant.h"
 #include "engine/runtime/SettingsStore.h"
 #include "platform/PlatformHelper.h"
 #include "services/AppUtil.h"
@@ -17,8 +18,9 @@ int AppUtil::getHighScore(const std::string& key, int defaultValue) {
     const std::string device = PlatformHelper::getInstance()->getSerialNO();
     size_t at = device.empty() ? std::string::npos : inner.find(device);
     if (at != std::string::npos) inner.erase(at, device.size());
-    // The number as atoi reads it: leading blanks, a sign, digits, and whatever follows ignored.
-    return std::atoi(QorEncrypt::string_decrypt(inner).c_str());
+    // The number as atoi reads it (leading blanks, a sign, digits, and whatever follows
+    // ignored), saturated to the range of int where atoi's result would be undefined.
+    return Variant(QorEncrypt::string_decrypt(inner)).asInt();
 }
 
 void AppUtil::saveHighScore(int score, const std::string& key) {

@@ -1,6 +1,7 @@
 """A private Xvfb display and the desktop program in a window on it, shared by the window test and
 the window benchmark."""
 import os
+import select
 import subprocess
 import time
 
@@ -9,13 +10,6 @@ WIDTH, HEIGHT = 720, 1280
 
 class Failure(Exception):
     pass
-
-
-def free_display():
-    for n in range(90, 260):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return f":{n}"
-    raise Failure("no free X display number")
 
 
 def stop(proc, timeout=5.0):
@@ -41,21 +35,49 @@ def wait_for(condition, what, timeout=20.0, step=0.05):
 class Display:
     """Xvfb of WIDTH x HEIGHT; `env` runs programs on it with SDL's dummy sound and no browser."""
 
-    def __init__(self):
-        self.name = free_display()
+    def __init__(self, timeout=20.0):
+        # Xvfb picks a free display number itself and writes it to the pipe once it listens, so
+        # two displays started at once (another test run, another program) cannot collide.
+        read_end, write_end = os.pipe()
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+                 "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        try:
+            number = self._read_number(read_end, timeout)
+        except BaseException:
+            stop(self.xvfb)
+            raise
+        finally:
+            os.close(read_end)
+        self.name = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.name, SDL_AUDIODRIVER="dummy",
                         KOVRAT_NO_BROWSER="1")
         self.env.pop("SDL_VIDEODRIVER", None)
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", self.name, "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
-                                            capture_output=True).returncode == 0, "Xvfb")
-        except BaseException:
-            self.close()
-            raise
+
+    def _read_number(self, fd, timeout):
+        """The display number Xvfb writes (digits, then a newline) when it is ready."""
+        text = b""
+        end = time.time() + timeout
+        while not text.endswith(b"\n"):
+            left = end - time.time()
+            if left <= 0:
+                raise Failure("timed out waiting for Xvfb to name its display")
+            ready, _, _ = select.select([fd], [], [], left)
+            if not ready:
+                continue
+            chunk = os.read(fd, 64)
+            if not chunk:
+                raise Failure(f"Xvfb exited ({self.xvfb.poll()}) before naming its display")
+            text += chunk
+        number = text.strip().decode("ascii", "replace")
+        if not number.isdigit():
+            raise Failure(f"Xvfb named no display: {number!r}")
+        return number
 
     def close(self):
         stop(self.xvfb)
@@ -70,7 +92,8 @@ class Window:
         self.proc = subprocess.Popen(command, env=self.env, **popen)
         self.id = None
         try:
-            wait_for(self.find, f"the {title} window")
+            # A sanitizer build on a busy machine can take a while to show its window.
+            wait_for(self.find, f"the {title} window", timeout=60.0)
         except BaseException:
             self.close()
             raise

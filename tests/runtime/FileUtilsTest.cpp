@@ -99,10 +99,14 @@ TEST_F(FileUtilsTest, AWholeFileIsReadUnlessLargerThanTheLimit) {
         int error;
         std::string contents;
     } cases[] = {
-        {dir / "outside.png", SIZE_MAX, 0, "outside"}, {dir / "outside.png", 7, 0, "outside"},
-        {dir / "outside.png", 6, EFBIG, ""},           {dir / "nothing.png", SIZE_MAX, ENOENT, ""},
-        {dir / "first", SIZE_MAX, EISDIR, ""},
+        {dir / "outside.png", SIZE_MAX, 0, "outside"},
+        {dir / "outside.png", 7, 0, "outside"},
+        {dir / "outside.png", 6, EFBIG, ""},
+        {dir / "nothing.png", SIZE_MAX, ENOENT, ""},
+        {dir / "first", SIZE_MAX, FileUtils::kNotRegularFile, ""},
+        {dir / "fifo", SIZE_MAX, FileUtils::kNotRegularFile, ""},  // refused, not waited on
     };
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     for (const Case& c : cases) {
         std::string out = "left over";
         EXPECT_EQ(FileUtils::readWholeFile(c.path, out, c.maxBytes), c.error)

@@ -31,11 +31,18 @@ Harness::Harness(int widthPx, int heightPx, uint32_t seed) : width_(widthPx), he
     boot();
 }
 
+Harness::Harness(int widthPx, int heightPx, uint32_t seed, const std::string& dataDir)
+    : width_(widthPx), height_(heightPx), dataDir_(dataDir), ownsDataDir_(false) {
+    Log::setSink([this](const std::string& line) { log_.push_back(line); });
+    Random::seed(seed);
+    boot();
+}
+
 Harness::~Harness() {
     shutdown();
     Log::setSink(nullptr);
     std::error_code ec;
-    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+    if (ownsDataDir_ && !dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
 }
 
 void Harness::boot() {

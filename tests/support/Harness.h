@@ -21,6 +21,8 @@ namespace ktest {
 class Harness {
 public:
     explicit Harness(int widthPx = 720, int heightPx = 1280, uint32_t seed = 1);
+    // On a data directory of the caller's, which stays when the harness goes.
+    Harness(int widthPx, int heightPx, uint32_t seed, const std::string& dataDir);
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<kovrat::HeadlessEngine> engine_;
     int width_, height_;
     std::string dataDir_;
+    bool ownsDataDir_ = true;
     std::vector<std::string> log_;
 };
 

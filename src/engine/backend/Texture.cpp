@@ -7,6 +7,7 @@
 
 #include <unordered_set>
 
+#include "engine/backend/PictureFile.h"
 #include "engine/base/Log.h"
 
 namespace kovrat {
@@ -39,7 +40,7 @@ Texture::~Texture() {
 }
 
 Texture* Texture::createFromFile(const std::string& fullPath) {
-    SDL_Surface* loaded = fullPath.empty() ? nullptr : IMG_Load(fullPath.c_str());
+    SDL_Surface* loaded = PictureFile::load(fullPath);
     if (!loaded) {
         klog("Texture: cannot load %s", fullPath.c_str());
         return nullptr;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/backend/PictureFile.h"
 #include "engine/backend/Texture.h"
 #include "engine/base/Log.h"
 
@@ -64,7 +65,7 @@ void TextureCache::preload(const std::vector<std::string>& fullPaths) {
     for (const std::string& path : fullPaths) {
         if (path.empty() || textures_.count(path) || decoding_.count(path)) continue;
         decoding_.emplace(path, std::async(std::launch::async, [path] {
-                              SDL_Surface* surface = IMG_Load(path.c_str());
+                              SDL_Surface* surface = PictureFile::load(path);
                               // A failed load left an error text in this thread's SDL storage,
                               // which is not freed with a thread SDL did not start.
                               SDL_TLSCleanup();

@@ -148,17 +148,27 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     std::string out;
-    if (!path.empty()) readWholeFile(path, out);
+    if (path.empty()) return out;
+    const int error = readWholeFile(path, out, kMaxResourceSize);
+    if (error != 0) {
+        klog("FileUtils: cannot read %s: %s", path.c_str(),
+             error == kNotRegularFile ? "not a regular file" : std::strerror(error));
+    }
     return out;
 }
 
 int FileUtils::readWholeFile(const std::string& fullPath, std::string& out, size_t maxBytes) {
     out.clear();
-    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer that never comes.
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
     int error = 0;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = kNotRegularFile;
+    } else if (st.st_size > 0) {
         if (static_cast<uint64_t>(st.st_size) > maxBytes) {
             error = EFBIG;
         } else {

@@ -2,6 +2,7 @@
 // game keeps its settings and pictures.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -29,13 +30,16 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     // True for an existing file that is not a directory.
     bool isFileExist(const std::string& fullPath) const;
-    // Whole contents of a resource (by name) or of a file (by absolute path); empty when it
-    // cannot be read.
+    // Whole contents of a resource (by name) or of a file (by absolute path); empty (and one log
+    // line) when it cannot be read, is not a regular file or is larger than kMaxResourceSize.
     std::string getStringFromFile(const std::string& name) const;
-    // Whole contents of the file at a full path. 0, or the errno of what failed (EFBIG when the
-    // file holds more than maxBytes); `out` is empty after a failure.
+    static constexpr size_t kMaxResourceSize = 64 * 1024 * 1024;
+    // Whole contents of the regular file at a full path. 0, or the errno of what failed: EFBIG
+    // when the file holds more than maxBytes, kNotRegularFile for a folder, FIFO, device...
+    // (which is never waited on); `out` is empty after a failure.
     static int readWholeFile(const std::string& fullPath, std::string& out,
                              size_t maxBytes = SIZE_MAX);
+    static constexpr int kNotRegularFile = EINVAL;
 
     // The writable directory, always ending with '/'; created (mode 0700) on first use. Empty
     // when it cannot be created; the next call tries again.

@@ -1,24 +1,28 @@
-// The settings file: a header line, one "kind key value" line per entry with key and value
-// percent-escaped (so any bytes round-trip), and a closing entry count that exposes a cut-off file.
+// The store: the lock of the folder, the file read (salvaged when damaged, refused when it is not
+// a plain readable file) and the flushes, which the writer thread carries out in order.
 #include "engine/runtime/SettingsStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <ctime>
+#include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/runtime/AsyncFileWriter.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/FileUtils.h"
 
 namespace kovrat {
 
 namespace {
 
-constexpr const char* kHeader = "kovrat-settings 1\n";
-constexpr const char* kCountWord = "count ";
 // Far beyond any real settings file; refusing more keeps a stray huge file from eating memory.
 constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
 
@@ -31,82 +35,65 @@ std::unique_ptr<SettingsStore>& instanceSlot() {
     return instance;
 }
 
-// Printable ASCII other than '%' stays readable; everything else (space, newline, '=', bytes of
-// UTF-8...) would be ambiguous or fragile in a line-based file.
-bool isPlain(unsigned char c) {
-    return c > 0x20 && c < 0x7f && c != '%';
+std::string folderOf(const std::string& path) {
+    return path.substr(0, path.rfind('/') + 1);
 }
 
-void appendEscaped(std::string& out, const std::string& text) {
-    static const char hex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (isPlain(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0xf]);
-        }
+std::string writeFailureReason(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return "the disk is full";
+        case EROFS:
+            return "the disk is read-only";
+        case EACCES:
+        case EPERM:
+            return "the data folder cannot be written";
+        case ENOENT:
+            return "the data folder is gone";
+        default:
+            return std::strerror(error);
     }
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-bool unescape(const char* begin, const char* end, std::string& out) {
-    out.clear();
-    for (const char* p = begin; p < end; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '%') {
-            if (end - p < 3) return false;
-            int hi = hexValue(p[1]), lo = hexValue(p[2]);
-            if (hi < 0 || lo < 0) return false;
-            out.push_back(static_cast<char>(hi * 16 + lo));
-            p += 2;
-        } else if (isPlain(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            return false;
+std::vector<std::string> damagedNames(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        const size_t n = std::strlen(SettingsStore::kDamagedPrefix);
+        while (dirent* e = ::readdir(d)) {
+            if (std::strncmp(e->d_name, SettingsStore::kDamagedPrefix, n) == 0) {
+                names.push_back(e->d_name);
+            }
         }
+        ::closedir(d);
     }
-    return true;
+    // The names sort by the time they carry.
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-template <typename T>
-bool parseNumber(const char* begin, const char* end, T& value) {
-    if (begin == end) return false;
-    auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-enum class ReadResult { Good, Missing, Damaged };
-
-ReadResult readSettingsFile(const std::string& path, std::string& data, std::string& why) {
-    const int error = FileUtils::readWholeFile(path, data, kMaxFileSize);
-    if (error == 0) return ReadResult::Good;
-    if (error == ENOENT) return ReadResult::Missing;
-    why = error == EFBIG ? std::string("too large")
-                         : std::string("cannot read: ") + std::strerror(error);
-    return ReadResult::Damaged;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+// "settings.txt.damaged-20261224-094722", or with "-001", "-002"... when that second already has
+// one: always after every name there, so the newest sorts last.
+std::string damagedName(const std::vector<std::string>& existing, int attempt) {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = std::string(SettingsStore::kDamagedPrefix) + stamp;
+    if (attempt > 0) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "-%03d", attempt);
+        name += suffix;
     }
-    return true;
+    return existing.empty() || name > existing.back() ? name : std::string();
+}
+
+void pruneDamaged(const std::string& dir) {
+    std::vector<std::string> names = damagedNames(dir);
+    for (size_t i = 0; i + SettingsStore::kKeptDamagedFiles < names.size(); ++i) {
+        ::unlink((dir + names[i]).c_str());
+    }
 }
 
 }  // namespace
@@ -129,108 +116,124 @@ void SettingsStore::destroyInstance() {
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
 
+SettingsStore::~SettingsStore() {
+    writer_.reset();  // writes what is still waiting
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void SettingsStore::block(Problem problem, int error, std::string reason) {
+    blocked_ = SaveState{problem, error, std::move(reason)};
+}
+
+bool SettingsStore::takeLock(const std::string& dir) {
+    const std::string lockPath = dir + kLockFileName;
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) {
+        // A folder that cannot even hold the lock cannot hold the settings either: the first
+        // save fails and says why.
+        klog("SettingsStore: cannot open the lock file %s: %s", lockPath.c_str(),
+             std::strerror(errno));
+        return true;
+    }
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const int error = errno;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    if (error == EWOULDBLOCK) {
+        // Two copies saving in turn would each undo the other's moves and scores. The first
+        // copy keeps the folder; this one plays on without saving, and says so.
+        klog("SettingsStore: another copy of the game is using %s; this one will not save",
+             dir.c_str());
+        block(Problem::OtherCopy, 0, "another copy of the game is running");
+        return false;
+    }
+    klog("SettingsStore: cannot lock %s: %s", lockPath.c_str(), std::strerror(error));
+    return true;
+}
+
 void SettingsStore::load() {
     entries_.clear();
-    dirty_ = true;
-    if (path_.empty()) return;
-
-    std::string data, why;
-    ReadResult read = readSettingsFile(path_, data, why);
-    if (read == ReadResult::Missing) return;
-
-    std::map<std::string, Entry> parsed;
-    bool good = read == ReadResult::Good;
-    if (good && data.compare(0, std::strlen(kHeader), kHeader) != 0) {
-        good = false;
-        why = "bad header";
-    }
-    size_t pos = std::strlen(kHeader);
-    bool counted = false;
-    std::string key, value;
-    while (good && pos < data.size()) {
-        size_t eol = data.find('\n', pos);
-        if (eol == std::string::npos) {
-            good = false;
-            why = "last line cut off";
-            break;
-        }
-        const char* line = data.data() + pos;
-        const char* end = data.data() + eol;
-        size_t lineNumber = 2 + parsed.size();
-        pos = eol + 1;
-
-        size_t countLen = std::strlen(kCountWord);
-        if (static_cast<size_t>(end - line) >= countLen &&
-            std::memcmp(line, kCountWord, countLen) == 0) {
-            size_t count = 0;
-            if (!parseNumber(line + countLen, end, count) || count != parsed.size()) {
-                good = false;
-                why = "entry count does not match";
-            } else if (pos != data.size()) {
-                good = false;
-                why = "text after the entry count";
-            }
-            counted = true;
-            break;
-        }
-
-        // "k key value": a kind letter, then two space-separated escaped fields.
-        const char* keyBegin = line + 2;
-        const char* keyEnd = nullptr;
-        if (end - line >= 3 && line[1] == ' ') {
-            keyEnd = static_cast<const char*>(std::memchr(keyBegin, ' ', end - keyBegin));
-        }
-        if (!keyEnd || std::memchr(keyEnd + 1, ' ', end - keyEnd - 1)) {
-            good = false;
-            why = "bad line " + std::to_string(lineNumber);
-            break;
-        }
-        if (!unescape(keyBegin, keyEnd, key) || !unescape(keyEnd + 1, end, value)) {
-            good = false;
-            why = "bad escape on line " + std::to_string(lineNumber);
-            break;
-        }
-        Entry entry{Kind::Text, value};
-        bool valueOk = true;
-        switch (line[0]) {
-            case 'b':
-                entry.kind = Kind::Bool;
-                valueOk = value == "0" || value == "1";
-                break;
-            case 'i': {
-                entry.kind = Kind::Int;
-                int number = 0;
-                valueOk = parseNumber(value.data(), value.data() + value.size(), number);
-                break;
-            }
-            case 's':
-                break;
-            default:
-                valueOk = false;
-        }
-        if (!valueOk || !parsed.emplace(key, std::move(entry)).second) {
-            good = false;
-            why = "bad line " + std::to_string(lineNumber);
-            break;
-        }
-    }
-    if (good && !counted) {
-        good = false;
-        why = "no entry count (cut off)";
-    }
-
-    if (good) {
-        entries_ = std::move(parsed);
-        dirty_ = false;
+    if (path_.empty()) {
+        block(Problem::NoDirectory, 0, "there is no data folder");
         return;
     }
-    std::string aside = path_ + ".damaged";
-    if (::rename(path_.c_str(), aside.c_str()) == 0) {
-        klog("SettingsStore: damaged settings file set aside: %s (%s)", aside.c_str(), why.c_str());
-    } else {
-        klog("SettingsStore: damaged settings file could not be set aside: %s (%s; %s)",
-             path_.c_str(), why.c_str(), std::strerror(errno));
+    const std::string dir = folderOf(path_);
+    const bool owner = takeLock(dir);
+    if (owner) AtomicFile::removeStaleTemporaries(path_);
+    readFile(owner);
+}
+
+void SettingsStore::readFile(bool owner) {
+    std::string data;
+    const int error = FileUtils::readWholeFile(path_, data, kMaxFileSize);
+    if (error == ENOENT) return;
+    if (error != 0 && error != EFBIG) {
+        // Not damage: the file may be whole and only out of reach for now (permissions, a disk
+        // error, a FIFO or folder in its place). It is left alone, and so is everything else.
+        const std::string why =
+            error == FileUtils::kNotRegularFile ? "not a regular file" : std::strerror(error);
+        klog("SettingsStore: cannot read %s (%s); it is left as it is and nothing will be saved",
+             path_.c_str(), why.c_str());
+        block(Problem::Unreadable, error, std::string(kFileName) + " cannot be read: " + why);
+        blockLogged_ = true;
+        return;
     }
+
+    SettingsFile::Damage damage;
+    if (error == EFBIG) {
+        damage.damaged = damage.foreign = true;
+        damage.why = "too large";
+    } else {
+        entries_ = SettingsFile::read(data, damage);
+    }
+    if (!damage.damaged) return;
+    if (!owner) {
+        // The copy that owns the folder deals with the file; this one only reads what it can.
+        klog("SettingsStore: damaged settings file %s (%s)", path_.c_str(),
+             damage.describe().c_str());
+        return;
+    }
+    if (setAside(damage, entries_.size())) {
+        // What was salvaged replaces the damaged file at once, not at the first move.
+        changes_ = 1;
+        flush();
+    }
+}
+
+bool SettingsStore::setAside(const SettingsFile::Damage& damage, size_t kept) {
+    const std::string dir = folderOf(path_);
+    const std::vector<std::string> existing = damagedNames(dir);
+    std::string aside;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 1000 && error == EEXIST; ++attempt) {
+        const std::string name = damagedName(existing, attempt);
+        if (name.empty()) continue;
+        aside = dir + name;
+        // A second name for the damaged file: it stays whole under that name while the
+        // salvaged contents replace it under the old one.
+        if (::link(path_.c_str(), aside.c_str()) == 0) {
+            error = 0;
+            break;
+        }
+        error = errno;
+        if (error == EEXIST) continue;
+        // A file system without hard links: the file itself moves aside.
+        error = ::rename(path_.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        break;
+    }
+    if (error != 0) {
+        klog(
+            "SettingsStore: damaged settings file could not be set aside: %s (%s; %s); nothing "
+            "will be saved",
+            path_.c_str(), damage.describe().c_str(), std::strerror(error));
+        block(Problem::Unreadable, error, "the damaged settings file cannot be set aside");
+        blockLogged_ = true;
+        return false;
+    }
+    klog("SettingsStore: damaged settings file set aside: %s (%s; kept %zu %s)", aside.c_str(),
+         damage.describe().c_str(), kept, kept == 1 ? "entry" : "entries");
+    pruneDamaged(dir);
+    return true;
 }
 
 const SettingsStore::Entry* SettingsStore::find(const char* key, Kind kind) const {
@@ -245,7 +248,7 @@ void SettingsStore::set(const char* key, Kind kind, std::string text) {
     auto it = entries_.find(key);
     if (it != entries_.end() && it->second.kind == kind && it->second.text == text) return;
     entries_[key] = Entry{kind, std::move(text)};
-    dirty_ = true;
+    ++changes_;
 }
 
 bool SettingsStore::getBoolForKey(const char* key, bool defaultValue) const {
@@ -258,7 +261,7 @@ int SettingsStore::getIntegerForKey(const char* key, int defaultValue) const {
     std::lock_guard<std::mutex> lock(mutex_);
     const Entry* e = find(key, Kind::Int);
     int value = defaultValue;
-    if (e) parseNumber(e->text.data(), e->text.data() + e->text.size(), value);
+    if (e) SettingsFile::parseInt(e->text.data(), e->text.data() + e->text.size(), value);
     return value;
 }
 
@@ -281,62 +284,70 @@ void SettingsStore::setStringForKey(const char* key, const std::string& value) {
 }
 
 bool SettingsStore::flush() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!dirty_) return true;
-    if (path_.empty()) {
-        klog("SettingsStore: no writable directory; settings not saved");
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (batchDepth_ > 0) {
+        flushWanted_ = true;
+        return blocked_.problem == Problem::None;
+    }
+    if (blocked_.problem != Problem::None) {
+        if (!blockLogged_ && blocked_.problem == Problem::NoDirectory) {
+            klog("SettingsStore: no writable directory; settings not saved");
+        }
+        blockLogged_ = true;
         return false;
     }
-
-    std::string data = kHeader;
-    for (const auto& [key, entry] : entries_) {
-        data.push_back(entry.kind == Kind::Bool ? 'b' : entry.kind == Kind::Int ? 'i' : 's');
-        data.push_back(' ');
-        appendEscaped(data, key);
-        data.push_back(' ');
-        appendEscaped(data, entry.text);
-        data.push_back('\n');
+    if (!writer_) {
+        writer_ =
+            std::make_unique<AsyncFileWriter>(path_, "SettingsStore: cannot save settings to");
     }
-    data += kCountWord + std::to_string(entries_.size()) + "\n";
-
-    // The new contents become visible only through the rename, and only once they are on disk,
-    // so a crash leaves either the old file or the new one.
-    std::string tmp = path_ + ".tmp";
-    const char* step = "create";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0;
-    if (ok) {
-        step = "write";
-        ok = writeAll(fd, data);
-        if (ok) {
-            step = "sync";
-            ok = ::fsync(fd) == 0;
-        }
-        int savedErrno = errno;
-        if (::close(fd) != 0 && ok) {
-            step = "close";
-            ok = false;
-        } else {
-            errno = savedErrno;
-        }
-    }
-    if (ok) {
-        step = "rename";
-        ok = ::rename(tmp.c_str(), path_.c_str()) == 0;
-    }
-    if (!ok) {
-        int error = errno;
-        if (fd >= 0) ::unlink(tmp.c_str());
-        klog("SettingsStore: cannot save settings to %s (%s failed: %s)", path_.c_str(), step,
-             std::strerror(error));
-        return false;
-    }
-
-    // The folder is not synced: after a power cut the rename may be lost, which leaves the
-    // previous save, complete. A save happens at every move, and a sync of the folder as well
-    // would make each one cost half as much again.
-    dirty_ = false;
+    const AsyncFileWriter::Status status = writer_->status();
+    const bool lastFailed = status.written < status.submitted && !status.busy;
+    if (changes_ == submitted_ && !lastFailed) return true;
+    // Made here, under the lock, so the file holds exactly the state of this moment; the disk
+    // work is the writer's.
+    std::string data = SettingsFile::write(entries_);
+    submitted_ = changes_;
+    lock.unlock();
+    writer_->submit(std::move(data));
     return true;
+}
+
+bool SettingsStore::waitForFlush() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (blocked_.problem != Problem::None) return false;
+    AsyncFileWriter* writer = writer_.get();
+    lock.unlock();
+    if (!writer) return true;  // nothing was ever asked for
+    const AsyncFileWriter::Status status = writer->wait();
+    return status.error == 0 && status.written == status.submitted;
+}
+
+SettingsStore::SaveState SettingsStore::getSaveState() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (blocked_.problem != Problem::None) return blocked_;
+    if (!writer_) return {};
+    const AsyncFileWriter::Status status = writer_->status();
+    // A failure stands until a later write succeeds.
+    if (status.error == 0 || status.written >= status.submitted) return {};
+    return SaveState{Problem::WriteFailed, status.error, writeFailureReason(status.error)};
+}
+
+SettingsStore::Batch::Batch() : store_(SettingsStore::getInstance()) {
+    std::lock_guard<std::mutex> lock(store_->mutex_);
+    ++store_->batchDepth_;
+}
+
+SettingsStore::Batch::~Batch() {
+    store_->endBatch();
+}
+
+void SettingsStore::endBatch() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--batchDepth_ > 0 || !flushWanted_) return;
+        flushWanted_ = false;
+    }
+    flush();
 }
 
 }  // namespace kovrat

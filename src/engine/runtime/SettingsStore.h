@@ -1,21 +1,35 @@
 // Typed values (bool, int, text) by key, kept in one file in the writable directory. A flush
-// replaces the file atomically; a damaged file is set aside and the store starts empty.
+// hands the contents to a writer thread that replaces the file atomically, so the main thread
+// never waits for the disk. One copy of the game at a time owns the folder (a lock file); a
+// damaged file is salvaged and set aside; why saving does not work is there to be shown.
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "engine/runtime/SettingsFile.h"
+
 namespace kovrat {
+
+class AsyncFileWriter;
 
 class SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.txt";
+    // Held (flock) while a copy of the game uses the folder.
+    static constexpr const char* kLockFileName = "settings.lock";
+    // Damaged files are set aside as "settings.txt.damaged-<date>-<time>"; the newest ones stay.
+    static constexpr const char* kDamagedPrefix = "settings.txt.damaged-";
+    static constexpr size_t kKeptDamagedFiles = 5;
 
     // Reads the file of the current writable directory on first use.
     static SettingsStore* getInstance();
-    // Forgets the instance (the next getInstance reads the file again), as a restart would.
+    // Forgets the instance (the next getInstance reads the file again), as a restart would; the
+    // flushes asked for are on disk when it returns.
     static void destroyInstance();
+    ~SettingsStore();
 
     // The default comes back when the key was never written (or holds another type).
     bool getBoolForKey(const char* key, bool defaultValue = false) const;
@@ -26,28 +40,70 @@ public:
     void setIntegerForKey(const char* key, int value);
     void setStringForKey(const char* key, const std::string& value);
 
-    // Writes the store to disk, replacing the file atomically; false (and a log line) when it
-    // could not. Nothing is written when nothing changed since the file was read or written.
+    // Hands the store's contents to the writer thread and returns at once; false (logged once)
+    // when this copy cannot save at all (see getSaveState). Nothing is written when nothing
+    // changed since the file was read or written, unless the last write failed: it is retried.
+    // Inside a Batch the flush waits for the end of the outermost batch.
     bool flush();
+    // Blocks until the writer is idle; true when the last flush asked for is on disk.
+    bool waitForFlush();
+
+    // A change of several steps that reaches the disk as one replacement of the file: flushes
+    // asked for while a batch is open become one flush when the outermost batch ends.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore* store_;
+    };
+
+    // Why the game's changes do not reach the disk, if they do not.
+    enum class Problem {
+        None,
+        NoDirectory,  // no writable directory
+        OtherCopy,    // another copy of the game holds the folder
+        Unreadable,   // the file is there but cannot be read, or is not a regular file
+        WriteFailed,  // the last write failed (full disk, read-only, ...); retried on change
+    };
+    struct SaveState {
+        Problem problem = Problem::None;
+        int error = 0;       // errno of the failure, where there is one
+        std::string reason;  // a few words for the player ("the disk is full")
+    };
+    SaveState getSaveState() const;
+
     // Empty when there is no writable directory (the store then lives in memory only).
     std::string getFilePath() const { return path_; }
 
 private:
-    enum class Kind { Bool, Int, Text };
-    struct Entry {
-        Kind kind;
-        std::string text;  // the value as text: "0"/"1", a decimal number, or the text itself
-    };
+    using Kind = SettingsFile::Kind;
+    using Entry = SettingsFile::Entry;
 
     explicit SettingsStore(std::string path);
     void load();
+    bool takeLock(const std::string& dir);
+    void readFile(bool owner);
+    bool setAside(const SettingsFile::Damage& damage, size_t kept);
+    void block(Problem problem, int error, std::string reason);
     void set(const char* key, Kind kind, std::string text);
     const Entry* find(const char* key, Kind kind) const;
+    void endBatch();
 
     std::string path_;
+    int lockFd_ = -1;
     mutable std::mutex mutex_;
-    std::map<std::string, Entry> entries_;
-    bool dirty_ = true;  // memory differs from the file (or the file is not known to be good)
+    SettingsFile::Entries entries_;
+    uint64_t changes_ = 0;    // counts changes since the file was read
+    uint64_t submitted_ = 0;  // the value of changes_ last handed to the writer
+    int batchDepth_ = 0;
+    bool flushWanted_ = false;
+    SaveState blocked_;  // a problem that stops every save of this run
+    bool blockLogged_ = false;
+    std::unique_ptr<AsyncFileWriter> writer_;
 };
 
 }  // namespace kovrat

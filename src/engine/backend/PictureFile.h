@@ -1,0 +1,25 @@
+// Pictures read from disk with their size checked before decoding: a header that claims a huge
+// picture would otherwise make the decoder ask for gigabytes before the first frame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct SDL_Surface;
+
+namespace kovrat {
+
+class PictureFile {
+public:
+    // The largest side the engine draws; larger pictures are refused as unreadable.
+    static constexpr int kMaxSide = 8192;
+
+    // Width and height from a PNG or JPEG header; false for any other or a damaged header.
+    static bool readSize(const uint8_t* data, size_t size, int& width, int& height);
+    // The picture at a full path, decoded, or null (with one log line saying why, when the
+    // reason is its size or that it is no regular file; the caller logs the rest).
+    static SDL_Surface* load(const std::string& fullPath);
+};
+
+}  // namespace kovrat

@@ -1,0 +1,53 @@
+// One file written off the main thread: the caller hands over whole contents and goes on; a
+// worker thread replaces the file with them (AtomicFile), always with the newest contents asked
+// for, never an older set after a newer one.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace kovrat {
+
+class AsyncFileWriter {
+public:
+    // What the worker last did. `generation` counts submissions from 1; 0 means none yet.
+    struct Status {
+        uint64_t submitted = 0;  // the newest contents handed over
+        uint64_t written = 0;    // the newest contents known to be on disk
+        int error = 0;           // errno of the last replacement (0: it succeeded)
+        const char* step = "";   // its failed step, as AtomicFile names it
+        bool busy = false;       // contents are waiting or being written
+    };
+
+    // A failed write logs one line: `logPrefix` (such as "SettingsStore: cannot save settings
+    // to"), the path, and the failed step with its reason.
+    AsyncFileWriter(std::string path, std::string logPrefix);
+    // Writes whatever is still waiting, then stops the worker.
+    ~AsyncFileWriter();
+    AsyncFileWriter(const AsyncFileWriter&) = delete;
+    AsyncFileWriter& operator=(const AsyncFileWriter&) = delete;
+
+    // Hands over the file's next contents and returns their generation. Contents still waiting
+    // are replaced: only the newest reach the disk.
+    uint64_t submit(std::string data);
+    // Blocks until nothing waits or is being written; the status then.
+    Status wait();
+    Status status() const;
+    const std::string& path() const { return path_; }
+
+private:
+    void run();
+
+    const std::string path_, logPrefix_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::string pending_;
+    bool hasPending_ = false, writing_ = false, stopping_ = false;
+    Status status_;
+    std::thread worker_;
+};
+
+}  // namespace kovrat
