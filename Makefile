@@ -4,7 +4,7 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 ARGS    ?=
 
-.PHONY: play test deps build build-asan build-tsan test-normal test-asan test-tsan bench fuzz resources screenshots install clean format
+.PHONY: play test deps build build-asan build-tsan test-normal test-asan test-tsan bench fuzz resources screenshots install deb package-check clean format
 
 deps:
 	@scripts/install-deps
@@ -38,7 +38,15 @@ test-tsan: build-tsan
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest -j $(JOBS) -R '^(platform\.|SettingsStoreTest\.)' --output-on-failure --timeout 600
 
-test: test-normal test-asan test-tsan
+# The Debian package, built from a clean copy of the tree into build-deb/, and checked: lintian,
+# the desktop entry, the AppStream metadata, the manual page, and the unpacked game started.
+deb: deps
+	scripts/build-deb build-deb
+
+package-check: deps
+	JOBS=$(JOBS) scripts/package-check build-deb
+
+test: test-normal test-asan test-tsan package-check
 
 bench: deps
 	$(CMAKE) -S . -B build-release $(GEN) -DCMAKE_BUILD_TYPE=Release -DKOVRAT_TESTS=OFF -DKOVRAT_WERROR=OFF
@@ -76,4 +84,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-tsan build-release build-fuzz
+	rm -rf build build-asan build-tsan build-release build-fuzz build-deb

@@ -181,11 +181,13 @@ std::string CommandLine::usage(const std::string& program) {
     appendEntries(out, "Files in the data directory:", kFiles);
     appendEntries(out, "Environment:", kEnvironment);
     out += "\n";
-    out += wrapText(
-        "Controls: click a ball, then click a free cell to send it there. Escape works as the "
-        "phone's back key: it opens the pause panel, and resumes the game from it.",
-        kHelpWidth, 0);
+    out += wrapText(std::string("Controls: ") + controls(), kHelpWidth, 0);
     return out;
+}
+
+const char* CommandLine::controls() {
+    return "Click a ball, then click a free cell to send it there. Escape works as the phone's "
+           "back key: it opens the pause panel, and resumes the game from it.";
 }
 
 std::string CommandLine::versionText() { return std::string("kovrat ") + KOVRAT_VERSION; }

@@ -50,6 +50,8 @@ struct CommandLine {
     // The files in the game's data directory, and the environment variables the game reads.
     static const std::vector<Entry>& files();
     static const std::vector<Entry>& environment();
+    // How the game is played with the mouse and the keys, as one paragraph.
+    static const char* controls();
 
     // "--size WxH", "-h, --help": the option as the help lists it.
     static std::string synopsis(const Option& option);

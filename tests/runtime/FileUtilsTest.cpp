@@ -133,23 +133,25 @@ TEST(FileUtilsDefaults, ResourceRootsNextToTheProgramComeFirstWhenTheyExist) {
     }
 
     std::filesystem::create_directories(dir / "prefix/bin/resources");
-    std::filesystem::create_directories(dir / "prefix/share/kovrat");
+    // The installed resources as the build placed them relative to the program.
+    std::string installed = dir / "prefix/bin/" KOVRAT_RESOURCES_FROM_PROGRAM "/";
+    std::filesystem::create_directories(installed);
     std::vector<std::string> with = FileUtils::defaultResourceRoots(exe);
     ASSERT_EQ(with.size(), without.size() + 2);
     EXPECT_EQ(with[0], dir / "prefix/bin/resources/");
-    EXPECT_EQ(with[1], dir / "prefix/bin/../share/kovrat/");
+    EXPECT_EQ(with[1], installed);
     EXPECT_EQ(std::vector<std::string>(with.begin() + 2, with.end()), without);
 }
 
 TEST(FileUtilsDefaults, AFolderReachableTwiceIsSearchedOnce) {
     ScratchDir dir;
-    std::filesystem::create_directories(dir / "share/kovrat");
-    std::filesystem::create_directories(dir / "bin");
-    std::filesystem::create_directory_symlink(dir / "share/kovrat", dir / "bin/resources");
+    const std::string installed = dir / "bin/" KOVRAT_RESOURCES_FROM_PROGRAM "/";
+    std::filesystem::create_directories(installed);
+    std::filesystem::create_directory_symlink(installed, dir / "bin/resources");
     std::vector<std::string> roots = FileUtils::defaultResourceRoots(dir / "bin/kovrat");
     ASSERT_FALSE(roots.empty());
     EXPECT_EQ(roots[0], dir / "bin/resources/");
-    for (size_t i = 1; i < roots.size(); ++i) EXPECT_NE(roots[i], dir / "bin/../share/kovrat/");
+    for (size_t i = 1; i < roots.size(); ++i) EXPECT_NE(roots[i], installed);
 }
 
 TEST(FileUtilsDefaults, WritablePathFollowsXdgThenHome) {

@@ -601,6 +601,7 @@ Comment=Line up five balls of a colour on a 9 x 9 board
 Exec=kovrat
 Icon=kovrat
 Categories=Game;LogicGame;
+Keywords=puzzle;balls;lines;board;
 Terminal=false
 """
 

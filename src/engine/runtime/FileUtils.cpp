@@ -103,9 +103,9 @@ std::vector<std::string> FileUtils::defaultResourceRoots(const std::string& exec
     std::string exeDir = executableDirectory(executablePath);
     if (!exeDir.empty()) {
         candidates.push_back(exeDir + "resources/");
-        candidates.push_back(exeDir + "../share/kovrat/");
+        candidates.push_back(withSlash(exeDir + KOVRAT_RESOURCES_FROM_PROGRAM));
     }
-#ifdef KOVRAT_SOURCE_RESOURCES
+#ifdef KOVRAT_SOURCE_TREE_LOOKUP
     candidates.push_back(withSlash(KOVRAT_SOURCE_RESOURCES));
 #endif
 #ifdef KOVRAT_INSTALLED_RESOURCES

@@ -19,9 +19,10 @@ public:
     // trailing '/'; empty entries are dropped. Set at start-up, before other threads look up files.
     void setResourceRoots(const std::vector<std::string>& roots);
     const std::vector<std::string>& getResourceRoots() const { return roots_; }
-    // Roots a program uses when none is given, only those that exist: <exe dir>/resources/,
-    // <exe dir>/../share/kovrat/ (an installed prefix), the source tree's resources/ folder, then
-    // the configured installation folder.
+    // Roots a program uses when none is given, only those that exist: <exe dir>/resources/, the
+    // installed resources seen from the installed program (<exe dir>/../share/kovrat/, or
+    // <exe dir>/../share/games/kovrat/ for the package's games/), the source tree's resources/
+    // folder unless the build left it out, then the installed resources' absolute folder.
     static std::vector<std::string> defaultResourceRoots(const std::string& executablePath);
 
     // Full path of a resource file (root + name), or the empty text when no root has it. An
