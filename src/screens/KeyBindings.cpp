@@ -73,7 +73,7 @@ const std::vector<KeyBinding>& keyBindings() {
         {KeyContext::PLAY,
          KeyCommand::HELP,
          "F1  ?",
-         "this help",
+         "show the keys",
          {{Key::F1, kNone}, {Key::Question, kNone}, {Key::Question, kShift}, {Key::Slash, kShift}},
          false},
         {KeyContext::PLAY,
@@ -118,10 +118,10 @@ KeyCommand commandFor(KeyContext context, const KeyEvent& key) {
 std::string keyBindingsText() {
     std::string out;
     KeyContext last = KeyContext::PLAY;
-    out += "On the board:\n";
+    out += "Keys on the board:\n";
     for (const KeyBinding& b : keyBindings()) {
         if (b.context != last) {
-            out += "On the menu and the panels:\n";
+            out += "Keys on the menu and the panels:\n";
             last = b.context;
         }
         std::string keys = b.keys;
