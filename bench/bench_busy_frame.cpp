@@ -27,6 +27,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayScreen.h"
+#include "support/PlayProbe.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -159,11 +160,10 @@ struct Game {
         SoundManager::destroyInstance();
         Director* d = Director::getInstance();
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
-        PlayScreen::isLoad = false;
-        d->runWithScene(PlayScreen::createScene());
+        d->runWithScene(PlayScreen::createScene(false));
         d->mainLoop(0.0);
         screen = PlayScreen::gI();
-        if (!screen || screen->cells.size() != 81) {
+        if (!screen || ktest::PlayProbe(screen).cellCount() != 81) {
             std::fprintf(stderr, "bench_busy_frame: the play screen did not start\n");
             std::exit(1);
         }
@@ -177,7 +177,7 @@ struct Game {
     }
 
     LineCell* cell(int row, int column) const {
-        return screen->cells[static_cast<size_t>(row * 9 + column)];
+        return ktest::PlayProbe(screen).cell(row, column);
     }
 
     void frame() { engine->frames(1); }
@@ -185,15 +185,11 @@ struct Game {
     // The board from kBoard, the walking ball and the nine bursts, then the warm-up frames.
     void restart() {
         Random::seed(7);
-        screen->saveCells = recordOfBoard();
-        PlayScreen::isLoad = true;
-        screen->initPlay();
-        PlayScreen::isLoad = false;
-        screen->isPlaying = true;
-        screen->isPaused = false;
+        ktest::PlayProbe probe(screen);
+        probe.setRecord(recordOfBoard());
         frame();
-        screen->touchCell(screen->cells[0]);
-        screen->touchCell(screen->cells[80]);
+        screen->touchCell(probe.cell(0));
+        screen->touchCell(probe.cell(80));
         for (const auto& b : kBursts) cell(b[0], b[1])->effectDestroy();
         engine->platform().audio().clearRecord();
         for (int i = 0; i < kWarmFrames; ++i) frame();
@@ -364,7 +360,7 @@ static void BM_EngineBusyFrame(benchmark::State& state) {
             state.SkipWithError("a frame of the busy scenario was not drawn");
             break;
         }
-        if (frame % kTimedFrames == 0 && !g.screen->pendingMoveEnd) {
+        if (frame % kTimedFrames == 0 && !ktest::PlayProbe(g.screen).moveEndPending()) {
             state.SkipWithError("the ball arrived before the last measured frame");
             break;
         }

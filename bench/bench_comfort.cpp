@@ -15,8 +15,8 @@
 #include "engine/runtime/Director.h"
 #include "game/BoardMarks.h"
 #include "game/PlayScreen.h"
-#include "pathfinding/Reachable.h"
 #include "services/GameOptions.h"
+#include "support/PlayProbe.h"
 
 using namespace kovrat;
 
@@ -35,26 +35,28 @@ struct CrowdedBoard {
     std::string dir = makeTempDir();
     std::unique_ptr<HeadlessEngine> engine;
     PlayScreen* screen = nullptr;
+    ktest::PlayProbe probe{nullptr};
     int target = 80;
 
     CrowdedBoard() {
         Log::setSink([](const std::string&) {});
         engine = std::make_unique<HeadlessEngine>(720, 1280, dir, KOVRAT_SOURCE_RESOURCES);
-        PlayScreen::isLoad = false;
         Director::getInstance()->runWithScene(PlayScreen::createScene());
         Director::getInstance()->mainLoop(0.0);
         screen = PlayScreen::gI();
+        probe = ktest::PlayProbe(screen);
         GameOptions::setRoutePreview(true);
         GameOptions::setReachableCells(true);
+        ktest::BoardText rows(9, std::string(9, '.'));
         for (int i = 0; i < 81; ++i) {
             const int row = i / 9, column = i % 9;
             // Free: the even rows, and one end of each odd row in turn.
             const bool corridor = row % 2 == 0 || (row % 4 == 1 ? column == 8 : column == 0);
-            screen->cells[static_cast<size_t>(i)]->setLineCell(i % 8, corridor ? EMPTY : BALL);
+            rows[row][column] = corridor ? '.' : static_cast<char>('0' + i % 8);
         }
-        screen->nextCells.clear();
-        screen->cells[0]->setLineCell(3, BALL);
-        screen->selectedCell = screen->cells[0];
+        rows[0][0] = '3';
+        probe.setBoard(rows);
+        screen->command(PlayScreen::Command::select(0));
     }
     ~CrowdedBoard() {
         Director::getInstance()->reset();
@@ -72,11 +74,11 @@ static void BM_ReachableMarks(benchmark::State& state) {
     CrowdedBoard board;
     size_t marked = 0;
     for (auto _ : state) {
-        board.screen->refreshMarks();
-        marked += board.screen->marks->reachableShown().size();
+        board.probe.refreshMarks();
+        marked += board.probe.marks()->reachableShown().size();
         // Shown afresh each time, as for a new selection.
         state.PauseTiming();
-        board.screen->marks->showReachable({});
+        board.probe.marks()->showReachable({});
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(marked);
@@ -85,17 +87,25 @@ static void BM_ReachableMarks(benchmark::State& state) {
 }
 BENCHMARK(BM_ReachableMarks)->Unit(benchmark::kMicrosecond);
 
-// The flood fill alone.
+// The flood fill alone, as the rules run it.
 static void BM_FloodFill(benchmark::State& state) {
     CrowdedBoard board;
-    const RefVector<LineCell>& cells = board.screen->cells;
     for (auto _ : state) {
-        std::vector<bool> r = reachableFrom(
-            9, 0, [&](int i) { return cells[static_cast<size_t>(i)]->getType() != BALL; });
+        std::vector<bool> r = board.probe.game().reachable(0);
         benchmark::DoNotOptimize(r);
     }
 }
 BENCHMARK(BM_FloodFill)->Unit(benchmark::kMicrosecond);
+
+// The route search alone, as the rules run it for a move.
+static void BM_Route(benchmark::State& state) {
+    CrowdedBoard board;
+    for (auto _ : state) {
+        std::vector<int> r = board.probe.game().route(0, board.target);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_Route)->Unit(benchmark::kMicrosecond);
 
 // The pointer moves onto a far reachable cell: one route search and its dots. It alternates with
 // a cell off the board (no route) so every step draws the route afresh.
@@ -103,10 +113,10 @@ static void BM_HoverRoute(benchmark::State& state) {
     CrowdedBoard board;
     size_t dots = 0;
     for (auto _ : state) {
-        board.screen->previewRouteTo(board.target);
-        dots = board.screen->marks->routeShown().size();
+        board.probe.previewRouteTo(board.target);
+        dots = board.probe.marks()->routeShown().size();
         state.PauseTiming();
-        board.screen->previewRouteTo(-1);
+        board.probe.previewRouteTo(-1);
         AutoreleasePool::getInstance().drain();
         state.ResumeTiming();
     }

@@ -1,6 +1,6 @@
 // The game itself, headless: a whole seeded game played by the bot with the frames a real run
-// draws, and one move's own work (route, record, stored game with its flush, animation set-up)
-// beside the bare atomic file write that it contains.
+// draws, one turn and one soak game through the screen, and one move's own work (route, record,
+// stored game with its flush, animation set-up) beside the bare atomic file write it contains.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -22,6 +22,8 @@
 #include "engine/scene/Scene.h"
 #include "game/PlayScreen.h"
 #include "support/Bot.h"
+#include "support/MidGame.h"
+#include "support/PlayProbe.h"
 
 using namespace kovrat;
 
@@ -64,13 +66,12 @@ struct Headless {
 
     void frame() { engine->frames(1); }
     void tap(PlayScreen* screen, int index) {
-        LineCell* c = screen->cells[static_cast<size_t>(index)];
+        LineCell* c = ktest::PlayProbe(screen).cell(index);
         engine->tap(c->getParent()->convertToWorldSpace(c->getPosition()));
     }
     PlayScreen* enterNewGame(uint32_t seed) {
         Random::seed(seed);
-        PlayScreen::isLoad = false;
-        Director::getInstance()->runWithScene(PlayScreen::createScene());
+        Director::getInstance()->runWithScene(PlayScreen::createScene(false));
         Director::getInstance()->mainLoop(0.0);
         return PlayScreen::gI();
     }
@@ -90,7 +91,7 @@ static void BM_WholeGame(benchmark::State& state) {
         ktest::Bot bot(seed++);
         while (!screen->isBoardFull()) {
             state.PauseTiming();
-            ktest::BotMove m = bot.pick(screen);
+            ktest::BotMove m = bot.pick(screen->game());
             state.ResumeTiming();
             if (!m.steps) break;
             double start = cpuSeconds();
@@ -109,51 +110,89 @@ static void BM_WholeGame(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// A board of scattered balls with a long way between the two ends of the move.
+const ktest::BoardText kScattered = {"3",         ".2.4.6.0.", "",          ".4.6.0.2.", "",
+                                     ".6.0.2.4.", "",          ".0.2.4.6.", ""};
+
 // touchCell on a selected ball and a free cell: the route search, the record of the board, the
-// stored game with its flush to disk, the trail and arrival set-up. The ball goes back and forth
-// so that each move stores a different position (an unchanged store is not written again).
+// stored game with its flush to disk, the whole turn played by the rules, the trail and arrival
+// set-up. The board is set back between moves, outside the timing, so that every move is the same
+// one; a ball in the bottom-left corner comes and goes, so that each move stores a different
+// position (an unchanged store is not written again).
 static void BM_MoveWork(benchmark::State& state) {
     Headless engine(90, 160);
     PlayScreen* screen = engine.enterNewGame(5);
-    // A board of scattered balls with a long way between the two ends of the move.
-    for (LineCell* c : screen->cells) c->setLineCell(0, EMPTY);
-    screen->nextCells.clear();
-    for (int i : {10, 12, 14, 16, 28, 30, 32, 34, 46, 48, 50, 52, 64, 66, 68, 70}) {
-        screen->cells[static_cast<size_t>(i)]->setLineCell(i % 8, BALL);
-    }
-    int from = 0, to = 80;
-    screen->cells[0]->setLineCell(3, BALL);
-    long path = 0;
+    ktest::PlayProbe probe(screen);
+    ktest::BoardText other = kScattered;
+    other[8][0] = '5';
+    long path = 0, moves = 0;
     for (auto _ : state) {
-        screen->selectedCell = screen->cells[static_cast<size_t>(from)];
-        screen->touchCell(screen->cells[static_cast<size_t>(to)]);
+        state.PauseTiming();
+        probe.setBoard(++moves % 2 ? kScattered : other);
+        screen->command(PlayScreen::Command::select(0));
+        state.ResumeTiming();
+        screen->touchCell(probe.cell(80));
         state.PauseTiming();
         path += static_cast<long>(screen->getNumberOfRunningActions());
-        // The move's end is not part of its start; let the pictures settle and go back.
-        screen->stopAction(screen->pendingMoveEnd);
-        screen->pendingMoveEnd = nullptr;
-        screen->isPlaying = true;
         for (int i = 0; i < kSettleFrames; ++i) engine.frame();
-        std::swap(from, to);
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(path);
 }
 BENCHMARK(BM_MoveWork)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// One whole turn through the play screen on a mid-game board, as the game played it before the
+// rules had a model of their own: the two taps, and the frames until the ball has arrived and
+// the turn is shown. Its counterpart on the model alone is BM_ModelTurn in bench_model.
+static void BM_ScreenTurn(benchmark::State& state) {
+    Headless engine(90, 160);
+    PlayScreen* screen = engine.enterNewGame(5);
+    ktest::PlayProbe probe(screen);
+    for (auto _ : state) {
+        state.PauseTiming();
+        probe.setBoard(ktest::kMidGame);
+        Random::seed(9);
+        engine.frame();
+        state.ResumeTiming();
+        engine.tap(screen, ktest::kMidGameFrom);
+        engine.tap(screen, ktest::kMidGameTo);
+        while (probe.moving()) engine.frame();
+    }
+}
+BENCHMARK(BM_ScreenTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One game of the soak, through the screen in its small window: the frames of every move as a
+// real run has them. The two hundred games of the soak on the model alone are BM_ModelSoak.
+static void BM_ScreenSoakGame(benchmark::State& state) {
+    Headless engine(90, 160);
+    uint32_t seed = 1;
+    const double frame = Director::getInstance()->getAnimationInterval();
+    for (auto _ : state) {
+        PlayScreen* screen = engine.enterNewGame(seed);
+        ktest::Bot bot(seed++);
+        while (!screen->isBoardFull()) {
+            ktest::BotMove m = bot.pick(screen->game());
+            if (!m.steps) break;
+            engine.tap(screen, m.from);
+            engine.tap(screen, m.to);
+            const int wait = static_cast<int>(std::ceil(m.steps * 0.01 / frame));
+            for (int i = 0; i < wait; ++i) engine.frame();
+        }
+    }
+}
+BENCHMARK(BM_ScreenSoakGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The two other parts of a move's start, each alone: the route from corner to corner around the
 // balls, and one trail particle system as a passed cell shows it (a move of n cells makes n + 1).
 static void BM_MoveParts(benchmark::State& state) {
     Headless engine(90, 160);
     PlayScreen* screen = engine.enterNewGame(5);
-    for (LineCell* c : screen->cells) c->setLineCell(0, EMPTY);
-    for (int i : {10, 12, 14, 16, 28, 30, 32, 34, 46, 48, 50, 52, 64, 66, 68, 70}) {
-        screen->cells[static_cast<size_t>(i)]->setLineCell(i % 8, BALL);
-    }
+    ktest::PlayProbe probe(screen);
+    probe.setBoard(kScattered);
     const bool route = state.range(0) == 0;
     for (auto _ : state) {
         if (route) {
-            benchmark::DoNotOptimize(ktest::Bot::route(screen, 0, 80));
+            benchmark::DoNotOptimize(ktest::Bot::route(screen->game(), 0, 80));
         } else {
             ParticleSystem* p = ParticleSystem::create("effect/effect_move.plist");
             benchmark::DoNotOptimize(p);
@@ -166,14 +205,18 @@ static void BM_MoveParts(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveParts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Only the stored game of that move: the record refreshed from the board, its JSON text, the
-// score, and the settings file replaced on disk.
+// Only the stored game of that move: the record taken from the position, its JSON text, the
+// score, and the settings file replaced on disk. The board alternates between two positions, set
+// outside the timing, so that every store writes the file.
 static void BM_StoreGameOnly(benchmark::State& state) {
     Headless engine(90, 160);
     PlayScreen* screen = engine.enterNewGame(5);
+    ktest::PlayProbe probe(screen);
     int flip = 0;
     for (auto _ : state) {
-        screen->cells[40]->setType((flip ^= 1) ? BALL : EMPTY);
+        state.PauseTiming();
+        probe.setBoard((flip ^= 1) ? ktest::kMidGame : kScattered);
+        state.ResumeTiming();
         screen->storeGame();
     }
 }

@@ -32,12 +32,13 @@
 #include "services/AppUtil.h"
 #include "services/GameOptions.h"
 #include "services/SoundManager.h"
+#include "support/PlayProbe.h"
 
 using namespace kovrat;
 
 namespace {
 
-constexpr int kSide = PlayScreen::kBoardSize;
+const int kSide = Rules().boardSize;
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "kovrat_screenshots: %s\n", why.c_str());
@@ -51,7 +52,6 @@ public:
         engine_ = std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
-        PlayScreen::isLoad = false;
         Random::seed(2024);
         Director* d = Director::getInstance();
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
@@ -91,7 +91,7 @@ public:
     }
 
     Point2 cellCentre(int index) {
-        LineCell* c = screen()->cells[static_cast<size_t>(index)];
+        LineCell* c = ktest::PlayProbe(screen()).cell(index);
         return c->getParent()->convertToWorldSpace(c->getPosition());
     }
 
@@ -103,13 +103,14 @@ public:
     }
 
     void tapCell(int index) {
-        LineCell* c = screen()->cells[static_cast<size_t>(index)];
+        LineCell* c = ktest::PlayProbe(screen()).cell(index);
         tap(c->getParent()->convertToWorldSpace(c->getPosition()));
     }
 
     PlayScreen* screen() const {
         PlayScreen* s = PlayScreen::gI();
-        if (!s || s->cells.size() != kSide * kSide) fail("the play screen is not running");
+        if (!s || ktest::PlayProbe(s).cellCount() != static_cast<size_t>(kSide * kSide))
+            fail("the play screen is not running");
         return s;
     }
 
@@ -138,9 +139,10 @@ private:
 
 // The board as colours: -1 for a cell without a full ball.
 std::vector<int> ballsOf(const PlayScreen* s) {
-    std::vector<int> balls(kSide * kSide, -1);
-    for (size_t i = 0; i < s->cells.size(); ++i) {
-        if (s->cells[i]->getType() == BALL) balls[i] = s->cells[i]->getValue();
+    std::vector<int> balls(static_cast<size_t>(kSide * kSide), -1);
+    const Position& p = ktest::PlayProbe(s).game().position();
+    for (size_t i = 0; i < p.cells.size(); ++i) {
+        if (p.cells[i].type == BALL) balls[i] = p.cells[i].colour;
     }
     return balls;
 }
@@ -204,7 +206,7 @@ bool greedyMove(const PlayScreen* s, int& from, int& to) {
 // A full board of balls without five of a colour in a row anywhere, except for one preview ball
 // (at `target`) next to the ball at `source`: moving that ball there fills the board, since the
 // displaced preview ball takes the cell it left.
-VariantVector lastMoveBoard(int source, int target) {
+std::vector<RecordEntry> lastMoveBoard(int source, int target) {
     for (;;) {
         std::vector<int> colours(kSide * kSide);
         for (int& c : colours) c = static_cast<int>(Random::next() % 8);
@@ -217,12 +219,9 @@ VariantVector lastMoveBoard(int source, int target) {
         std::vector<int> after = colours;
         std::swap(after[static_cast<size_t>(source)], after[static_cast<size_t>(target)]);
         if (!clean(colours) || !clean(after)) continue;
-        VariantVector record;
+        std::vector<RecordEntry> record;
         for (int i = 0; i < kSide * kSide; ++i) {
-            VariantMap m;
-            m["TYPE"] = static_cast<int>(i == target ? NEXT : BALL);
-            m["NUM"] = colours[static_cast<size_t>(i)];
-            record.push_back(Variant(m));
+            record.push_back({i == target ? NEXT : BALL, colours[static_cast<size_t>(i)], true});
         }
         return record;
     }
@@ -239,7 +238,8 @@ bool playGreedyMove(Session& s) {
     if (std::getenv("KOVRAT_SHOTS_DEBUG")) {
         std::vector<int> b = ballsOf(s.screen());
         std::fprintf(
-            stderr, "%d -> %d, score %d, %d balls\n", from, to, s.screen()->score,
+            stderr, "%d -> %d, score %d, %d balls\n", from, to,
+            ktest::PlayProbe(s.screen()).score(),
             static_cast<int>(std::count_if(b.begin(), b.end(), [](int v) { return v >= 0; })));
     }
     return true;
@@ -258,12 +258,13 @@ void shootSize(const std::string& outDir, int width, int height) {
 
         // A few moves, until lines have scored.
         int moves = 0;
-        while (moves < 40 && (moves < 10 || s.screen()->score < 10)) {
+        while (moves < 40 && (moves < 10 || ktest::PlayProbe(s.screen()).score() < 10)) {
             if (!playGreedyMove(s)) fail("no move left in the first moves");
-            if (s.screen()->isBoardFull()) fail("the game ended while playing the first moves");
+            if (ktest::PlayProbe(s.screen()).boardFull())
+                fail("the game ended while playing the first moves");
             ++moves;
         }
-        if (s.screen()->score <= 0) fail("no line scored");
+        if (ktest::PlayProbe(s.screen()).score() <= 0) fail("no line scored");
         s.wait(1.0);
         s.shoot(prefix + "-play.png");
 
@@ -281,10 +282,10 @@ void shootSize(const std::string& outDir, int width, int height) {
             }
         }
         if (ball < 0) fail("no ball to select");
-        while (s.screen()->cursorIndex % kSide < ball % kSide) s.press(Key::Right);
-        while (s.screen()->cursorIndex % kSide > ball % kSide) s.press(Key::Left);
-        while (s.screen()->cursorIndex / kSide < ball / kSide) s.press(Key::Down);
-        while (s.screen()->cursorIndex / kSide > ball / kSide) s.press(Key::Up);
+        while (s.screen()->cursor() % kSide < ball % kSide) s.press(Key::Right);
+        while (s.screen()->cursor() % kSide > ball % kSide) s.press(Key::Left);
+        while (s.screen()->cursor() / kSide < ball / kSide) s.press(Key::Down);
+        while (s.screen()->cursor() / kSide > ball / kSide) s.press(Key::Up);
         s.press(Key::Return);
         s.wait(0.5);
         s.shoot(prefix + "-reachable.png");
@@ -326,23 +327,21 @@ void shootSize(const std::string& outDir, int width, int height) {
 
         // Played on to the end. Should the greedy player keep the board open for too long, the
         // game goes on from a board one move from full instead.
-        for (int k = 0; k < 200 && !s.screen()->isBoardFull(); ++k) {
+        for (int k = 0; k < 200 && !ktest::PlayProbe(s.screen()).boardFull(); ++k) {
             if (!playGreedyMove(s)) break;
         }
         PlayScreen* p = s.screen();
-        if (!p->isBoardFull()) {
+        ktest::PlayProbe probe(p);
+        if (!probe.boardFull()) {
             const int source = 4 * kSide + 3, target = 4 * kSide + 4;
-            p->saveCells = lastMoveBoard(source, target);
-            PlayScreen::isLoad = true;
-            p->initPlay();
-            PlayScreen::isLoad = false;
+            probe.setRecord(lastMoveBoard(source, target));
             s.wait(1.0);
             s.tapCell(source);
             s.wait(0.3);
             s.tapCell(target);
         }
         s.wait(2.0);
-        if (!p->panelLayer || p->pausePanelShown) fail("the game did not end");
+        if (!probe.gameOverShown()) fail("the game did not end");
         s.shoot(prefix + "-gameover.png");
     }
     std::error_code ec;

@@ -6,7 +6,7 @@
 
 #include "engine/base/Point2.h"
 #include "engine/scene/Layer.h"
-#include "game/TypeCell.h"
+#include "game/model/TypeCell.h"
 
 namespace kovrat {
 class ParticleSystem;

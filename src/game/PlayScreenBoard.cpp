@@ -1,4 +1,4 @@
-// The play screen's board: laying out its 81 cells and filling them from the record.
+// The play screen's board: laying out its cells and showing the model's position on them.
 #include "engine/actions/Action.h"
 #include "game/PlayScreen.h"
 
@@ -8,53 +8,50 @@ namespace {
 constexpr float kCell = LineCell::kSize;
 }  // namespace
 
-// Only maps are ever written; anything else is a damaged record, and so is a state or colour the
-// game cannot have. Either way the cell stays empty rather than stopping the game.
-void PlayScreen::readRecordEntry(const Variant& entry, int& num, int& type) {
-    num = 0;
-    type = EMPTY;
-    if (entry.getType() != Variant::Type::MAP) return;
-    const VariantMap& map = entry.asMap();
-    int n = valueForKey(map, "NUM").asInt();
-    int t = valueForKey(map, "TYPE").asInt();
-    if (t < EMPTY || t > BALL || n < 0 || n > 7) return;
-    num = n;
-    type = t;
+LineCell* PlayScreen::cellAt(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= cells.size()) return nullptr;
+    return cells[static_cast<size_t>(index)];
 }
 
-void PlayScreen::restoreCell(LineCell* cell, const Variant& entry) {
-    int num, type;
-    readRecordEntry(entry, num, type);
-    cell->setLineCell(num, static_cast<TypeCell>(type));
-    if (type == NEXT) nextCells.pushBack(cell);
+int PlayScreen::indexOf(const LineCell* cell) const {
+    if (!cell) return -1;
+    const int index = game_.rules().index(static_cast<int>(cell->getPos().x),
+                                          static_cast<int>(cell->getPos().y));
+    return cellAt(index) == cell ? index : -1;
+}
+
+void PlayScreen::showCell(int index) {
+    LineCell* cell = cellAt(index);
+    if (!cell) return;
+    const Cell& c = game_.position().at(index);
+    cell->setLineCell(c.colour, c.type);
 }
 
 void PlayScreen::initPlay() {
     for (LineCell* cell : cells) cell->removeFromParent();
     cells.clear();
-    nextCells.clear();
-    selectedCell = nullptr;
-    targetCell = nullptr;
+    selected_ = -1;
+    // A turn still on its way belongs to the old board: its picture is never played.
     if (pendingMoveEnd) {
         stopAction(pendingMoveEnd);
         pendingMoveEnd = nullptr;
     }
+    pendingTurn_.reset();
 
-    for (int r = 0; r < kBoardSize; ++r) {
-        for (int c = 0; c < kBoardSize; ++c) {
+    const int size = game_.rules().boardSize;
+    for (int r = 0; r < size; ++r) {
+        for (int c = 0; c < size; ++c) {
             LineCell* cell = LineCell::create();
             if (!cell) continue;
-            cell->setPosition(kCell / 2 + kCell * c, kCell / 2 + kCell * (kBoardSize - 1 - r));
+            cell->setPosition(kCell / 2 + kCell * c, kCell / 2 + kCell * (size - 1 - r));
             boardLayer->addChild(cell);
             cell->setPos(Point2(static_cast<float>(c), static_cast<float>(r)));
             cells.pushBack(cell);
-
-            size_t index = static_cast<size_t>(r * kBoardSize + c);
-            if (index < saveCells.size()) restoreCell(cell, saveCells[index]);
+            showCell(game_.rules().index(c, r));
         }
     }
 
-    if (!isLoad) dealFirstBalls();
+    if (!resume_) dealFirstBalls();
     showPreviewColours();
     refreshMarks();
 }

@@ -1,6 +1,4 @@
 // The clock of the game: whole seconds played, shown as hours, minutes and seconds.
-#include <climits>
-
 #include "engine/scene/Label.h"
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
@@ -12,8 +10,7 @@ std::string PlayScreen::formatPlayTime(int seconds) {
 }
 
 void PlayScreen::updateTime(float) {
-    if (isPaused) return;
-    // A clock resumed from a stored value stops at the end of its range instead of overflowing.
-    if (playTime < INT_MAX) ++playTime;
-    if (timeLabel) timeLabel->setString(formatPlayTime(playTime));
+    if (paused_) return;
+    game_.tick();
+    if (timeLabel) timeLabel->setString(formatPlayTime(game_.position().playTime));
 }

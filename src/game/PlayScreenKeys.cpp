@@ -1,14 +1,12 @@
-// Play by keys and by the mouse's pointer: the cursor cell, the shortcuts, putting a ball down,
-// the marks of the cells the selected ball can reach and the route preview. Keys become the same
-// calls a touch or a button makes, behind the same checks.
+// Play by keys and by the mouse's pointer: keys become commands (the same ones a touch or a
+// button gives, through the same gate), the marks of the cells the selected ball can reach and
+// the route preview, and the shortcuts' own actions (help, options, sound, a new game, quit).
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
 #include "engine/ui/CheckBox.h"
 #include "game/BoardMarks.h"
 #include "game/PlayScreen.h"
-#include "pathfinding/AStar.h"
-#include "pathfinding/Reachable.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
@@ -29,68 +27,31 @@ CheckBox* checkBoxUnder(Node* root) {
 }
 }  // namespace
 
-int PlayScreen::indexOfCell(const LineCell* cell) const {
-    if (!cell) return -1;
-    const Point2& p = cell->getPos();
-    return static_cast<int>(p.y) * kBoardSize + static_cast<int>(p.x);
-}
-
 int PlayScreen::cellIndexAt(const Point2& world) const {
     if (!boardLayer) return -1;
+    const Rules& rules = game_.rules();
     const Point2 p = boardLayer->convertToNodeSpace(world);
-    const float size = LineCell::kSize * kBoardSize;
+    const float size = LineCell::kSize * static_cast<float>(rules.boardSize);
     if (p.x < 0 || p.y < 0 || p.x >= size || p.y >= size) return -1;
     const int column = static_cast<int>(p.x / LineCell::kSize);
-    const int row = kBoardSize - 1 - static_cast<int>(p.y / LineCell::kSize);
-    return row * kBoardSize + column;
-}
-
-void PlayScreen::moveCursor(int columns, int rows) {
-    int column = cursorIndex % kBoardSize + columns;
-    int row = cursorIndex / kBoardSize + rows;
-    column = std::max(0, std::min(kBoardSize - 1, column));
-    row = std::max(0, std::min(kBoardSize - 1, row));
-    cursorIndex = row * kBoardSize + column;
-    if (marks) marks->setCursor(cursorIndex);
-    previewRouteTo(cursorIndex);
-}
-
-void PlayScreen::deselect() {
-    if (!selectedCell) return;
-    selectedCell->unEffectSelect();
-    selectedCell = nullptr;
-    refreshMarks();
+    const int row = rules.boardSize - 1 - static_cast<int>(p.y / LineCell::kSize);
+    return rules.index(column, row);
 }
 
 void PlayScreen::refreshMarks() {
-    reachableCells.clear();
-    if (selectedCell && GameOptions::getReachableCells()) {
-        const int start = indexOfCell(selectedCell);
-        reachableCells = reachableFrom(kBoardSize, start, [this](int i) {
-            return static_cast<size_t>(i) < cells.size() &&
-                   cells[static_cast<size_t>(i)]->getType() != BALL;
-        });
-    }
+    reachable_.clear();
+    if (selected_ >= 0 && GameOptions::getReachableCells()) reachable_ = game_.reachable(selected_);
     if (!marks) return;
-    marks->showReachable(reachableCells);
+    marks->showReachable(reachable_);
     marks->showRoute({});
 }
 
 void PlayScreen::previewRouteTo(int index) {
     if (!marks) return;
+    // The model's own route, the one the move would take.
     std::vector<int> route;
-    if (selectedCell && isPlaying && !isPaused && GameOptions::getRoutePreview() && index >= 0 &&
-        static_cast<size_t>(index) < cells.size()) {
-        // The finder's own route, as the move would take it.
-        AStar* finder = AStar::create();
-        if (finder) {
-            finder->moveFrom(selectedCell->getPos(), cells[static_cast<size_t>(index)]->getPos(),
-                             cells);
-            for (ShortestPathStep* step : finder->getShortestPath()) {
-                const Point2& p = step->getPos();
-                route.push_back(static_cast<int>(p.y) * kBoardSize + static_cast<int>(p.x));
-            }
-        }
+    if (selected_ >= 0 && !paused_ && !pendingTurn_ && GameOptions::getRoutePreview()) {
+        route = game_.route(selected_, index);
     }
     marks->showRoute(route);
 }
@@ -100,20 +61,14 @@ void PlayScreen::onMouseMove(const Point2& world) {
 }
 
 bool PlayScreen::onSecondaryClick(const Point2&) {
-    if (!isPlaying || isPaused || !selectedCell) return false;
-    deselect();
-    return true;
+    return command(Command::of(Command::Kind::Deselect));
 }
 
 void PlayScreen::showModal(ModalLayer* modal) {
     if (!modal) return;
     // The game stands still under it (the clock too), and comes back as it was.
-    isPaused = true;
-    isPlaying = false;
-    modal->onClosed = [this] {
-        isPaused = false;
-        isPlaying = true;
-    };
+    paused_ = true;
+    modal->onClosed = [this] { paused_ = false; };
     addChild(modal, ModalLayer::kZ);
 }
 
@@ -125,82 +80,84 @@ void PlayScreen::toggleSound() {
 
 void PlayScreen::askNewGame() {
     // With the game over there is nothing to lose.
-    if (panelLayer && !pausePanelShown) {
-        clickNewGame(nullptr);
+    if (phase() == Phase::Over) {
+        command(Command::of(Command::Kind::NewGame));
         return;
     }
     showModal(ConfirmPanel::create("Start a new game?", "res/btn_newgame.png",
-                                   [this] { clickNewGame(nullptr); }));
+                                   [this] { command(Command::of(Command::Kind::NewGame)); }));
+}
+
+void PlayScreen::showHelp() {
+    if (paused_) {
+        // Over the pause panel, which stays as it is.
+        HelpOverlay::show(this);
+    } else {
+        showModal(HelpOverlay::create());
+    }
+}
+
+void PlayScreen::showOptions() {
+    // A changed switch shows on the next selection; the present one follows at once.
+    if (OptionsPanel* o = OptionsPanel::show(this)) o->onClosed = [this] { refreshMarks(); };
+}
+
+void PlayScreen::quit() {
+    Director* d = Director::getInstance();
+    if (d->onQuit) {
+        d->onQuit();
+    } else {
+        d->end();
+    }
 }
 
 bool PlayScreen::onKey(const KeyEvent& key) {
-    const KeyCommand command = commandFor(KeyContext::PLAY, key);
-    // Idle on the board: no move under way, no pause panel (a game-over panel leaves the board
-    // playable).
-    const bool idle = isPlaying && !isPaused;
-    switch (command) {
-        case KeyCommand::QUIT: {
-            Director* d = Director::getInstance();
-            if (d->onQuit) {
-                d->onQuit();
-            } else {
-                d->end();
-            }
-            return true;
-        }
-        case KeyCommand::HELP:
-            if (idle) {
-                showModal(HelpOverlay::create());
-            } else if (isPaused) {
-                HelpOverlay::show(this);
-            }
-            return true;
-        case KeyCommand::SOUND:
-            toggleSound();
-            return true;
-        case KeyCommand::OPTIONS:
-            if (isPaused && pausePanelShown) {
-                if (OptionsPanel* o = OptionsPanel::show(this))
-                    o->onClosed = [this] { refreshMarks(); };
-            }
-            return true;
-        default:
-            break;
-    }
-    if (!idle) return false;
-    switch (command) {
+    using K = Command::Kind;
+    K kind;
+    switch (commandFor(KeyContext::PLAY, key)) {
         case KeyCommand::CURSOR_UP:
-            moveCursor(0, -1);
-            return true;
+            kind = K::CursorUp;
+            break;
         case KeyCommand::CURSOR_DOWN:
-            moveCursor(0, 1);
-            return true;
+            kind = K::CursorDown;
+            break;
         case KeyCommand::CURSOR_LEFT:
-            moveCursor(-1, 0);
-            return true;
+            kind = K::CursorLeft;
+            break;
         case KeyCommand::CURSOR_RIGHT:
-            moveCursor(1, 0);
-            return true;
+            kind = K::CursorRight;
+            break;
         case KeyCommand::ACTIVATE:
-            if (static_cast<size_t>(cursorIndex) < cells.size()) {
-                touchCell(cells[static_cast<size_t>(cursorIndex)]);
-            }
-            return true;
+            kind = K::CursorPress;
+            break;
         case KeyCommand::DESELECT:
-            // With nothing selected Escape is the back key: the pause panel.
-            if (!selectedCell) return false;
-            deselect();
-            return true;
+            // With nothing selected Escape is not taken here: it is the back key then.
+            return command(Command::of(K::Deselect));
         case KeyCommand::UNDO:
-            clickUndo(nullptr);
-            return true;
+            kind = K::Undo;
+            break;
         case KeyCommand::SKIN:
-            clickSkin(nullptr);
-            return true;
+            kind = K::Skin;
+            break;
+        case KeyCommand::SOUND:
+            kind = K::Sound;
+            break;
         case KeyCommand::NEW_GAME:
-            askNewGame();
-            return true;
+            kind = K::AskNewGame;
+            break;
+        case KeyCommand::OPTIONS:
+            kind = K::Options;
+            break;
+        case KeyCommand::HELP:
+            kind = K::Help;
+            break;
+        case KeyCommand::QUIT:
+            kind = K::Quit;
+            break;
         default:
             return false;
     }
+    // A known key is the board's even when the phase refuses its command.
+    command(Command::of(kind));
+    return true;
 }

@@ -12,25 +12,23 @@
 
 using namespace kovrat;
 
-bool PlayScreen::isLoad = false;
 PlayScreen* PlayScreen::instance = nullptr;
 
 namespace {
-constexpr float kBoard = LineCell::kSize * PlayScreen::kBoardSize;  // 702
 const char* const kClockKey = "updateTime";
 }  // namespace
 
 // No scene without its screen: an empty scene pushed by the menu would leave the player stuck.
-Scene* PlayScreen::createScene() {
-    PlayScreen* screen = PlayScreen::create();
+Scene* PlayScreen::createScene(bool resume) {
+    PlayScreen* screen = PlayScreen::create(resume);
     if (!screen) return nullptr;
     Scene* scene = Scene::create();
     if (scene) scene->addChild(screen);
     return scene;
 }
 
-PlayScreen* PlayScreen::create() {
-    auto* screen = new PlayScreen();
+PlayScreen* PlayScreen::create(bool resume) {
+    auto* screen = new PlayScreen(resume);
     if (!screen->init()) {
         delete screen;
         return nullptr;
@@ -52,7 +50,6 @@ PlayScreen::~PlayScreen() {
     safeRelease(keyListener);
     safeRelease(mouseListener);
     if (instance == this) instance = nullptr;
-    if (AppUtil::curScreen == this) AppUtil::curScreen = nullptr;
 }
 
 bool PlayScreen::init() {
@@ -60,7 +57,6 @@ bool PlayScreen::init() {
     // The layout below needs the window measured; the menu does that first in the game, but a
     // play screen must not depend on it.
     AppUtil::getInstance();
-    AppUtil::curScreen = this;
     instance = this;
     visibleSize = Director::getInstance()->getVisibleSize();
 
@@ -71,7 +67,8 @@ bool PlayScreen::init() {
 
     initTopComponent();
 
-    boardLayer = LayerColor::create(Color4B(100, 100, 100, 100), kBoard, kBoard);
+    const float board = LineCell::kSize * static_cast<float>(game_.rules().boardSize);
+    boardLayer = LayerColor::create(Color4B(100, 100, 100, 100), board, board);
     if (!boardLayer) return false;
     boardLayer->setIgnoreAnchorPointForPosition(false);
     boardLayer->setAnchorPoint(Point2(0.5f, 1.0f));
@@ -81,10 +78,10 @@ bool PlayScreen::init() {
                                                        topBar->getBoundingBox().size.height);
     addChild(boardLayer);
     // Over the cells: the keyboard's cursor, reachable cells, the route preview.
-    marks = BoardMarks::create(kBoardSize, LineCell::kSize);
+    marks = BoardMarks::create(game_.rules().boardSize, LineCell::kSize);
     if (marks) {
         boardLayer->addChild(marks, 10);
-        marks->setCursor(cursorIndex);
+        marks->setCursor(cursor_);
     }
 
     initBottomComponent();
@@ -117,7 +114,6 @@ bool PlayScreen::init() {
 
 void PlayScreen::onEnter() {
     AbstractScreen::onEnter();
-    isPlaying = true;
     {
         // A new game's score reset, deal and clock are one write.
         SettingsStore::Batch batch;
@@ -129,7 +125,7 @@ void PlayScreen::onEnter() {
 
 void PlayScreen::onBackKey() {
     // Back closes the pause panel; anywhere else it opens it, as the menu button does.
-    if (isPaused && panelLayer && pausePanelShown) {
+    if (paused_ && panelLayer && pausePanelShown) {
         clickResume(nullptr);
     } else {
         clickMenu(nullptr);

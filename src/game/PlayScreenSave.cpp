@@ -1,5 +1,6 @@
-// The game in the settings: the board record, the clock and the score as they were at the start
-// of the last move, which is what a resume shows and what undo goes back to.
+// The game in the settings: the record (the board at the start of the last move), its clock and
+// its score, which is what a resume shows and what undo goes back to. The model keeps the record;
+// this is its stored form, a JSON array of {"TYPE", "NUM"} maps.
 #include "engine/runtime/SettingsStore.h"
 #include "game/PlayScreen.h"
 #include "json/JSONUtils.h"
@@ -12,37 +13,54 @@ const char* const kLoad = "KEY_LOAD";
 const char* const kLoadTime = "KEY_LOAD_TIME";
 const char* const kCurScore = "KEY_CURSCORE";
 
-VariantMap emptyEntry() {
-    VariantMap entry;
-    entry["TYPE"] = static_cast<int>(EMPTY);
-    entry["NUM"] = 0;
-    return entry;
+VariantVector storedForm(const std::vector<RecordEntry>& entries) {
+    VariantVector record;
+    record.reserve(entries.size());
+    for (const RecordEntry& e : entries) {
+        VariantMap entry;
+        entry["TYPE"] = e.type;
+        entry["NUM"] = e.num;
+        record.push_back(Variant(entry));
+    }
+    return record;
 }
+
 }  // namespace
 
+// Only maps are ever written; an entry that is anything else is a damaged record and reads as an
+// empty cell (the model also empties cells whose state or colour the game cannot have).
+std::vector<RecordEntry> PlayScreen::recordEntriesOf(const VariantVector& record) {
+    std::vector<RecordEntry> entries;
+    entries.reserve(record.size());
+    for (const Variant& v : record) {
+        RecordEntry e;
+        if (v.getType() == Variant::Type::MAP) {
+            const VariantMap& map = v.asMap();
+            e.type = valueForKey(map, "TYPE").asInt();
+            e.num = valueForKey(map, "NUM").asInt();
+        } else {
+            e.valid = false;
+        }
+        entries.push_back(e);
+    }
+    return entries;
+}
+
 void PlayScreen::updateSaveCell(LineCell* cell) {
-    if (!cell) return;
-    const Point2& pos = cell->getPos();
-    size_t index = static_cast<size_t>(pos.y * kBoardSize + pos.x);
-    if (index >= saveCells.size()) return;
-    // Other keys of the entry are kept; an entry that is not a map (a damaged record) is
-    // replaced by one.
-    VariantMap entry;
-    if (saveCells[index].getType() == Variant::Type::MAP) entry = saveCells[index].asMap();
-    entry["TYPE"] = static_cast<int>(cell->getType());
-    entry["NUM"] = cell->getValue();
-    saveCells[index] = entry;
+    game_.updateSaveCell(indexOf(cell));
 }
 
 void PlayScreen::storeGame() {
-    for (LineCell* cell : cells) updateSaveCell(cell);
+    game_.takeRecord();
+    const Position& record = game_.record();
     // Record, clock and score reach the disk in one replacement of the file, so a crash cannot
     // pair a score with another board.
     SettingsStore::Batch batch;
     SettingsStore* store = SettingsStore::getInstance();
-    store->setStringForKey(kLoad, JSONUtils::gI()->JSONStringFromArray(saveCells));
-    store->setIntegerForKey(kLoadTime, playTime);
-    AppUtil::getInstance()->saveScore(score, kCurScore);
+    store->setStringForKey(kLoad,
+                           JSONUtils::gI()->JSONStringFromArray(storedForm(game_.recordEntries())));
+    store->setIntegerForKey(kLoadTime, record.playTime);
+    AppUtil::getInstance()->saveScore(record.score, kCurScore);
     store->flush();
 }
 
@@ -61,24 +79,21 @@ void PlayScreen::forgetStoredGame() {
 void PlayScreen::loadData() {
     AppUtil* util = AppUtil::getInstance();
     SettingsStore* store = SettingsStore::getInstance();
-    if (isLoad) {
+    if (resume_) {
         std::string text = store->getStringForKey(kLoad, "");
-        playTime = store->getIntegerForKey(kLoadTime, 0);
+        game_.setPlayTime(store->getIntegerForKey(kLoadTime, 0));
         if (text.empty()) return;
         Variant stored = JSONUtils::gI()->valueFromString(text);
         // Valid JSON that is not a list (the game only writes lists) is as unreadable as
         // broken JSON.
         if (stored.getType() != Variant::Type::VECTOR) return;
-        saveCells = stored.asVector();
-        score = util->getHighScore(kCurScore, 0);
+        game_.load(recordEntriesOf(stored.asVector()), util->getHighScore(kCurScore, 0),
+                   game_.position().playTime);
         showScore();
         return;
     }
 
-    saveCells.assign(static_cast<size_t>(kBoardSize * kBoardSize), Variant(emptyEntry()));
-    score = 0;
+    game_.newGame();
     util->saveScore(0, kCurScore);
     showScore();
-    playTime = 0;
-    canUndo = false;
 }

@@ -1,4 +1,5 @@
-// One step back: the board and the score as they were when the last move started.
+// One step back: the model returns to the board and score of the start of the last move, and the
+// cells show it.
 #include "engine/runtime/SettingsStore.h"
 #include "game/PlayScreen.h"
 #include "services/SoundManager.h"
@@ -7,17 +8,17 @@ using namespace kovrat;
 
 void PlayScreen::clickUndo(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
-    if (!isPlaying || isPaused || !canUndo) return;
+    command(Command::of(Command::Kind::Undo));
+}
+
+void PlayScreen::undo() {
+    if (!game_.undo()) return;
     // Whatever the step back stores is one write.
     SettingsStore::Batch batch;
-    selectedCell = nullptr;
+    // Every cell is shown anew, which also stops the selected ball's animation.
+    selected_ = -1;
     refreshMarks();
-    nextCells.clear();
-    for (size_t i = 0; i < cells.size() && i < saveCells.size(); ++i) {
-        restoreCell(cells[i], saveCells[i]);
-    }
-    score = undoScore;
+    for (size_t i = 0; i < cells.size(); ++i) showCell(static_cast<int>(i));
     showScore();
-    canUndo = false;
     showPreviewColours();
 }

@@ -1,9 +1,11 @@
-// A* with unit moves and the Manhattan estimate. Which of several equally short routes comes out
-// is decided by the neighbour order and the open-list insertion rule; the player sees the ball
-// walk it, so both are kept exactly as they are.
+// The finder's side of the route search: its walkable grid, its lists of search nodes and the
+// helpers on them. The search runs in findGridRoute, which keeps the neighbour order and the
+// open-list rule that decide which of several equally short routes the player sees the ball walk.
 #include "pathfinding/AStar.h"
 
 #include <cmath>
+
+#include "pathfinding/GridRoute.h"
 
 using namespace kovrat;
 
@@ -36,12 +38,16 @@ void AStar::setStart(ShortestPathStep* step) {
 }
 
 bool AStar::IsValidPos(const Point2& pos) {
-    if (pos.x < 0 || pos.y < 0 || pos.x >= kBoardSize || pos.y >= kBoardSize) return false;
-    int index = static_cast<int>(pos.y * kBoardSize + pos.x);
-    if (index < 0 || static_cast<size_t>(index) >= cells_.size()) return false;
-    LineCell* cell = cells_[static_cast<size_t>(index)];
-    if (!cell) return false;
-    return cell->getType() != BALL;
+    if (pos.x < 0 || pos.y < 0) return false;
+    return grid_.isWalkable(static_cast<int>(pos.x), static_cast<int>(pos.y));
+}
+
+WalkGrid AStar::gridOf(const RefVector<LineCell>& cells, int boardSize) {
+    WalkGrid grid(boardSize, cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        grid.setWalkable(i, cells[i] && cells[i]->getType() != BALL);
+    }
+    return grid;
 }
 
 void AStar::walkableAdjacentTilesCoordForTileCoord(const Point2& pos, std::vector<Point2>& out) {
@@ -98,59 +104,36 @@ void AStar::EndAStar() {
     closedSteps_.clear();
 }
 
-void AStar::moveFrom(Point2 from, Point2 to, RefVector<LineCell> cells) {
-    cells_ = std::move(cells);
+void AStar::moveFrom(Point2 from, Point2 to, const RefVector<LineCell>& cells, int boardSize) {
+    moveFrom(from, to, gridOf(cells, boardSize));
+}
+
+void AStar::moveFrom(Point2 from, Point2 to, const WalkGrid& grid) {
+    grid_ = grid;
     shortestPath_.clear();
     setStart(nullptr);
-    // The start cell is never tested: it holds the ball that moves.
-    if (from.equals(to) || !IsValidPos(to)) return;
-
-    ShortestPathStep* start = makeStep(from);
-    setStart(start);
-    InsertInOpenArrays(start);
-    start->release();
-
-    std::vector<Point2> around;
-    while (!openSteps_.empty()) {
-        ShortestPathStep* current = openSteps_[0];
-        closedSteps_.pushBack(current);
-        openSteps_.erase(0);
-
-        if (current->getPos().equals(to)) {
-            ConstructShortestPath(current);
-            EndAStar();
-            return;
-        }
-
-        around.clear();
-        walkableAdjacentTilesCoordForTileCoord(current->getPos(), around);
-        for (const Point2& p : around) {
-            ShortestPathStep* step = makeStep(p);
-            if (ContainObject(closedSteps_, step)) {
-                step->release();
-                continue;
-            }
-            int cost = costToMoveFromStep(current, step);
-            float g = current->getGScore() + static_cast<float>(cost);
-            int index = indexOfObject(openSteps_, step);
-            if (index == -1) {
-                step->setParent(current);
-                step->setGScore(g);
-                step->setHScore(static_cast<float>(computeHScoreFromCoord(p, to)));
-                InsertInOpenArrays(step);
-            } else {
-                ShortestPathStep* known = openSteps_[static_cast<size_t>(index)];
-                if (g < known->getGScore()) {
-                    known->setGScore(g);
-                    known->setParent(current);
-                    known->retain();
-                    openSteps_.erase(static_cast<size_t>(index));
-                    InsertInOpenArrays(known);
-                    known->release();
-                }
-            }
-            step->release();
-        }
-    }
     EndAStar();
+    auto point = [](const GridPoint& p) {
+        return Point2(static_cast<float>(p.x), static_cast<float>(p.y));
+    };
+    const GridPoint start{static_cast<int>(from.x), static_cast<int>(from.y)};
+    const GridPoint target{static_cast<int>(to.x), static_cast<int>(to.y)};
+    const std::vector<GridPoint> route =
+        findGridRoute(start, target, [this, &point](const GridPoint& p) { return IsValidPos(point(p)); });
+    if (route.empty()) return;
+
+    // The route as search nodes, each linked to the one before it and the first to the start.
+    ShortestPathStep* previous = makeStep(from);
+    setStart(previous);
+    previous->release();
+    float g = 0;
+    for (const GridPoint& p : route) {
+        ShortestPathStep* step = makeStep(point(p));
+        step->setParent(previous);
+        step->setGScore(++g);
+        step->setHScore(static_cast<float>(computeHScoreFromCoord(point(p), to)));
+        shortestPath_.pushBack(step);
+        step->release();
+        previous = step;
+    }
 }

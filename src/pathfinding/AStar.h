@@ -1,5 +1,6 @@
-// The route a selected ball takes: a shortest path over the 9 × 9 board in the four axis
-// directions, around cells that hold a full ball. One finder serves one request.
+// The route a selected ball takes: a shortest path over the board in the four axis directions,
+// around cells that hold a full ball. One finder serves one request; the search itself is
+// findGridRoute, run on a walkable grid, and this class keeps its result as search nodes.
 #pragma once
 
 #include <vector>
@@ -9,12 +10,11 @@
 #include "engine/scene/Node.h"
 #include "game/LineCell.h"
 #include "pathfinding/ShortestPathStep.h"
+#include "pathfinding/WalkGrid.h"
 
 class AStar : public kovrat::Node {
 public:
     using StepList = kovrat::RefVector<ShortestPathStep>;
-    static constexpr int kBoardSize = 9;
-
     static AStar* create();
     ~AStar() override;
 
@@ -22,13 +22,18 @@ public:
     virtual void setOpenArray(const StepList& steps) { openSteps_ = steps; }
     virtual const StepList& getCloseArray() const { return closedSteps_; }
     virtual void setCloseArray(const StepList& steps) { closedSteps_ = steps; }
-    // Whether a ball may walk on the cell: on the board, present, and not holding a full ball.
+    // Whether a ball may walk on the cell: on the board, known, and not holding a full ball.
     virtual bool IsValidPos(const kovrat::Point2& pos);
 
-    // Searches from one cell to another on the given board (its 81 cells in row-major order).
-    // The result is left in getShortestPath(): the cells after the start up to the target, or
-    // nothing when the move is impossible.
-    void moveFrom(kovrat::Point2 from, kovrat::Point2 to, kovrat::RefVector<LineCell> cells);
+    // Searches from one cell to another on a walkable grid. The result is left in
+    // getShortestPath(): the cells after the start up to the target, or nothing when the move is
+    // impossible.
+    void moveFrom(kovrat::Point2 from, kovrat::Point2 to, const WalkGrid& grid);
+    // The same on the cells of a board of that size (row-major; missing cells are walls).
+    void moveFrom(kovrat::Point2 from, kovrat::Point2 to, const kovrat::RefVector<LineCell>& cells,
+                  int boardSize = 9);
+    // The walkable grid of a board's cells.
+    static WalkGrid gridOf(const kovrat::RefVector<LineCell>& cells, int boardSize);
     const StepList& getShortestPath() const { return shortestPath_; }
 
     // Appends the walkable neighbours in the order above, left, below, right.
@@ -56,7 +61,7 @@ private:
     StepList openSteps_;
     StepList closedSteps_;
     StepList shortestPath_;
-    kovrat::RefVector<LineCell> cells_;
+    WalkGrid grid_;
     // The first node of the path links back to the start node; keeping it here means that link
     // stays valid for as long as the path does.
     ShortestPathStep* startStep_ = nullptr;

@@ -17,21 +17,7 @@
 
 using namespace kovrat;
 
-AbstractScreen* AbstractScreen::curInstance = nullptr;
-
-AbstractScreen::~AbstractScreen() {
-    // A screen that is gone must not stay reachable as the current one.
-    if (curInstance == this) curInstance = nullptr;
-}
-
-AbstractScreen* AbstractScreen::gCI() {
-    return curInstance;
-}
-
-void AbstractScreen::onEnter() {
-    Layer::onEnter();
-    curInstance = this;
-}
+AbstractScreen::~AbstractScreen() = default;
 
 std::string AbstractScreen::storeWebLink(const std::string& appId) {
     return std::string("https://") + KOVRAT_STORE_HOST + "/store/apps/details?id=" + appId;
@@ -50,9 +36,9 @@ void AbstractScreen::shareFb() {
 std::string AbstractScreen::sceenshot(std::string& fileName) {
     Director* d = Director::getInstance();
     Extent2 size = d->getVisibleSize();
-    RenderTexture* target =
-        RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
-                              RenderTexture::PixelFormat::RGBA8888);
+    RenderTexture* target = RenderTexture::create(static_cast<int>(size.width),
+                                                  static_cast<int>(size.height),
+                                                  RenderTexture::PixelFormat::RGBA8888);
     if (!target) return std::string();
     target->begin();
     target->drawTree(d->getRunningScene());

@@ -10,11 +10,6 @@ class AbstractScreen : public kovrat::Layer {
 public:
     ~AbstractScreen() override;
 
-    // The screen whose onEnter ran last (not owned; cleared when that screen goes).
-    static AbstractScreen* gCI();
-
-    void onEnter() override;
-
     // Opens the application's page in the store app.
     void goToStore(std::string appId);
     // Shares the store link with the game's title.
@@ -34,7 +29,4 @@ protected:
     AbstractScreen() = default;
 
     std::string sharePhotoPath;
-
-private:
-    static AbstractScreen* curInstance;
 };

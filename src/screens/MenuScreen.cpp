@@ -60,7 +60,6 @@ bool MenuScreen::init() {
     if (!Layer::init()) return false;
     const Extent2 visible = Director::getInstance()->getVisibleSize();
     const float vw = visible.width, vh = visible.height, sy = AppUtil::scaleY;
-    AppUtil::curScreen = this;
 
     Sprite* background = Sprite::create(kBackground);
     background->setPosition(vw / 2, vh / 2);
@@ -109,7 +108,6 @@ bool MenuScreen::init() {
 
 void MenuScreen::onEnter() {
     AbstractScreen::onEnter();
-    AppUtil::curScreen = this;
     const bool canResume = PlayScreen::hasStoredGame();
     resumeButton->setEnabled(canResume);
     resumeButton->setOpacity(canResume ? 255 : 200);
@@ -118,9 +116,9 @@ void MenuScreen::onEnter() {
 }
 
 void MenuScreen::openPlayScreen(bool resume) {
-    PlayScreen::isLoad = resume;
     SoundManager::gI()->playSound("sound/click.wav");
-    Director::getInstance()->pushScene(TransitionSlideInR::create(0.2f, PlayScreen::createScene()));
+    Director::getInstance()->pushScene(
+        TransitionSlideInR::create(0.2f, PlayScreen::createScene(resume)));
 }
 
 void MenuScreen::clickNewGame(Ref*) {

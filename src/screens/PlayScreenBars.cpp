@@ -62,7 +62,8 @@ void PlayScreen::initTopComponent() {
 
     AppUtil* util = AppUtil::getInstance();
     scoreLabel =
-        makeLabel(topBar, util->getFormat00(5, score), Point2(0.0f, 0.5f), Point2(20, th / 2));
+        makeLabel(topBar, util->getFormat00(5, game_.position().score), Point2(0.0f, 0.5f),
+                  Point2(20, th / 2));
     highScoreLabel = makeLabel(topBar, util->getFormat00(5, util->getHighScore("KEY_HIGHSCORE", 0)),
                                Point2(1.0f, 0.5f), Point2(tw - 20, th / 2));
     timeLabel = makeLabel(topBar, "00:00:00", Point2(0.5f, 0.5f), Point2(tw / 2, th / 2 - 30));
@@ -98,16 +99,22 @@ void PlayScreen::initBottomComponent() {
 
 void PlayScreen::clickMenu(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    isPaused = true;
-    isPlaying = false;
+    command(Command::of(Command::Kind::Pause));
+}
+
+void PlayScreen::pause() {
+    paused_ = true;
     initMenuComponent();
 }
 
 void PlayScreen::clickSkin(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    if (!isPlaying || isPaused || !canChangeSkin) return;
+    command(Command::of(Command::Kind::Skin));
+}
+
+void PlayScreen::changeSkin() {
     // The selected cell's own sparkle goes with its skin reload.
-    selectedCell = nullptr;
+    selected_ = -1;
     refreshMarks();
     for (LineCell* cell : cells) cell->reloadSkin();
     canChangeSkin = false;
@@ -118,14 +125,14 @@ void PlayScreen::clickSkin(Ref*) {
 void PlayScreen::showPreviewColours() {
     Sprite* previews[] = {previewBall1, previewBall2, previewBall3};
     size_t k = 0;
-    for (LineCell* cell : nextCells) {
+    for (int cell : game_.position().previews) {
         if (k == 3) break;
-        setPreviewBall(previews[k++], cell->getValue());
+        setPreviewBall(previews[k++], game_.position().at(cell).colour);
     }
 }
 
 void PlayScreen::showScore() {
-    if (scoreLabel) scoreLabel->setString(AppUtil::getFormat00(5, score));
+    if (scoreLabel) scoreLabel->setString(AppUtil::getFormat00(5, game_.position().score));
 }
 
 void PlayScreen::setPreviewBall(Sprite* sprite, int colour) {

@@ -106,17 +106,24 @@ void PlayScreen::initMenuComponent() {
 
 void PlayScreen::clickResume(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    isPaused = false;
-    isPlaying = true;
+    command(Command::of(Command::Kind::Resume));
+}
+
+// A ball that was on its way when the game was paused keeps the board closed until it arrives.
+void PlayScreen::resume() {
+    paused_ = false;
     closePanel();
 }
 
 void PlayScreen::clickNewGame(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    isPaused = false;
-    isPlaying = true;
+    command(Command::of(Command::Kind::NewGame));
+}
+
+void PlayScreen::newGame() {
+    paused_ = false;
     // A fresh record, score and clock, then a new deal: one write.
-    PlayScreen::isLoad = false;
+    resume_ = false;
     {
         SettingsStore::Batch batch;
         loadData();
@@ -127,10 +134,8 @@ void PlayScreen::clickNewGame(Ref*) {
 
 void PlayScreen::clickShare(Ref*) {
     SoundManager::gI()->playSound(kClick);
-    isPaused = false;
-    isPlaying = true;
-    // Closed first, so the picture shows the board without the panel.
-    closePanel();
+    // The panel is closed first, so the picture shows the board without it.
+    command(Command::of(Command::Kind::Resume));
     shareFbTakeScreen();
 }
 
@@ -161,6 +166,7 @@ void PlayScreen::clickBack(Ref*) {
 
 void PlayScreen::initGameOver() {
     AppUtil* util = AppUtil::getInstance();
+    const int score = game_.position().score;
     {
         // Best score, stored game and current score change together.
         SettingsStore::Batch batch;
@@ -177,8 +183,7 @@ void PlayScreen::initGameOver() {
     // takes its place, or the player would be left with a full board and no result.
     if (pausePanelShown) {
         closePanel();
-        isPaused = false;
-        isPlaying = true;
+        paused_ = false;
     }
     if (panelLayer) return;
     Layer* panel = createPanelFrame();

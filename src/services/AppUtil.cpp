@@ -23,7 +23,6 @@ float AppUtil::scaleMid = 1.0f;
 float AppUtil::scale = 1.0f;
 float AppUtil::deltaScaleX = 0.0f;
 float AppUtil::deltaScaleY = 0.0f;
-Layer* AppUtil::curScreen = nullptr;
 AppUtil* AppUtil::instance_ = nullptr;
 
 AppUtil* AppUtil::getInstance() {
@@ -40,7 +39,6 @@ void AppUtil::destroyInstance() {
     heightStandardResource = 1280;
     scaleX = scaleY = scaleMin = scaleMax = scaleMid = scale = 1.0f;
     deltaScaleX = deltaScaleY = 0.0f;
-    curScreen = nullptr;
 }
 
 AppUtil::AppUtil() {

@@ -55,9 +55,6 @@ public:
     static float deltaScaleX;
     static float deltaScaleY;
 
-    // The screen built or entered last; not owned.
-    static kovrat::Layer* curScreen;
-
 private:
     AppUtil();
     AppUtil(const AppUtil&) = delete;

@@ -42,9 +42,10 @@ TEST(BarsLayout, PositionsFollowThePictureSizes) {
         ktest::FreshSingletons singletons;
         ktest::Harness h(720, c.height);
         PlayScreen* screen = PlayScreen::create();
+        ktest::PlayProbe probe(screen);
         ASSERT_NE(screen, nullptr);
         const float vh = static_cast<float>(c.height), sy = vh / 1280;
-        Sprite* top = screen->topBar;
+        Sprite* top = probe.topBar();
         EXPECT_EQ(top->getParent(), screen);
         EXPECT_EQ(top->getContentSize(), Extent2(720, 150));
         EXPECT_EQ(top->getAnchorPoint(), Point2(0.5f, 1.0f));
@@ -56,12 +57,12 @@ TEST(BarsLayout, PositionsFollowThePictureSizes) {
             Node* node;
             Point2 anchor, position;
             float scale;
-        } children[] = {{screen->previewBall1, {0.5f, 0.5f}, {300, 90}, 0.8f},
-                        {screen->previewBall2, {0.5f, 0.5f}, {360, 90}, 0.8f},
-                        {screen->previewBall3, {0.5f, 0.5f}, {420, 90}, 0.8f},
-                        {screen->scoreLabel, {0.0f, 0.5f}, {20, 75}, 1.0f},
-                        {screen->highScoreLabel, {1.0f, 0.5f}, {700, 75}, 1.0f},
-                        {screen->timeLabel, {0.5f, 0.5f}, {360, 45}, 0.5f}};
+        } children[] = {{probe.previewBall(1), {0.5f, 0.5f}, {300, 90}, 0.8f},
+                        {probe.previewBall(2), {0.5f, 0.5f}, {360, 90}, 0.8f},
+                        {probe.previewBall(3), {0.5f, 0.5f}, {420, 90}, 0.8f},
+                        {probe.scoreLabel(), {0.0f, 0.5f}, {20, 75}, 1.0f},
+                        {probe.highScoreLabel(), {1.0f, 0.5f}, {700, 75}, 1.0f},
+                        {probe.timeLabel(), {0.5f, 0.5f}, {360, 45}, 0.5f}};
         for (const Child& ch : children) {
             ASSERT_NE(ch.node, nullptr);
             EXPECT_EQ(ch.node->getParent(), top);
@@ -69,12 +70,12 @@ TEST(BarsLayout, PositionsFollowThePictureSizes) {
             expectNear(ch.node->getPosition(), ch.position);
             EXPECT_FLOAT_EQ(ch.node->getScale(), ch.scale);
         }
-        EXPECT_EQ(screen->scoreLabel->getString(), "00000");
-        EXPECT_EQ(screen->highScoreLabel->getString(), "00000");
-        EXPECT_EQ(screen->timeLabel->getString(), "00:00:00");
+        EXPECT_EQ(probe.scoreLabel()->getString(), "00000");
+        EXPECT_EQ(probe.highScoreLabel()->getString(), "00000");
+        EXPECT_EQ(probe.timeLabel()->getString(), "00:00:00");
 
         // The board hangs under the top bar, the bottom bar 16·sy under the board.
-        EXPECT_NEAR(screen->boardLayer->getPositionY(), vh - 8 * sy - hTop, 1e-3);
+        EXPECT_NEAR(probe.boardLayer()->getPositionY(), vh - 8 * sy - hTop, 1e-3);
         Sprite* bottom = nullptr;
         for (Node* n : screen->getChildren()) {
             auto* s = dynamic_cast<Sprite*>(n);
@@ -105,7 +106,8 @@ TEST(BarsLayout, TheBestScoreComesFromTheStore) {
     ktest::Harness h;
     AppUtil::getInstance()->saveScore(1234, "KEY_HIGHSCORE");
     PlayScreen* screen = PlayScreen::create();
-    EXPECT_EQ(screen->highScoreLabel->getString(), "01234");
+    ktest::PlayProbe probe(screen);
+    EXPECT_EQ(probe.highScoreLabel()->getString(), "01234");
 }
 
 TEST_F(Bars, SkinButtonCyclesTheBoard) {
@@ -122,14 +124,14 @@ TEST_F(Bars, SkinButtonCyclesTheBoard) {
             h.advance(0.4);
         }
         SCOPED_TRACE(s.presses);
-        for (LineCell* c : screen->cells) {
+        for (LineCell* c : probe.cells()) {
             EXPECT_EQ(c->getSkin(), s.skin);
             EXPECT_EQ(c->getBackground()->getFileName(), s.background);
         }
         EXPECT_EQ(cell(0, 0)->getBall()->getFileName(),
                   "res/skin" + std::to_string(s.skin) + "/1-hd.png");
         // The top bar stays in skin 3.
-        EXPECT_EQ(screen->previewBall1->getFileName(), "res/skin3/1-hd.png");
+        EXPECT_EQ(probe.previewBall(1)->getFileName(), "res/skin3/1-hd.png");
     }
 }
 
@@ -151,7 +153,7 @@ TEST_F(Bars, SkinButtonRefusals) {
         if (c.moving) {
             tapCell(0, 0);
             tapCell(8, 8);
-            ASSERT_FALSE(screen->isPlaying);
+            ASSERT_FALSE(probe.takesInput());
         }
         if (c.paused) screen->clickMenu(nullptr);
         int skin = cell(0, 8)->getSkin();
@@ -172,38 +174,38 @@ TEST_F(Bars, SkinButtonRefusals) {
 TEST_F(Bars, SkinChangeDropsTheSelection) {
     setBoard({"1........"});
     tapCell(0, 0);
-    ASSERT_EQ(screen->selectedCell, cell(0, 0));
+    ASSERT_EQ(probe.selectedCell(), cell(0, 0));
     pressSkin();
-    EXPECT_EQ(screen->selectedCell, nullptr);
+    EXPECT_EQ(probe.selectedCell(), nullptr);
     EXPECT_FALSE(cell(0, 0)->getIsSelected());
     EXPECT_EQ(cell(0, 0)->getSelectEffect(), nullptr);
     // Touching a free cell now moves nothing.
     tapCell(4, 4);
-    EXPECT_TRUE(screen->isPlaying);
+    EXPECT_TRUE(probe.takesInput());
     EXPECT_EQ(cell(0, 0)->getType(), BALL);
 }
 
 TEST_F(Bars, MenuButtonPausesAndBackKeyResumes) {
     h.clearSounds();
     pressMenu();
-    EXPECT_TRUE(screen->isPaused);
-    EXPECT_FALSE(screen->isPlaying);
-    ASSERT_NE(screen->panelLayer, nullptr);
-    EXPECT_TRUE(screen->pausePanelShown);
+    EXPECT_TRUE(probe.paused());
+    EXPECT_FALSE(probe.takesInput());
+    ASSERT_NE(probe.panel(), nullptr);
+    EXPECT_TRUE(probe.pausePanelShown());
     EXPECT_EQ(h.sounds(), (Sounds{"sound/click.wav"}));
     h.pressBack();
-    EXPECT_FALSE(screen->isPaused);
-    EXPECT_TRUE(screen->isPlaying);
-    EXPECT_EQ(screen->panelLayer, nullptr);
+    EXPECT_FALSE(probe.paused());
+    EXPECT_TRUE(probe.takesInput());
+    EXPECT_EQ(probe.panel(), nullptr);
     // Back again opens the panel, as the menu button does.
     h.pressBack();
-    EXPECT_TRUE(screen->isPaused);
-    EXPECT_TRUE(screen->pausePanelShown);
+    EXPECT_TRUE(probe.paused());
+    EXPECT_TRUE(probe.pausePanelShown());
 }
 
 TEST_F(Bars, MenuOverTheGameOverPanelOnlyPauses) {
     screen->initGameOver();
-    Node* gameOver = screen->panelLayer;
+    Node* gameOver = probe.panel();
     ASSERT_NE(gameOver, nullptr);
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
@@ -212,9 +214,9 @@ TEST_F(Bars, MenuOverTheGameOverPanelOnlyPauses) {
         } else {
             h.pressBack();  // not a pause panel: back does what the menu button does
         }
-        EXPECT_TRUE(screen->isPaused);
-        EXPECT_FALSE(screen->isPlaying);
-        EXPECT_EQ(screen->panelLayer, gameOver);
-        EXPECT_FALSE(screen->pausePanelShown);
+        EXPECT_TRUE(probe.paused());
+        EXPECT_FALSE(probe.takesInput());
+        EXPECT_EQ(probe.panel(), gameOver);
+        EXPECT_FALSE(probe.pausePanelShown());
     }
 }

@@ -19,21 +19,22 @@ TEST(BoardPictures, EveryColourInEverySkin) {
     Scene* scene = PlayScreen::createScene();
     h.runScene(scene);
     PlayScreen* screen = PlayScreen::gI();
+    ktest::PlayProbe probe(screen);
     // Row r holds colour r: four full balls, then four preview balls, then an empty cell.
-    screen->saveCells.clear();
+    std::vector<RecordEntry> record;
     for (int k = 0; k < 81; ++k) {
         int row = k / 9, column = k % 9;
         int type = row == 8 || column == 8 ? EMPTY : column < 4 ? BALL : NEXT;
-        screen->saveCells.push_back(ktest::recordEntry(type, row));
+        record.push_back({type, row, true});
     }
-    screen->initPlay();
+    probe.setRecord(record);
     h.advance(0.5);
 
     const char* names[] = {"skin1", "skin2", "skin3", "skin1-second-background",
                            "skin2-second-background"};
     for (int shot = 0; shot < 5; ++shot) {
         if (shot > 0) {
-            for (LineCell* cell : screen->cells) cell->reloadSkin();
+            for (LineCell* cell : probe.cells()) cell->reloadSkin();
             h.advance(0.5);
         }
         std::string path = outDir + "board-" + names[shot] + ".png";

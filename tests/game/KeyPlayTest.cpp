@@ -8,7 +8,6 @@
 #include "engine/scene/ParticleSystem.h"
 #include "game/BoardMarks.h"
 #include "game/PlayFixture.h"
-#include "pathfinding/AStar.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/HelpOverlay.h"
 #include "screens/OptionsPanel.h"
@@ -30,23 +29,11 @@ T* findUnder(Node* root) {
     return nullptr;
 }
 
-// The route the finder gives, as board indices.
-std::vector<int> finderRoute(PlayScreen* screen, int from, int to) {
-    AStar* finder = AStar::create();
-    finder->retain();
-    finder->moveFrom(screen->cells[static_cast<size_t>(from)]->getPos(),
-                     screen->cells[static_cast<size_t>(to)]->getPos(), screen->cells);
-    std::vector<int> route;
-    for (ShortestPathStep* s : finder->getShortestPath()) {
-        route.push_back(static_cast<int>(s->getPos().y) * 9 + static_cast<int>(s->getPos().x));
-    }
-    finder->release();
-    return route;
-}
-
 class KeyPlay : public ktest::PlayFixture {
 protected:
-    int cursor() const { return screen->cursorIndex; }
+    int cursor() const { return screen->cursor(); }
+    // The route the rules give a move, as board indices.
+    std::vector<int> rulesRoute(int from, int to) const { return probe.game().route(from, to); }
     // Arrow presses that take the cursor to a cell.
     void cursorTo(int index) {
         while (cursor() % 9 < index % 9) h.pressKey(Key::Right);
@@ -63,7 +50,7 @@ protected:
 
 TEST_F(KeyPlay, CursorStartsInTheCentreAndStaysOnTheBoard) {
     EXPECT_EQ(cursor(), 40);
-    Sprite* ring = screen->marks->getCursorSprite();
+    Sprite* ring = probe.marks()->getCursorSprite();
     EXPECT_TRUE(ring->isVisible());
     EXPECT_EQ(ring->getPosition(), cell(4, 4)->getPosition());
     struct Step {
@@ -93,14 +80,14 @@ TEST_F(KeyPlay, ReturnSelectsAndSpaceSendsTheBallAsTapsWould) {
     cursorTo(0);
     h.clearSounds();
     h.pressKey(Key::Return);
-    EXPECT_EQ(screen->selectedCell, cell(0, 0));
+    EXPECT_EQ(probe.selectedCell(), cell(0, 0));
     cursorTo(4);
     h.pressKey(Key::Space);
     EXPECT_EQ(h.sounds(), (std::vector<std::string>{"sound/jump.wav", "sound/move.wav"}));
     h.advance(0.3);
     EXPECT_EQ(cell(0, 4)->getType(), BALL);
     EXPECT_EQ(cell(0, 0)->getType(), EMPTY);
-    EXPECT_EQ(screen->selectedCell, nullptr);
+    EXPECT_EQ(probe.selectedCell(), nullptr);
     // While paused the board keys do nothing.
     screen->clickMenu(nullptr);
     const int at = cursor();
@@ -120,24 +107,24 @@ TEST_F(KeyPlay, TheSelectedBallIsPutDownThreeWays) {
     };
     for (const Way& w : ways) {
         tapCell(0, 0);
-        ASSERT_EQ(screen->selectedCell, cell(0, 0)) << w.name;
-        ASSERT_FALSE(screen->marks->reachableShown().empty());
+        ASSERT_EQ(probe.selectedCell(), cell(0, 0)) << w.name;
+        ASSERT_FALSE(probe.marks()->reachableShown().empty());
         w.putDown();
-        EXPECT_EQ(screen->selectedCell, nullptr) << w.name;
+        EXPECT_EQ(probe.selectedCell(), nullptr) << w.name;
         EXPECT_FALSE(cell(0, 0)->getIsSelected()) << w.name;
         EXPECT_EQ(cell(0, 0)->getSelectEffect(), nullptr) << w.name;
-        EXPECT_TRUE(screen->marks->reachableShown().empty()) << w.name;
-        EXPECT_FALSE(screen->isPaused) << w.name << " only puts the ball down";
+        EXPECT_TRUE(probe.marks()->reachableShown().empty()) << w.name;
+        EXPECT_FALSE(probe.paused()) << w.name << " only puts the ball down";
         h.advance(0.5);
         EXPECT_EQ(cell(0, 0)->getBall()->getPosition(), Point2(39, 36)) << "no more hopping";
     }
     // With nothing selected, Escape and a right click keep their old meaning: the pause panel,
     // and nothing.
     h.rightClick(10, 10);
-    EXPECT_FALSE(screen->isPaused);
+    EXPECT_FALSE(probe.paused());
     h.pressKey(Key::Escape);
-    EXPECT_TRUE(screen->isPaused);
-    EXPECT_NE(screen->panelLayer, nullptr);
+    EXPECT_TRUE(probe.paused());
+    EXPECT_NE(probe.panel(), nullptr);
 }
 
 TEST_F(KeyPlay, ReachableMarksAndHoverRoutesAreTheFindersOwn) {
@@ -158,18 +145,18 @@ TEST_F(KeyPlay, ReachableMarksAndHoverRoutesAreTheFindersOwn) {
         }
         setBoard(b);
         for (int from = 0; from < 81; ++from) {
-            if (screen->cells[static_cast<size_t>(from)]->getType() != BALL) continue;
+            if (probe.cell(from)->getType() != BALL) continue;
             tapCell(from / 9, from % 9);
-            ASSERT_EQ(screen->selectedCell, screen->cells[static_cast<size_t>(from)]);
+            ASSERT_EQ(probe.selectedCell(), probe.cell(from));
             std::vector<int> expected;
             for (int to = 0; to < 81; ++to) {
-                if (!finderRoute(screen, from, to).empty()) expected.push_back(to);
+                if (!rulesRoute(from, to).empty()) expected.push_back(to);
             }
-            EXPECT_EQ(screen->marks->reachableShown(), expected) << "from " << from;
+            EXPECT_EQ(probe.marks()->reachableShown(), expected) << "from " << from;
             // Hovering: reachable cells show their route, other cells none.
             for (int to : {0, 8, 40, 72, 80, (from + 1) % 81, (from + 9) % 81}) {
                 hoverCell(to);
-                EXPECT_EQ(screen->marks->routeShown(), finderRoute(screen, from, to))
+                EXPECT_EQ(probe.marks()->routeShown(), rulesRoute(from, to))
                     << from << " to " << to;
             }
             tapCell(from / 9, from % 9);  // down again
@@ -180,14 +167,14 @@ TEST_F(KeyPlay, ReachableMarksAndHoverRoutesAreTheFindersOwn) {
               "....3....", "....3...."});
     tapCell(4, 0);
     hoverCell(4 * 9 + 8);
-    const std::vector<int> shown = screen->marks->routeShown();
+    const std::vector<int> shown = probe.marks()->routeShown();
     ASSERT_EQ(shown.size(), 16u);
     tapCell(4, 8);
     EXPECT_EQ(cell(4, 8)->getType(), BALL);
     for (size_t i = 1; i + 1 < shown.size(); ++i) {
-        EXPECT_EQ(screen->cells[static_cast<size_t>(shown[i])]->getTrailValue(), 1) << i;
+        EXPECT_EQ(probe.cell(shown[i])->getTrailValue(), 1) << i;
     }
-    EXPECT_TRUE(screen->marks->routeShown().empty()) << "the preview goes with the move";
+    EXPECT_TRUE(probe.marks()->routeShown().empty()) << "the preview goes with the move";
 }
 
 TEST_F(KeyPlay, MarksAndPreviewFollowTheirSwitches) {
@@ -202,26 +189,26 @@ TEST_F(KeyPlay, MarksAndPreviewFollowTheirSwitches) {
         GameOptions::setRoutePreview(c.preview);
         tapCell(0, 0);
         hoverCell(4);
-        EXPECT_EQ(screen->marks->reachableShown().size(), c.marks);
-        EXPECT_EQ(screen->marks->routeShown().size(), c.dots);
+        EXPECT_EQ(probe.marks()->reachableShown().size(), c.marks);
+        EXPECT_EQ(probe.marks()->routeShown().size(), c.dots);
         tapCell(0, 0);
     }
     // The keyboard's cursor previews as the pointer does.
     tapCell(0, 0);
     cursorTo(2);
-    EXPECT_EQ(screen->marks->routeShown(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(probe.marks()->routeShown(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(KeyPlay, ARefusedMoveShakesTheBallAndFlashesTheCell) {
     // The ball in the corner is walled in.
     setBoard({"12.......", "2........"});
     tapCell(0, 0);
-    ASSERT_EQ(screen->selectedCell, cell(0, 0));
+    ASSERT_EQ(probe.selectedCell(), cell(0, 0));
     h.clearSounds();
     tapCell(8, 8);
     EXPECT_EQ(h.sounds(), (std::vector<std::string>{"sound/cantmove.wav"}));
-    EXPECT_EQ(screen->selectedCell, cell(0, 0)) << "the selection stays";
-    EXPECT_EQ(ktest::countPictures(screen->marks, BoardMarks::kRefused), 1);
+    EXPECT_EQ(probe.selectedCell(), cell(0, 0)) << "the selection stays";
+    EXPECT_EQ(ktest::countPictures(probe.marks(), BoardMarks::kRefused), 1);
     std::set<int> xs;
     for (int i = 0; i < 12; ++i) {
         h.frames(1);
@@ -229,7 +216,7 @@ TEST_F(KeyPlay, ARefusedMoveShakesTheBallAndFlashesTheCell) {
     }
     EXPECT_GE(xs.size(), 3u) << "the ball moved from side to side";
     h.advance(1.0);
-    EXPECT_EQ(ktest::countPictures(screen->marks, BoardMarks::kRefused), 0);
+    EXPECT_EQ(ktest::countPictures(probe.marks(), BoardMarks::kRefused), 0);
     EXPECT_TRUE(cell(0, 0)->getIsSelected());
     EXPECT_NE(cell(0, 0)->getBall()->getNumberOfRunningActions(), 0u) << "hopping again";
 }
@@ -242,9 +229,9 @@ TEST_F(KeyPlay, Shortcuts) {
     for (int mods : {KEYMOD_NONE, KEYMOD_CTRL}) {
         move(0, 0, 0, 5);
         ASSERT_EQ(cell(0, 5)->getType(), BALL);
-        ASSERT_TRUE(screen->canUndo);
+        ASSERT_TRUE(probe.canUndo());
         h.pressKey(mods == KEYMOD_CTRL ? keyOf('z') : keyOf('u'), mods);
-        EXPECT_FALSE(screen->canUndo);
+        EXPECT_FALSE(probe.canUndo());
         EXPECT_EQ(board()[0], "1........");
     }
     // M: sound off and on, stored.
@@ -258,26 +245,26 @@ TEST_F(KeyPlay, Shortcuts) {
     h.pressKey(keyOf('n'));
     ConfirmPanel* ask = findUnder<ConfirmPanel>(screen);
     ASSERT_NE(ask, nullptr);
-    EXPECT_TRUE(screen->isPaused) << "the clock stands still while asking";
+    EXPECT_TRUE(probe.paused()) << "the clock stands still while asking";
     h.pressKey(Key::Escape);
     EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
-    EXPECT_FALSE(screen->isPaused);
+    EXPECT_FALSE(probe.paused());
     EXPECT_EQ(board()[0], "1........");
     h.pressKeys({keyOf('n'), Key::Return});
     EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
     int balls = 0;
-    for (LineCell* c : screen->cells) balls += c->getType() == BALL;
+    for (LineCell* c : probe.cells()) balls += c->getType() == BALL;
     EXPECT_EQ(balls, 6) << "a new deal";
     // F1 and ?: the help, with the game standing still; any key closes it.
     for (Key k : {Key::F1, Key::Question}) {
         h.pressKey(k);
         ASSERT_NE(findUnder<HelpOverlay>(screen), nullptr);
-        EXPECT_TRUE(screen->isPaused);
+        EXPECT_TRUE(probe.paused());
         const int cursorAt = cursor();
         h.pressKey(Key::Left);  // closes the help, moves nothing
         EXPECT_EQ(findUnder<HelpOverlay>(screen), nullptr);
         EXPECT_EQ(cursor(), cursorAt);
-        EXPECT_FALSE(screen->isPaused);
+        EXPECT_FALSE(probe.paused());
     }
     // O opens the options from the pause panel only.
     h.pressKey(keyOf('o'));
@@ -287,7 +274,7 @@ TEST_F(KeyPlay, Shortcuts) {
     ASSERT_NE(findUnder<OptionsPanel>(screen), nullptr);
     h.pressKey(Key::Escape);  // closes the options; the pause panel stays
     EXPECT_EQ(findUnder<OptionsPanel>(screen), nullptr);
-    EXPECT_TRUE(screen->isPaused);
+    EXPECT_TRUE(probe.paused());
     // Ctrl+Q quits.
     h.pressKey(keyOf('q'), KEYMOD_CTRL);
     EXPECT_TRUE(Director::getInstance()->isEnded());
@@ -298,20 +285,20 @@ TEST_F(KeyPlay, AWholeGameByKeysAlone) {
     enter(false);
     ktest::Bot bot(7);
     int moves = 0;
-    while (!screen->isBoardFull() && moves < 400) {
-        ktest::BotMove m = bot.pick(screen);
+    while (!probe.boardFull() && moves < 400) {
+        ktest::BotMove m = bot.pick(probe.game());
         ASSERT_NE(m.steps, 0) << "no legal move with free cells left";
         cursorTo(m.from);
         h.pressKey(Key::Return);
-        ASSERT_EQ(screen->selectedCell, screen->cells[static_cast<size_t>(m.from)]);
+        ASSERT_EQ(probe.selectedCell(), probe.cell(m.from));
         cursorTo(m.to);
         h.pressKey(Key::Space);
         h.advance(0.2);
-        ASSERT_TRUE(screen->isPlaying);
+        ASSERT_TRUE(probe.takesInput());
         ++moves;
     }
-    EXPECT_TRUE(screen->isBoardFull());
-    EXPECT_NE(screen->panelLayer, nullptr) << "the game-over panel";
+    EXPECT_TRUE(probe.boardFull());
+    EXPECT_NE(probe.panel(), nullptr) << "the game-over panel";
 }
 
 TEST_F(KeyPlay, EverySpeedPlaysTheSameGame) {
@@ -327,14 +314,14 @@ TEST_F(KeyPlay, EverySpeedPlaysTheSameGame) {
         ktest::Bot bot(11);
         const double frame = Director::getInstance()->getAnimationInterval();
         Result r;
-        for (int turn = 0; turn < 40 && !screen->isBoardFull(); ++turn) {
-            ktest::BotMove m = bot.pick(screen);
+        for (int turn = 0; turn < 40 && !probe.boardFull(); ++turn) {
+            ktest::BotMove m = bot.pick(probe.game());
             if (m.steps == 0) break;
             tapCell(m.from / 9, m.from % 9);
             tapCell(m.to / 9, m.to % 9);
             // The end of the move comes after exactly steps × the speed's step.
             int frames = 0;
-            while (!screen->isPlaying && frames < 100) {
+            while (probe.moving() && frames < 100) {
                 h.frames(1);
                 ++frames;
             }
@@ -345,7 +332,7 @@ TEST_F(KeyPlay, EverySpeedPlaysTheSameGame) {
         }
         h.advance(0.5);
         r.board = board();
-        r.score = screen->score;
+        r.score = probe.score();
         return r;
     };
     const Result normal = playAt(MoveSpeed::NORMAL);
@@ -377,7 +364,7 @@ TEST_F(KeyPlay, ReducedMotionKeepsTheBallStillAndDropsTheBursts) {
     tapCell(0, 4);
     h.advance(0.1);
     EXPECT_EQ(board()[0], ".........");
-    EXPECT_EQ(findUnder<ParticleSystem>(screen->boardLayer), nullptr);
+    EXPECT_EQ(findUnder<ParticleSystem>(probe.boardLayer()), nullptr);
 }
 
 TEST_F(KeyPlay, InstantMovesShowTheBallAtOnceAndRunsFadeQuickly) {
@@ -388,7 +375,7 @@ TEST_F(KeyPlay, InstantMovesShowTheBallAtOnceAndRunsFadeQuickly) {
     h.frames(1);
     EXPECT_EQ(cell(2, 8)->getType(), BALL);
     EXPECT_TRUE(cell(2, 8)->getBall()->isVisible());
-    EXPECT_TRUE(screen->isPlaying);
+    EXPECT_FALSE(probe.moving());
     h.advance(0.5);
     setBoard({"1111.....", "....1...."});
     tapCell(1, 4);

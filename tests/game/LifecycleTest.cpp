@@ -10,22 +10,22 @@ TEST(PlayScreenLife, EnteringDealsAndStartsTheClockAndTheEndTakesTheListeners) {
     EventDispatcher* dispatcher = EventDispatcher::getInstance();
     const size_t listenersBefore = dispatcher->listenerCount();
 
-    PlayScreen::isLoad = false;
     Scene* scene = PlayScreen::createScene();
     ASSERT_EQ(scene->getChildrenCount(), 1u);
     PlayScreen* screen = PlayScreen::gI();
+    ktest::PlayProbe probe(screen);
     EXPECT_EQ(scene->getChildren()[0], screen);
     // Built but not entered: nothing is dealt and nothing ticks yet.
-    EXPECT_FALSE(screen->isPlaying);
-    EXPECT_TRUE(screen->cells.empty());
+    EXPECT_FALSE(probe.takesInput());
+    EXPECT_TRUE(probe.cells().empty());
     // The screen's own two (the board's touches, the back key) besides those of its buttons.
     const size_t listenersBuilt = dispatcher->listenerCount();
     EXPECT_GE(listenersBuilt, listenersBefore + 2);
 
     h.runScene(scene);
-    EXPECT_TRUE(screen->isPlaying);
-    EXPECT_EQ(screen->cells.size(), 81u);
-    EXPECT_EQ(screen->nextCells.size(), 3u);
+    EXPECT_TRUE(probe.takesInput());
+    EXPECT_EQ(probe.cells().size(), 81u);
+    EXPECT_EQ(probe.nextCells().size(), 3u);
     EXPECT_TRUE(screen->isScheduled("updateTime"));
     EXPECT_EQ(h.countLog("touch onTouchBegan"), 0u);
 

@@ -13,75 +13,33 @@ namespace {
 
 class Lines : public ktest::PlayFixture {};
 
-struct LineCase {
-    const char* name;
-    BoardText board;
-    int row, column;  // the tested cell
-    int points;       // 0: nothing removed
-    BoardText after;  // the board when checkEat has returned
-};
-
 }  // namespace
 
-TEST_F(Lines, ScoringTableAndScanRules) {
-    // Rows left out are empty.
-    const LineCase cases[] = {
+// Which balls go and what they score is the rules' (tests/model); here, what the player sees of
+// it: the cells emptied, the score label, the sound.
+TEST_F(Lines, TheScreenShowsWhatTheRulesRemoved) {
+    const struct {
+        const char* name;
+        BoardText board;
+        int row, column;
+        int points;
+        BoardText after;
+    } cases[] = {
         {"run of four stays", {"1111....."}, 0, 3, 0, {"1111....."}},
-        {"run of five", {".11111..."}, 0, 3, 5, {}},
-        {"run of five at the right edge", {"2...33333"}, 0, 8, 5, {"2........"}},
         {"run of six", {"444444.4."}, 0, 0, 12, {".......4."}},
-        {"run of seven down a column",
-         {"5", "5", "5", "5", "5", "5", "5", "6", "5"},
-         3,
-         0,
-         21,
-         {".", ".", ".", ".", ".", ".", ".", "6", "5"}},
-        {"a whole row", {"", "", "", "", "777777777"}, 4, 4, 45, {}},
-        {"a preview ball of the colour breaks the run", {"1111b...."}, 0, 0, 0, {"1111b...."}},
-        {"another colour breaks the run", {"11211111."}, 0, 3, 5, {"112......"}},
-        {"the corner cell: the main diagonal",
-         {"6........", ".6.......", "..6......", "...6.....", "....6...."},
-         0,
-         0,
-         5,
-         {}},
-        {"anti-diagonal up to the top-right corner",
-         {"........0", ".......0.", "......0..", ".....0...", "....0...."},
-         4,
-         4,
-         5,
-         {}},
-        {"the first run of a line is kept, a later one stays",
-         {"33333.333"},
-         0,
-         0,
-         5,
-         {"......333"}},
-        {"two crossing runs of five",
-         {"....2....", "....2....", "22222....", "....2....", "....2...."},
-         2,
-         4,
-         60,
-         {}},
-        {"runs of five and six crossing",
-         {"", "", "", "", "...1.....", "...1.....", "111111...", "...1.....", "...1....."},
-         6,
-         3,
-         77,
-         {}},
     };
-    for (const LineCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setBoard(c.board);
-        screen->score = 100;
+        probe.setScore(100);
         h.clearSounds();
         bool eaten = screen->checkEat(cell(c.row, c.column));
         EXPECT_EQ(eaten, c.points > 0);
-        EXPECT_EQ(screen->score, 100 + c.points);
+        EXPECT_EQ(probe.score(), 100 + c.points);
         // Removed cells are empty at once; their bursts go on by themselves.
+        EXPECT_EQ(shown(), ktest::normal(c.after));
         EXPECT_EQ(board(), ktest::normal(c.after));
-        EXPECT_EQ(screen->scoreLabel->getString(),
-                  AppUtil::getInstance()->getFormat00(5, 100 + c.points));
+        EXPECT_EQ(probe.scoreText(), AppUtil::getInstance()->getFormat00(5, 100 + c.points));
         EXPECT_EQ(h.sounds(), c.points > 0 ? std::vector<std::string>{"sound/destroy.wav"}
                                            : std::vector<std::string>{});
     }
@@ -90,13 +48,13 @@ TEST_F(Lines, ScoringTableAndScanRules) {
 TEST_F(Lines, CrossingRunsCountTheSharedCellTwiceButRemoveNineCells) {
     setBoard({"....2....", "....2....", "22222....", "....2....", "....2...."});
     std::set<LineCell*> before;
-    for (LineCell* c : screen->cells) {
+    for (LineCell* c : probe.cells()) {
         if (c->getType() == BALL) before.insert(c);
     }
     ASSERT_EQ(before.size(), 9u);
-    screen->score = 0;
+    probe.setScore(0);
     ASSERT_TRUE(screen->checkEat(cell(2, 4)));
-    EXPECT_EQ(screen->score, 60);
+    EXPECT_EQ(probe.score(), 60);
     for (LineCell* c : before) EXPECT_EQ(c->getType(), EMPTY);
     // The shared cell bursts once per run: two ghost balls over it, one over every other cell.
     auto ghosts = [](LineCell* c) {
@@ -112,7 +70,7 @@ TEST_F(Lines, CrossingRunsCountTheSharedCellTwiceButRemoveNineCells) {
 }
 
 TEST_F(Lines, NullCellRemovesNothing) {
-    int before = screen->score;
+    int before = probe.score();
     EXPECT_FALSE(screen->checkEat(nullptr));
-    EXPECT_EQ(screen->score, before);
+    EXPECT_EQ(probe.score(), before);
 }

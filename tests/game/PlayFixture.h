@@ -17,12 +17,9 @@
 #include "services/SoundManager.h"
 #include "support/FreshSingletons.h"
 #include "support/Harness.h"
+#include "support/PlayProbe.h"
 
 namespace ktest {
-
-// Board text: one string of nine characters per row, from the top. '.' is an empty cell, '0'..'7'
-// a ball of that colour, 'a'..'h' a preview ball of colour 0..7.
-using BoardText = std::vector<std::string>;
 
 inline kovrat::VariantMap recordEntry(int type, int num) {
     kovrat::VariantMap m;
@@ -31,34 +28,11 @@ inline kovrat::VariantMap recordEntry(int type, int num) {
     return m;
 }
 
+// A board in the stored record's form.
 inline kovrat::VariantVector recordOf(const BoardText& rows) {
     kovrat::VariantVector record;
-    for (int r = 0; r < 9; ++r) {
-        for (int c = 0; c < 9; ++c) {
-            char ch = r < static_cast<int>(rows.size()) && c < static_cast<int>(rows[r].size())
-                          ? rows[r][c]
-                          : '.';
-            if (ch >= '0' && ch <= '7') {
-                record.push_back(recordEntry(BALL, ch - '0'));
-            } else if (ch >= 'a' && ch <= 'h') {
-                record.push_back(recordEntry(NEXT, ch - 'a'));
-            } else {
-                record.push_back(recordEntry(EMPTY, 0));
-            }
-        }
-    }
+    for (const RecordEntry& e : entriesOf(rows)) record.push_back(recordEntry(e.type, e.num));
     return record;
-}
-
-inline char cellChar(const LineCell* cell) {
-    switch (cell->getType()) {
-        case BALL:
-            return static_cast<char>('0' + cell->getValue());
-        case NEXT:
-            return static_cast<char>('a' + cell->getValue());
-        default:
-            return '.';
-    }
 }
 
 // A record (as stored) in board text; entries that are not maps read as empty cells.
@@ -106,36 +80,28 @@ protected:
     void SetUp() override { enter(false); }
 
     void enter(bool resume) {
-        PlayScreen::isLoad = resume;
-        kovrat::Scene* scene = PlayScreen::createScene();
+        kovrat::Scene* scene = PlayScreen::createScene(resume);
         ASSERT_NE(scene, nullptr);
         h.runScene(scene);
         screen = PlayScreen::gI();
         ASSERT_NE(screen, nullptr);
-        ASSERT_EQ(screen->cells.size(), 81u);
+        probe = PlayProbe(screen);
+        ASSERT_EQ(probe.cellCount(), 81u);
     }
 
     // Replaces the board by the given position, as a resume of it would build it. Nothing is
     // dealt and nothing is stored.
     void setBoard(const BoardText& rows) {
-        screen->saveCells = recordOf(rows);
-        bool wasLoad = PlayScreen::isLoad;
-        PlayScreen::isLoad = true;
-        screen->initPlay();
-        PlayScreen::isLoad = wasLoad;
+        probe.setBoard(rows);
         h.frames(1);
     }
 
-    BoardText board() const {
-        BoardText rows(9, std::string(9, '.'));
-        for (size_t i = 0; i < screen->cells.size(); ++i)
-            rows[i / 9][i % 9] = cellChar(screen->cells[i]);
-        return rows;
-    }
+    // The board as the rules hold it, and as the cells show it (the same but while a ball is
+    // on its way).
+    BoardText board() const { return probe.board(); }
+    BoardText shown() const { return probe.shownBoard(); }
 
-    LineCell* cell(int row, int column) const {
-        return screen->cells[static_cast<size_t>(row * 9 + column)];
-    }
+    LineCell* cell(int row, int column) const { return probe.cell(row, column); }
 
     // Where the centre of a cell is on the screen.
     kovrat::Point2 worldOf(int row, int column) const {
@@ -166,6 +132,7 @@ protected:
     FreshSingletons singletons;
     Harness h;
     PlayScreen* screen = nullptr;
+    PlayProbe probe{nullptr};
 };
 
 }  // namespace ktest

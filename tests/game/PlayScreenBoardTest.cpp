@@ -13,9 +13,9 @@ using namespace kovrat;
 
 namespace {
 // The board layer holds the cells and, over them, one node of marks.
-size_t cellsOnBoard(const PlayScreen* screen) {
+size_t cellsOnBoard(const ktest::PlayProbe& probe) {
     size_t n = 0;
-    for (const Node* child : screen->boardLayer->getChildren()) {
+    for (const Node* child : probe.boardLayer()->getChildren()) {
         n += dynamic_cast<const LineCell*>(child) != nullptr;
     }
     return n;
@@ -38,14 +38,12 @@ TEST_F(BoardTest, ScreenIsTheCurrentOne) {
     Scene* scene = h.runningScene();
     ASSERT_EQ(scene->getChildrenCount(), 1u);
     EXPECT_EQ(scene->getChildren()[0], screen);
-    EXPECT_EQ(PlayScreen::instance, screen);
-    EXPECT_EQ(AppUtil::curScreen, screen);
-    EXPECT_EQ(AbstractScreen::gCI(), screen);
-    EXPECT_EQ(screen->visibleSize, Extent2(720, 1280));
-    EXPECT_TRUE(screen->isPlaying);
-    EXPECT_FALSE(screen->isPaused);
-    EXPECT_EQ(screen->score, 0);
-    EXPECT_EQ(screen->cells.size(), 81u);
+    EXPECT_EQ(PlayScreen::gI(), screen);
+    EXPECT_EQ(probe.visibleSize(), Extent2(720, 1280));
+    EXPECT_TRUE(probe.takesInput());
+    EXPECT_FALSE(probe.paused());
+    EXPECT_EQ(probe.score(), 0);
+    EXPECT_EQ(probe.cells().size(), 81u);
 }
 
 TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
@@ -58,6 +56,7 @@ TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
         ktest::FreshSingletons singletons;
         ktest::Harness h(720, c.height);
         PlayScreen* screen = PlayScreen::create();
+        ktest::PlayProbe probe(screen);
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(AppUtil::getInstance()->getIsTable(), c.tablet);
         float sy = c.height / 1280.0f;
@@ -65,7 +64,7 @@ TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
         ASSERT_GT(bar->getContentSize().height, 0);
         float barHeight = bar->getContentSize().height * (c.tablet ? sy : 1.0f);
 
-        LayerColor* board = screen->boardLayer;
+        LayerColor* board = probe.boardLayer();
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(board->getParent(), screen);
         EXPECT_EQ(board->getContentSize(), Extent2(702, 702));
@@ -85,12 +84,12 @@ TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
 
 TEST_F(BoardTest, CellsAreLaidOutRowMajorFromTheTop) {
     screen->initPlay();
-    ASSERT_EQ(screen->cells.size(), 81u);
-    EXPECT_EQ(cellsOnBoard(screen), 81u);
+    ASSERT_EQ(probe.cells().size(), 81u);
+    EXPECT_EQ(cellsOnBoard(probe), 81u);
     for (size_t k = 0; k < 81; ++k) {
-        LineCell* cell = screen->cells[k];
+        LineCell* cell = probe.cells()[k];
         SCOPED_TRACE(k);
-        EXPECT_EQ(cell->getParent(), screen->boardLayer);
+        EXPECT_EQ(cell->getParent(), probe.boardLayer());
         EXPECT_EQ(cell->getPos(), Point2(k % 9, k / 9));
         EXPECT_EQ(cell->getType(), EMPTY);
         EXPECT_EQ(cell->getSkin(), 1);
@@ -103,36 +102,36 @@ TEST_F(BoardTest, CellsAreLaidOutRowMajorFromTheTop) {
                  {40, {4, 4}, {351, 351}}, {72, {0, 8}, {39, 39}},  {80, {8, 8}, {663, 39}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        LineCell* cell = screen->cells[c.index];
+        LineCell* cell = probe.cells()[c.index];
         EXPECT_EQ(cell->getPos(), c.pos);
         EXPECT_EQ(cell->getPosition(), c.centre);
         EXPECT_FLOAT_EQ(cell->getBoundingBox().getMidX(), c.centre.x);
         EXPECT_FLOAT_EQ(cell->getBoundingBox().getMidY(), c.centre.y);
     }
-    EXPECT_TRUE(screen->nextCells.empty());
+    EXPECT_TRUE(probe.nextCells().empty());
 }
 
 TEST_F(BoardTest, RecordFillsTheCells) {
-    screen->saveCells.assign(81, Variant(recordEntry(EMPTY, 0)));
-    screen->saveCells[40] = recordEntry(NEXT, 6);
-    screen->saveCells[0] = recordEntry(BALL, 2);
-    screen->saveCells[80] = recordEntry(NEXT, 1);
-    screen->saveCells[3] = recordEntry(EMPTY, 5);
-    screen->initPlay();
-    ASSERT_EQ(screen->cells.size(), 81u);
-    LineCell* centre = screen->cells[40];
+    VariantVector record(81, Variant(recordEntry(EMPTY, 0)));
+    record[40] = recordEntry(NEXT, 6);
+    record[0] = recordEntry(BALL, 2);
+    record[80] = recordEntry(NEXT, 1);
+    record[3] = recordEntry(EMPTY, 5);
+    probe.setRecord(record);
+    ASSERT_EQ(probe.cells().size(), 81u);
+    LineCell* centre = probe.cells()[40];
     EXPECT_EQ(centre->getType(), NEXT);
     EXPECT_EQ(centre->getValue(), 6);
     EXPECT_EQ(centre->getBall()->getFileName(), "res/skin1/6.png");
     EXPECT_TRUE(centre->getBall()->isVisible());
-    EXPECT_EQ(screen->cells[0]->getType(), BALL);
-    EXPECT_EQ(screen->cells[0]->getBall()->getFileName(), "res/skin1/2-hd.png");
-    EXPECT_EQ(screen->cells[3]->getType(), EMPTY);
-    EXPECT_FALSE(screen->cells[3]->getBall()->isVisible());
+    EXPECT_EQ(probe.cells()[0]->getType(), BALL);
+    EXPECT_EQ(probe.cells()[0]->getBall()->getFileName(), "res/skin1/2-hd.png");
+    EXPECT_EQ(probe.cells()[3]->getType(), EMPTY);
+    EXPECT_FALSE(probe.cells()[3]->getBall()->isVisible());
     // Listed in board order, as they were placed.
-    ASSERT_EQ(screen->nextCells.size(), 2u);
-    EXPECT_EQ(screen->nextCells[0], centre);
-    EXPECT_EQ(screen->nextCells[1], screen->cells[80]);
+    ASSERT_EQ(probe.nextCells().size(), 2u);
+    EXPECT_EQ(probe.nextCells()[0], centre);
+    EXPECT_EQ(probe.nextCells()[1], probe.cells()[80]);
 }
 
 TEST_F(BoardTest, ShortOrDamagedRecord) {
@@ -156,9 +155,8 @@ TEST_F(BoardTest, ShortOrDamagedRecord) {
         recordEntry(-1, 0),                              // 9: no such state
         recordEntry(NEXT, 7),                            // 10
     };
-    screen->saveCells = record;
-    screen->initPlay();
-    ASSERT_EQ(screen->cells.size(), 81u);
+    probe.setRecord(record);
+    ASSERT_EQ(probe.cells().size(), 81u);
     struct Expect {
         size_t index;
         TypeCell type;
@@ -168,61 +166,50 @@ TEST_F(BoardTest, ShortOrDamagedRecord) {
                     {10, NEXT, 7}, {11, EMPTY, 0}, {80, EMPTY, 0}};
     for (const Expect& e : expected) {
         SCOPED_TRACE(e.index);
-        EXPECT_EQ(screen->cells[e.index]->getType(), e.type);
-        EXPECT_EQ(screen->cells[e.index]->getValue(), e.value);
-        EXPECT_EQ(screen->cells[e.index]->getBall()->isVisible(), e.type != EMPTY);
+        EXPECT_EQ(probe.cells()[e.index]->getType(), e.type);
+        EXPECT_EQ(probe.cells()[e.index]->getValue(), e.value);
+        EXPECT_EQ(probe.cells()[e.index]->getBall()->isVisible(), e.type != EMPTY);
     }
-    ASSERT_EQ(screen->nextCells.size(), 2u);
-    EXPECT_EQ(screen->nextCells[0], screen->cells[7]);
-    EXPECT_EQ(screen->nextCells[1], screen->cells[10]);
-    // Reading must not have rewritten the record.
-    EXPECT_EQ(screen->saveCells.size(), record.size());
-    EXPECT_EQ(screen->saveCells[1], Variant(5));
-    EXPECT_EQ(screen->saveCells[2], Variant("broken"));
-
+    ASSERT_EQ(probe.nextCells().size(), 2u);
+    EXPECT_EQ(probe.nextCells()[0], probe.cells()[7]);
+    EXPECT_EQ(probe.nextCells()[1], probe.cells()[10]);
     // A record longer than the board: the extra entries are ignored.
-    screen->saveCells.assign(100, Variant(recordEntry(BALL, 1)));
-    screen->initPlay();
-    EXPECT_EQ(screen->cells.size(), 81u);
-    EXPECT_EQ(cellsOnBoard(screen), 81u);
+    probe.setRecord(VariantVector(100, Variant(recordEntry(BALL, 1))));
+    EXPECT_EQ(probe.cells().size(), 81u);
+    EXPECT_EQ(cellsOnBoard(probe), 81u);
 }
 
 TEST_F(BoardTest, RebuildLeavesNothingOfTheOldBoard) {
-    screen->saveCells.assign(81, Variant(recordEntry(EMPTY, 0)));
-    screen->saveCells[10] = recordEntry(NEXT, 2);
-    screen->saveCells[20] = recordEntry(BALL, 4);
-    screen->initPlay();
-    std::set<LineCell*> old(screen->cells.begin(), screen->cells.end());
+    setBoard({"", ".c", "", "..4"});
+    std::set<LineCell*> old(probe.cells().begin(), probe.cells().end());
     for (LineCell* c : old) c->retain();
-    screen->selectedCell = screen->cells[20];
-    screen->targetCell = screen->cells[10];
-    bool stepRan = false;
-    screen->pendingMoveEnd = screen->runAction(
-        Sequence::create({DelayTime::create(0.05), CallFunc::create([&] { stepRan = true; })}));
+    // A ball on its way when the board is rebuilt.
+    ASSERT_TRUE(screen->command(PlayScreen::Command::select(29)));
+    ASSERT_TRUE(screen->command(PlayScreen::Command::moveTo(31)));
+    ASSERT_TRUE(probe.moveEndPending());
 
     screen->initPlay();
-    EXPECT_EQ(screen->cells.size(), 81u);
-    EXPECT_EQ(cellsOnBoard(screen), 81u);
-    EXPECT_EQ(screen->selectedCell, nullptr);
-    EXPECT_EQ(screen->targetCell, nullptr);
-    EXPECT_EQ(screen->pendingMoveEnd, nullptr);
-    ASSERT_EQ(screen->nextCells.size(), 1u);
-    EXPECT_EQ(old.count(screen->nextCells[0]), 0u);
-    EXPECT_EQ(screen->nextCells[0], screen->cells[10]);
-    for (LineCell* c : screen->cells) EXPECT_EQ(old.count(c), 0u);
+    EXPECT_EQ(probe.cells().size(), 81u);
+    EXPECT_EQ(cellsOnBoard(probe), 81u);
+    EXPECT_EQ(probe.selectedCell(), nullptr);
+    EXPECT_FALSE(probe.moveEndPending());
+    EXPECT_FALSE(probe.moving());
+    EXPECT_FALSE(probe.nextCells().empty());
+    for (LineCell* c : probe.nextCells()) EXPECT_EQ(old.count(c), 0u);
+    for (LineCell* c : probe.cells()) EXPECT_EQ(old.count(c), 0u);
     for (LineCell* c : old) {
         EXPECT_EQ(c->getParent(), nullptr);
         c->release();
     }
+    // The dropped turn never plays on the new board.
+    const ktest::BoardText rebuilt = shown();
     h.advance(0.2);
-    EXPECT_FALSE(stepRan);
+    EXPECT_EQ(shown(), rebuilt);
+    EXPECT_EQ(board(), rebuilt);
 }
 
 TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
-    screen->saveCells.assign(81, Variant(recordEntry(EMPTY, 0)));
-    screen->saveCells[0] = recordEntry(BALL, 5);
-    screen->saveCells[1] = recordEntry(NEXT, 6);
-    screen->initPlay();
+    setBoard({"5g"});
     // The cells at opacity 200 on the second background, written out by row.
     const std::set<std::pair<int, int>> dimmed = [] {
         std::set<std::pair<int, int>> s;  // (row, column)
@@ -241,7 +228,7 @@ TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
     ASSERT_EQ(dimmed.size(), 32u);
 
     auto press = [&] {
-        for (LineCell* c : screen->cells) c->reloadSkin();
+        for (LineCell* c : probe.cells()) c->reloadSkin();
         h.advance(0.4);
     };
     struct Stage {
@@ -260,7 +247,7 @@ TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
         }
         SCOPED_TRACE(st.presses);
         for (size_t k = 0; k < 81; ++k) {
-            LineCell* cell = screen->cells[k];
+            LineCell* cell = probe.cells()[k];
             int row = static_cast<int>(k / 9), column = static_cast<int>(k % 9);
             EXPECT_EQ(cell->getSkin(), st.skin);
             EXPECT_EQ(cell->getBackground()->getFileName(), st.background);
@@ -268,10 +255,10 @@ TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
             EXPECT_EQ(cell->getBackground()->getOpacity(), opacity) << row << "," << column;
         }
         std::string n = std::to_string(st.skin);
-        EXPECT_EQ(screen->cells[0]->getBall()->getFileName(), "res/skin" + n + "/5-hd.png");
-        EXPECT_EQ(screen->cells[1]->getBall()->getFileName(), "res/skin" + n + "/6.png");
-        EXPECT_EQ(screen->cells[0]->getBall()->getOpacity(), 255);
-        EXPECT_FALSE(screen->cells[2]->getBall()->isVisible());
+        EXPECT_EQ(probe.cells()[0]->getBall()->getFileName(), "res/skin" + n + "/5-hd.png");
+        EXPECT_EQ(probe.cells()[1]->getBall()->getFileName(), "res/skin" + n + "/6.png");
+        EXPECT_EQ(probe.cells()[0]->getBall()->getOpacity(), 255);
+        EXPECT_FALSE(probe.cells()[2]->getBall()->isVisible());
     }
 }
 
@@ -279,10 +266,10 @@ TEST(PlayScreenLifetime, GoneScreenIsNotReachable) {
     ktest::FreshSingletons singletons;
     ktest::Harness h;
     PlayScreen* screen = PlayScreen::create();
+    ktest::PlayProbe probe(screen);
     screen->retain();
     h.frames(1);  // the autorelease pool lets go
     EXPECT_EQ(PlayScreen::gI(), screen);
     screen->release();
     EXPECT_EQ(PlayScreen::gI(), nullptr);
-    EXPECT_EQ(AppUtil::curScreen, nullptr);
 }

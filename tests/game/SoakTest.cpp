@@ -1,5 +1,6 @@
-// Many whole games played by a bot that taps random legal moves, with the frames a real run would
-// have, and the game's invariants checked after every turn.
+// Whole games played through the screen by a bot that taps random legal moves, with the frames a
+// real run would have: after every turn the cells show the rules' position, and the stored game is
+// the one before the move. The rules' own soak of two hundred games runs on the model alone.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,10 +13,9 @@ using namespace kovrat;
 using ktest::BoardText;
 
 namespace {
-// Played in four slices of fifty seeds, which the test runner can run side by side: each slice
-// stays well under a minute even in the sanitizer build.
-constexpr int kGames = 200;
-constexpr int kSlices = 4;
+// Played in two slices, which the test runner can run side by side.
+constexpr int kGames = 40;
+constexpr int kSlices = 2;
 // A small window: the same frames are drawn, with far fewer pixels each.
 constexpr int kWindowWidth = 90, kWindowHeight = 160;
 
@@ -41,36 +41,37 @@ protected:
         const double frame = Director::getInstance()->getAnimationInterval();
         int lastScore = 0;
         for (;;) {
-            if (screen->isBoardFull()) {
+            if (probe.boardFull()) {
                 stats.full = true;
                 break;
             }
-            ktest::BotMove m = bot.pick(screen);
+            ktest::BotMove m = bot.pick(probe.game());
             if (m.steps == 0) {
                 stats.stuck = true;
                 break;
             }
             const BoardText before = board();
-            const int scoreBefore = screen->score;
+            const int scoreBefore = probe.score();
             tapIndex(m.from);
             // The clock may tick in the frame of the first tap; the move starts in the next one.
-            const int timeBefore = screen->playTime;
+            const int timeBefore = probe.playTime();
             tapIndex(m.to);
             // Just past the move: the second tap's frame already counts.
             h.frames(static_cast<int>(std::ceil(m.steps * 0.01 / frame)));
             ++stats.turns;
 
             SCOPED_TRACE(::testing::Message() << "seed " << seed << " turn " << stats.turns);
-            EXPECT_TRUE(screen->isPlaying);
-            EXPECT_EQ(screen->cells.size(), 81u);
-            EXPECT_LE(screen->nextCells.size(), 3u);
-            for (LineCell* c : screen->nextCells) EXPECT_EQ(c->getType(), NEXT);
-            if (screen->selectedCell) {
-                EXPECT_EQ(screen->selectedCell->getType(), BALL);
-            }
-            EXPECT_GE(screen->score, lastScore);
-            lastScore = screen->score;
-            if (screen->isBoardFull()) {
+            EXPECT_TRUE(probe.takesInput());
+            EXPECT_EQ(probe.phase(), probe.boardFull() ? PlayScreen::Phase::Over
+                                                       : PlayScreen::Phase::Idle);
+            EXPECT_EQ(probe.cells().size(), 81u);
+            EXPECT_EQ(shown(), board());
+            EXPECT_LE(probe.nextCells().size(), 3u);
+            for (LineCell* c : probe.nextCells()) EXPECT_EQ(c->getType(), NEXT);
+            EXPECT_EQ(probe.selectedCell(), nullptr);
+            EXPECT_GE(probe.score(), lastScore);
+            lastScore = probe.score();
+            if (probe.boardFull()) {
                 // A finished game is no longer offered for resume.
                 EXPECT_EQ(store()->getStringForKey("KEY_LOAD", "?"), "");
             } else {
@@ -113,7 +114,7 @@ TEST_P(Soak, SeededGamesToTheEnd) {
                 first + games - 1, turns, full, stuck, seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoHundredGames, Soak, ::testing::Range(0, kSlices));
+INSTANTIATE_TEST_SUITE_P(FortyGames, Soak, ::testing::Range(0, kSlices));
 
 TEST_F(SoakReplay, ASeededGameReplaysMoveForMove) {
     std::vector<BoardText> runs[2];
@@ -122,8 +123,8 @@ TEST_F(SoakReplay, ASeededGameReplaysMoveForMove) {
         enter(false);
         ktest::Bot bot(77);
         const double frame = Director::getInstance()->getAnimationInterval();
-        for (int turn = 0; turn < 15 && !screen->isBoardFull(); ++turn) {
-            ktest::BotMove m = bot.pick(screen);
+        for (int turn = 0; turn < 15 && !probe.boardFull(); ++turn) {
+            ktest::BotMove m = bot.pick(probe.game());
             if (!m.steps) break;
             tapIndex(m.from);
             tapIndex(m.to);

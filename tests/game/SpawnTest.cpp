@@ -33,19 +33,19 @@ TEST_F(Spawn, DealOfANewGame) {
     EXPECT_EQ(Random::drawCount() - before, 18u);
     EXPECT_EQ(board(),
               ktest::normal({"143g.h..5", "", "", "", ".....2...", "", "", "", "....a...7"}));
-    ASSERT_EQ(screen->nextCells.size(), 3u);
-    EXPECT_EQ(screen->nextCells[0], cell(0, 3));
-    EXPECT_EQ(screen->nextCells[1], cell(8, 4));
-    EXPECT_EQ(screen->nextCells[2], cell(0, 5));
+    ASSERT_EQ(probe.nextCells().size(), 3u);
+    EXPECT_EQ(probe.nextCells()[0], cell(0, 3));
+    EXPECT_EQ(probe.nextCells()[1], cell(8, 4));
+    EXPECT_EQ(probe.nextCells()[2], cell(0, 5));
 
     // The top bar shows the dealt preview colours, in the order they were dealt.
     struct Shown {
         Sprite* sprite;
         int colour;
         const char* picture;
-    } shown[] = {{screen->previewBall1, 6, "res/skin3/6-hd.png"},
-                 {screen->previewBall2, 0, "res/skin3/0-hd.png"},
-                 {screen->previewBall3, 7, "res/skin3/7-hd.png"}};
+    } shown[] = {{probe.previewBall(1), 6, "res/skin3/6-hd.png"},
+                 {probe.previewBall(2), 0, "res/skin3/0-hd.png"},
+                 {probe.previewBall(3), 7, "res/skin3/7-hd.png"}};
     for (const Shown& s : shown) {
         EXPECT_EQ(s.sprite->getTag(), s.colour);
         EXPECT_EQ(s.sprite->getFileName(), s.picture);
@@ -55,13 +55,13 @@ TEST_F(Spawn, DealOfANewGame) {
     EXPECT_EQ(storedBoard(), board());
     EXPECT_EQ(store()->getIntegerForKey("KEY_LOAD_TIME", -1), 0);
     EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_CURSCORE", -1), 0);
-    EXPECT_EQ(ktest::textOfRecord(screen->saveCells), board());
+    EXPECT_EQ(probe.record(), board());
 }
 
 TEST_F(Spawn, DealIsStoredOnDiskOverAnEarlierGame) {
     enter(false);
     BoardText first = board();
-    screen->score = 0;
+    probe.setScore(0);
     // A new game from the panel, then the program ends before any move.
     Random::seed(99);
     screen->clickNewGame(nullptr);
@@ -80,7 +80,7 @@ TEST_F(Spawn, SeededDealsRepeatAndUseEveryColourOnly0To7) {
         Random::seed(seed);
         enter(false);
         int balls = 0, previews = 0;
-        for (LineCell* c : screen->cells) {
+        for (LineCell* c : probe.cells()) {
             balls += c->getType() == BALL;
             previews += c->getType() == NEXT;
             if (c->getType() != EMPTY) {
@@ -91,7 +91,7 @@ TEST_F(Spawn, SeededDealsRepeatAndUseEveryColourOnly0To7) {
         }
         EXPECT_EQ(balls, 6);
         EXPECT_EQ(previews, 3);
-        EXPECT_EQ(screen->nextCells.size(), 3u);
+        EXPECT_EQ(probe.nextCells().size(), 3u);
         deals.push_back(board());
     }
     EXPECT_EQ(deals[3], deals[0]);
@@ -105,19 +105,19 @@ TEST_F(Spawn, ResumeShowsTheStoredPreviewColoursWithoutDrawing) {
     enter(true);
     EXPECT_EQ(board(), rows);
     // In board order, as the board was built from the record.
-    EXPECT_EQ(screen->previewBall1->getTag(), 2);
-    EXPECT_EQ(screen->previewBall2->getTag(), 5);
-    EXPECT_EQ(screen->previewBall3->getTag(), 0);
-    EXPECT_EQ(screen->previewBall2->getFileName(), "res/skin3/5-hd.png");
+    EXPECT_EQ(probe.previewBall(1)->getTag(), 2);
+    EXPECT_EQ(probe.previewBall(2)->getTag(), 5);
+    EXPECT_EQ(probe.previewBall(3)->getTag(), 0);
+    EXPECT_EQ(probe.previewBall(2)->getFileName(), "res/skin3/5-hd.png");
 
     // Fewer preview balls than pictures: the others keep what they showed.
     storeRecord({"1.d"});
     uint64_t before = Random::drawCount();
     enter(true);
     EXPECT_EQ(Random::drawCount(), before);
-    EXPECT_EQ(screen->previewBall1->getTag(), 3);
-    EXPECT_EQ(screen->previewBall2->getFileName(), "res/skin3/3-hd.png");
-    EXPECT_EQ(screen->previewBall3->getFileName(), "res/skin3/5-hd.png");
+    EXPECT_EQ(probe.previewBall(1)->getTag(), 3);
+    EXPECT_EQ(probe.previewBall(2)->getFileName(), "res/skin3/3-hd.png");
+    EXPECT_EQ(probe.previewBall(3)->getFileName(), "res/skin3/5-hd.png");
 }
 
 TEST_F(Spawn, RandomNewBallWithTwoEmptyCells) {
@@ -137,14 +137,14 @@ TEST_F(Spawn, RandomNewBallWithTwoEmptyCells) {
     expected[4][4] = 'a';  // second of the two empty cells
     expected[0][0] = 'b';  // the one left
     EXPECT_EQ(board(), expected);
-    ASSERT_EQ(screen->nextCells.size(), 2u);
-    EXPECT_EQ(screen->nextCells[0], cell(4, 4));
-    EXPECT_EQ(screen->nextCells[1], cell(0, 0));
-    EXPECT_EQ(screen->previewBall1->getTag(), 0);
-    EXPECT_EQ(screen->previewBall2->getTag(), 1);
-    EXPECT_EQ(screen->previewBall3->getTag(), 2);
-    EXPECT_EQ(screen->previewBall3->getFileName(), "res/skin3/2-hd.png");
-    EXPECT_FALSE(screen->isBoardFull());
+    ASSERT_EQ(probe.nextCells().size(), 2u);
+    EXPECT_EQ(probe.nextCells()[0], cell(4, 4));
+    EXPECT_EQ(probe.nextCells()[1], cell(0, 0));
+    EXPECT_EQ(probe.previewBall(1)->getTag(), 0);
+    EXPECT_EQ(probe.previewBall(2)->getTag(), 1);
+    EXPECT_EQ(probe.previewBall(3)->getTag(), 2);
+    EXPECT_EQ(probe.previewBall(3)->getFileName(), "res/skin3/2-hd.png");
+    EXPECT_FALSE(probe.boardFull());
 }
 
 TEST_F(Spawn, RandomNewBallWithNoEmptyCellFillsTheBoard) {
@@ -152,21 +152,21 @@ TEST_F(Spawn, RandomNewBallWithNoEmptyCellFillsTheBoard) {
     BoardText rows = ktest::patternBoard();
     for (auto [r, c] : {std::pair{0, 0}, {4, 4}, {8, 8}}) rows[r][c] = ktest::preview(rows[r][c]);
     setBoard(rows);
-    EXPECT_FALSE(screen->isBoardFull());
+    EXPECT_FALSE(probe.boardFull());
     uint64_t before = Random::drawCount();
     screen->randomNewBall();
     EXPECT_EQ(Random::drawCount() - before, 3u);
     EXPECT_EQ(board(), ktest::patternBoard());
-    EXPECT_TRUE(screen->nextCells.empty());
-    EXPECT_TRUE(screen->isBoardFull());
+    EXPECT_TRUE(probe.nextCells().empty());
+    EXPECT_TRUE(probe.boardFull());
 }
 
 TEST_F(Spawn, AGrowingPreviewBallCompletesItsRunInTheSameTurn) {
     enter(false);
     setBoard({"3333d...."});
-    screen->score = 0;
+    probe.setScore(0);
     Random::script({0, 0, 0, 0, 0, 0});
     screen->randomNewBall();
-    EXPECT_EQ(screen->score, 5);
+    EXPECT_EQ(probe.score(), 5);
     for (int c = 0; c < 5; ++c) EXPECT_EQ(cell(0, c)->getType(), EMPTY);
 }

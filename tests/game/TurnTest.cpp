@@ -47,15 +47,15 @@ TEST_F(Turn, WhatATapDoesInEachState) {
         if (c.selectFirst) tapCell(0, 0);
         if (c.startMove) {
             tapCell(8, 8);  // 16 steps: 0.16 s
-            ASSERT_FALSE(screen->isPlaying);
-            EXPECT_EQ(screen->selectedCell, nullptr);
+            ASSERT_FALSE(probe.takesInput());
+            EXPECT_EQ(probe.selectedCell(), nullptr);
         }
         if (c.pause) screen->clickMenu(nullptr);
-        LineCell* before = screen->selectedCell;
+        LineCell* before = probe.selectedCell();
         size_t ended = endedTouches();
         tapCell(0, 8);
         EXPECT_EQ(endedTouches() - ended, c.claimed ? 1u : 0u);
-        EXPECT_EQ(screen->selectedCell, c.selectsOtherBall ? cell(0, 8) : before);
+        EXPECT_EQ(probe.selectedCell(), c.selectsOtherBall ? cell(0, 8) : before);
         if (c.pause) screen->clickResume(nullptr);
         h.advance(0.3);
     }
@@ -70,7 +70,7 @@ TEST_F(Turn, TapsThatSelectNothing) {
     h.tap(a.x, a.y + 200);
     tapCell(0, 1);
     tapCell(4, 4);
-    EXPECT_EQ(screen->selectedCell, nullptr);
+    EXPECT_EQ(probe.selectedCell(), nullptr);
     EXPECT_TRUE(h.sounds().empty());
     EXPECT_EQ(board(), ktest::normal({"1b......."}));
 }
@@ -80,14 +80,14 @@ TEST_F(Turn, TouchingTheSelectedBallAgainPutsItDown) {
     h.clearSounds();
     tapCell(0, 0);
     tapCell(0, 0);
-    EXPECT_EQ(screen->selectedCell, nullptr);
+    EXPECT_EQ(probe.selectedCell(), nullptr);
     EXPECT_FALSE(cell(0, 0)->getIsSelected());
     EXPECT_EQ(cell(0, 0)->getSelectEffect(), nullptr);
     EXPECT_EQ(h.sounds(), (Sounds{"sound/jump.wav", "sound/jump.wav"}));
     tapCell(0, 0);
-    EXPECT_EQ(screen->selectedCell, cell(0, 0));
+    EXPECT_EQ(probe.selectedCell(), cell(0, 0));
     tapCell(0, 2);
-    EXPECT_EQ(screen->selectedCell, cell(0, 2));
+    EXPECT_EQ(probe.selectedCell(), cell(0, 2));
     EXPECT_FALSE(cell(0, 0)->getIsSelected());
     EXPECT_TRUE(cell(0, 2)->getIsSelected());
 }
@@ -98,15 +98,15 @@ TEST_F(Turn, ARefusedMoveWritesNothing) {
     ASSERT_TRUE(store()->flush());
     const std::string file = settingsFile();
     const std::string record = store()->getStringForKey("KEY_LOAD", "");
-    const bool undo = screen->canUndo;
+    const bool undo = probe.canUndo();
     tapCell(0, 0);
     h.clearSounds();
     tapCell(5, 5);
     h.advance(0.2);
     EXPECT_EQ(h.sounds(), (Sounds{"sound/cantmove.wav"}));
-    EXPECT_EQ(screen->selectedCell, cell(0, 0));
-    EXPECT_TRUE(screen->isPlaying);
-    EXPECT_EQ(screen->canUndo, undo);
+    EXPECT_EQ(probe.selectedCell(), cell(0, 0));
+    EXPECT_TRUE(probe.takesInput());
+    EXPECT_EQ(probe.canUndo(), undo);
     EXPECT_EQ(store()->getStringForKey("KEY_LOAD", ""), record);
     EXPECT_EQ(settingsFile(), file);
     EXPECT_EQ(board(), ktest::normal({"12.......", "3........"}));
@@ -128,31 +128,31 @@ TEST_F(Turn, AOneStepMoveArrivesAfterOneStep) {
     EXPECT_EQ(cell(0, 1)->getType(), BALL);
     EXPECT_TRUE(cell(0, 1)->getBall()->isVisible());
     EXPECT_EQ(cell(0, 1)->getBall()->getFileName(), "res/skin1/1-hd.png");
-    EXPECT_TRUE(screen->isPlaying);
+    EXPECT_TRUE(probe.takesInput());
     EXPECT_EQ(h.sounds(), (Sounds{"sound/move.wav"}));
-    EXPECT_EQ(screen->nextCells.size(), 3u);
+    EXPECT_EQ(probe.nextCells().size(), 3u);
 }
 
 TEST_F(Turn, TheStoreHoldsThePositionBeforeTheMove) {
     setBoard({"1......b.", "", "", "", "", "", "", "", "3"});
-    screen->score = 42;
-    screen->playTime = 75;
+    probe.setScore(42);
+    probe.setPlayTime(75);
     const BoardText before = board();
     tapCell(0, 0);
     tapCell(8, 8);  // a long way: still moving after this frame
-    ASSERT_FALSE(screen->isPlaying);
+    ASSERT_FALSE(probe.takesInput());
     EXPECT_EQ(storedBoard(), before);
     EXPECT_EQ(store()->getIntegerForKey("KEY_LOAD_TIME", -1), 75);
     EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_CURSCORE", -1), 42);
-    EXPECT_TRUE(screen->canUndo);
-    EXPECT_EQ(screen->undoScore, 42);
+    EXPECT_TRUE(probe.canUndo());
+    EXPECT_EQ(probe.game().record().score, 42);
     // On disk too: the program closed during the animation resumes the position before it.
     h.restart();
     enter(true);
     EXPECT_EQ(board(), before);
-    EXPECT_EQ(screen->score, 42);
-    EXPECT_EQ(screen->playTime, 75);
-    EXPECT_FALSE(screen->canUndo);
+    EXPECT_EQ(probe.score(), 42);
+    EXPECT_EQ(probe.playTime(), 75);
+    EXPECT_FALSE(probe.canUndo());
 }
 
 TEST_F(Turn, MoveOntoAPreviewBallWithoutALine) {
@@ -165,15 +165,15 @@ TEST_F(Turn, MoveOntoAPreviewBallWithoutALine) {
     h.advance(0.1);
     EXPECT_EQ(Random::scriptedLeft(), 0u);
     EXPECT_EQ(board(), ktest::normal({"2e1fg...."}));
-    ASSERT_EQ(screen->nextCells.size(), 3u);
-    EXPECT_EQ(screen->nextCells[0], cell(0, 1));
-    EXPECT_EQ(screen->nextCells[1], cell(0, 3));
-    EXPECT_EQ(screen->nextCells[2], cell(0, 4));
+    ASSERT_EQ(probe.nextCells().size(), 3u);
+    EXPECT_EQ(probe.nextCells()[0], cell(0, 1));
+    EXPECT_EQ(probe.nextCells()[1], cell(0, 3));
+    EXPECT_EQ(probe.nextCells()[2], cell(0, 4));
 }
 
 TEST_F(Turn, MoveOntoAPreviewBallThatCompletesALine) {
     setBoard({"1111b....", "", "1"});
-    screen->score = 0;
+    probe.setScore(0);
     tapCell(2, 0);
     uint64_t draws = Random::drawCount();
     h.clearSounds();
@@ -182,10 +182,10 @@ TEST_F(Turn, MoveOntoAPreviewBallThatCompletesALine) {
     EXPECT_EQ(Random::drawCount(), draws);
     EXPECT_EQ(board(), ktest::normal({"....b...."}));
     EXPECT_EQ(cell(0, 4)->getBall()->getFileName(), "res/skin1/1.png");
-    EXPECT_EQ(screen->score, 5);
-    EXPECT_EQ(screen->scoreLabel->getString(), "00005");
-    ASSERT_EQ(screen->nextCells.size(), 1u);
-    EXPECT_EQ(screen->nextCells[0], cell(0, 4));
+    EXPECT_EQ(probe.score(), 5);
+    EXPECT_EQ(probe.scoreLabel()->getString(), "00005");
+    ASSERT_EQ(probe.nextCells().size(), 1u);
+    EXPECT_EQ(probe.nextCells()[0], cell(0, 4));
     EXPECT_EQ(h.sounds(), (Sounds{"sound/move.wav", "sound/destroy.wav"}));
 }
 
@@ -197,7 +197,7 @@ TEST_F(Turn, TheMoveThatFillsTheBoardEndsTheGame) {
         rows[r][c] = ktest::preview(rows[r][c]);
     }
     setBoard(rows);
-    screen->score = 7;
+    probe.setScore(7);
     tapCell(0, 0);
     tapCell(0, 1);
     h.advance(0.1);
@@ -205,10 +205,10 @@ TEST_F(Turn, TheMoveThatFillsTheBoardEndsTheGame) {
     full[0][0] = '1';
     full[0][1] = '0';
     EXPECT_EQ(board(), full);
-    ASSERT_NE(screen->panelLayer, nullptr);
-    EXPECT_FALSE(screen->pausePanelShown);
-    EXPECT_TRUE(screen->isBoardFull());
-    EXPECT_TRUE(screen->isPlaying);
+    ASSERT_NE(probe.panel(), nullptr);
+    EXPECT_FALSE(probe.pausePanelShown());
+    EXPECT_TRUE(probe.boardFull());
+    EXPECT_TRUE(probe.takesInput());
     EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_CURSCORE", -1), 0);
 }
 
@@ -230,18 +230,18 @@ TEST_F(Turn, AFingerLiftedAfterThePauseOrDuringAMoveDoesNothing) {
             screen->clickMenu(nullptr);
         } else {
             tapCell(8, 0);  // finger 0: the selected ball starts a long way down
-            ASSERT_FALSE(screen->isPlaying);
+            ASSERT_FALSE(probe.takesInput());
         }
         const BoardText before = board();
         h.touchUp(free.x, free.y, 1);
         EXPECT_EQ(board(), before);
         EXPECT_EQ(cell(4, 4)->getType(), EMPTY);
         if (c.pause) {
-            EXPECT_EQ(screen->selectedCell, cell(0, 0));
+            EXPECT_EQ(probe.selectedCell(), cell(0, 0));
             screen->clickResume(nullptr);
         } else {
             // No ball is selected while one moves.
-            EXPECT_EQ(screen->selectedCell, nullptr);
+            EXPECT_EQ(probe.selectedCell(), nullptr);
         }
         h.advance(0.5);
     }

@@ -41,7 +41,7 @@ TEST_F(ScreenTest, MenuFocusStartsOnNewGameSoReturnBeginsAGame) {
     h.pressKey(Key::Return);
     h.advance(0.3);
     ASSERT_NE(play(), nullptr);
-    EXPECT_FALSE(PlayScreen::isLoad);
+    EXPECT_EQ(ballsOn(play()), 6) << "a new deal";
 }
 
 TEST_F(ScreenTest, MenuFocusWalksTheEnabledButtonsBothWaysAndWraps) {
@@ -71,6 +71,7 @@ TEST_F(ScreenTest, MenuFocusWalksTheEnabledButtonsBothWaysAndWraps) {
 
     // With a stored game, resume takes its place in the walk.
     startNewGame();
+    const ktest::BoardText stored = probeOf(play()).board();
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_back.png");
     h.frames(2);
@@ -81,7 +82,7 @@ TEST_F(ScreenTest, MenuFocusWalksTheEnabledButtonsBothWaysAndWraps) {
     h.pressKey(Key::Return);
     h.advance(0.3);
     ASSERT_NE(play(), nullptr);
-    EXPECT_TRUE(PlayScreen::isLoad);
+    EXPECT_EQ(probeOf(play()).board(), stored) << "the stored game, resumed";
 }
 
 TEST_F(ScreenTest, PanelsTakeTheirKeysFirstAndEscapeStillResumes) {
@@ -89,24 +90,24 @@ TEST_F(ScreenTest, PanelsTakeTheirKeysFirstAndEscapeStillResumes) {
     startNewGame();
     h.pressKey(Key::Escape);  // nothing selected: the back key, the pause panel
     PlayScreen* p = play();
-    ASSERT_TRUE(p->isPaused);
-    FocusRing* ring = findUnder<FocusRing>(p->panelLayer);
+    ASSERT_TRUE(probeOf(p).paused());
+    FocusRing* ring = findUnder<FocusRing>(probeOf(p).panel());
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(focusedPicture(ring), "res/btn_resume.png");
     h.pressKeys({Key::Down, Key::Down, Key::Down, Key::Down});
-    EXPECT_EQ(ring->getFocused(), findUnder<CheckBox>(p->panelLayer));
+    EXPECT_EQ(ring->getFocused(), findUnder<CheckBox>(probeOf(p).panel()));
     const bool soundWas = SoundManager::gI()->getIsSound();
     h.pressKey(Key::Space);  // the sound switch, as a tap would
     EXPECT_NE(SoundManager::gI()->getIsSound(), soundWas);
     h.pressKey(Key::Escape);
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
 
     // Return on the pause panel resumes (the focus is back on its first button).
     h.pressKey(Key::Escape);
     h.pressKey(Key::Return);
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
 }
 
 TEST_F(ScreenTest, GameOverFocusIsOnNewGame) {
@@ -119,12 +120,12 @@ TEST_F(ScreenTest, GameOverFocusIsOnNewGame) {
     h.advance(0.2);
     PlayScreen* p = play();
     ASSERT_NE(p, nullptr);
-    ASSERT_NE(p->panelLayer, nullptr);
-    FocusRing* ring = findUnder<FocusRing>(p->panelLayer);
+    ASSERT_NE(probeOf(p).panel(), nullptr);
+    FocusRing* ring = findUnder<FocusRing>(probeOf(p).panel());
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(focusedPicture(ring), "res/btn_newgame.png");
     h.pressKey(Key::Return);
-    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
     EXPECT_EQ(ballsOn(p), 6);
 }
 

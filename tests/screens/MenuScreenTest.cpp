@@ -12,8 +12,6 @@ TEST_F(ScreenTest, StartsOnTheMenuWithAFixedWidthDesign) {
     EXPECT_EQ(d->getSceneCount(), 1u);
     EXPECT_EQ(d->getVisibleSize(), Extent2(720, 1280));
     EXPECT_FLOAT_EQ(d->getAnimationInterval(), 0.016666668f);
-    EXPECT_EQ(AbstractScreen::gCI(), menu());
-    EXPECT_EQ(AppUtil::curScreen, menu());
     // The buttons stand where the layout puts them at this size.
     Button* newGame = ktest::findButton(running(), "res/btn_newgame.png");
     ASSERT_NE(newGame, nullptr);
@@ -55,13 +53,12 @@ TEST_F(ScreenTest, NewGameAndResumeEachPushAFreshPlayScreen) {
     EXPECT_FALSE(Director::getInstance()->isInTransition());
     PlayScreen* first = play();
     ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(PlayScreen::isLoad);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
     EXPECT_EQ(ballsOn(first), 6);
     // Change the skin, so the next screen shows whether it starts afresh.
     tapButton("res/btn_skin1.png");
     h.advance(0.5);
-    VariantVector dealt = first->saveCells;
+    const ktest::BoardText dealt = probeOf(first).board();
 
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_back.png");
@@ -71,14 +68,11 @@ TEST_F(ScreenTest, NewGameAndResumeEachPushAFreshPlayScreen) {
     h.advance(0.25);
     PlayScreen* second = play();
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(PlayScreen::isLoad);
     EXPECT_EQ(PlayScreen::gI(), second);
-    EXPECT_FALSE(second->canUndo);
-    for (LineCell* c : second->cells) EXPECT_EQ(c->getSkin(), 1);
-    for (int i = 0; i < 81; ++i) {
-        const VariantMap& m = dealt[i].asMap();
-        EXPECT_EQ(second->cells.at(i)->getType(), valueForKey(m, "TYPE").asInt()) << i;
-    }
+    EXPECT_FALSE(probeOf(second).canUndo());
+    for (LineCell* c : probeOf(second).cells()) EXPECT_EQ(c->getSkin(), 1);
+    EXPECT_EQ(probeOf(second).board(), dealt);
+    EXPECT_EQ(probeOf(second).shownBoard(), dealt);
 }
 
 TEST_F(ScreenTest, RateAndExitPlayNoClickShareDoes) {
@@ -118,7 +112,7 @@ TEST_F(TabletScreenTest, MenuAndBoardFitATabletWindow) {
     EXPECT_FLOAT_EQ(exit->getPositionY(), 240 * 0.75f);
     startNewGame();
     // The board and both bars lie inside the window.
-    Rect board = play()->boardLayer->getBoundingBox();
+    Rect board = probeOf(play()).boardLayer()->getBoundingBox();
     EXPECT_GE(board.getMinY(), 0.0f);
     EXPECT_LE(board.getMaxY(), 960.0f);
     Button* menuButton = ktest::findButton(running(), "res/btn_menu1.png");

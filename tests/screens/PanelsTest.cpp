@@ -28,16 +28,16 @@ std::vector<std::string> labelsUnder(Node* root) {
 // What a press of the menu button did: a click, and the game stands still.
 void expectPausedWithAClick(const ktest::Harness& h, const PlayScreen* p) {
     EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
-    EXPECT_TRUE(p->isPaused);
-    EXPECT_FALSE(p->isPlaying);
+    EXPECT_TRUE(probeOf(p).paused());
+    EXPECT_FALSE(probeOf(p).takesInput());
 }
 
 // What new game on a panel did: the panel is gone and a fresh deal is being played.
 void expectNewGameStarted(const PlayScreen* p) {
-    EXPECT_EQ(p->panelLayer, nullptr);
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_TRUE(p->isPlaying);
-    EXPECT_EQ(p->scoreLabel->getString(), "00000");
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_TRUE(probeOf(p).takesInput());
+    EXPECT_EQ(probeOf(p).scoreLabel()->getString(), "00000");
     EXPECT_EQ(ballsOn(p), 6);
 }
 
@@ -50,27 +50,27 @@ TEST_F(ScreenTest, PausePanelStopsTheGameAndResumeGivesItBack) {
     h.clearSounds();
     tapButton("res/btn_menu1.png");
     expectPausedWithAClick(h, p);
-    ASSERT_NE(p->panelLayer, nullptr);
-    EXPECT_EQ(p->panelLayer->getLocalZOrder(), 1000);
+    ASSERT_NE(probeOf(p).panel(), nullptr);
+    EXPECT_EQ(probeOf(p).panel()->getLocalZOrder(), 1000);
 
     // The board refuses touches (the panel's blocker takes them first in any case) and the
     // clock stands while paused.
-    int time = p->playTime;
+    int time = probeOf(p).playTime();
     Touch touch;
     EXPECT_FALSE(p->onTouchBegan(&touch, nullptr));
     tapCell(0);  // under the panel, away from its buttons
-    EXPECT_EQ(p->selectedCell, nullptr);
-    EXPECT_TRUE(p->isPaused);
+    EXPECT_EQ(probeOf(p).selectedCell(), nullptr);
+    EXPECT_TRUE(probeOf(p).paused());
     h.advance(5.0);
-    EXPECT_EQ(p->playTime, time);
+    EXPECT_EQ(probeOf(p).playTime(), time);
 
     tapButton("res/btn_resume.png");
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_TRUE(p->isPlaying);
-    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_TRUE(probeOf(p).takesInput());
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
     EXPECT_EQ(ktest::findButton(running(), "res/btn_back.png"), nullptr);
     h.advance(1.0);
-    EXPECT_EQ(p->playTime, time + 1) << "the clock goes on from where it stood";
+    EXPECT_EQ(probeOf(p).playTime(), time + 1) << "the clock goes on from where it stood";
 }
 
 TEST_F(ScreenTest, PausePanelSwallowsTouchesMeantForTheBarsBelow) {
@@ -82,7 +82,7 @@ TEST_F(ScreenTest, PausePanelSwallowsTouchesMeantForTheBarsBelow) {
     Button* skin = ktest::findButton(running(), "res/btn_skin1.png");
     h.tapNode(skin);
     h.advance(0.5);
-    for (LineCell* c : p->cells) EXPECT_EQ(c->getSkin(), 1);
+    for (LineCell* c : probeOf(p).cells()) EXPECT_EQ(c->getSkin(), 1);
 }
 
 TEST_F(ScreenTest, RateKeepsThePanelOpen) {
@@ -94,8 +94,8 @@ TEST_F(ScreenTest, RateKeepsThePanelOpen) {
     tapButton("res/btn_rate.png");
     EXPECT_EQ(h.sounds(), std::vector<std::string>{"sound/click.wav"});
     ASSERT_EQ(platform->callsNamed("viewURL").size(), 1u);
-    EXPECT_NE(p->panelLayer, nullptr);
-    EXPECT_TRUE(p->isPaused);
+    EXPECT_NE(probeOf(p).panel(), nullptr);
+    EXPECT_TRUE(probeOf(p).paused());
 }
 
 TEST_F(ScreenTest, NewGameFromThePausePanelStartsAfresh) {
@@ -108,11 +108,11 @@ TEST_F(ScreenTest, NewGameFromThePausePanelStartsAfresh) {
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_newgame.png");
     expectNewGameStarted(p);
-    EXPECT_EQ(p->playTime, 0);
-    EXPECT_EQ(p->nextCells.size(), 3u);
-    for (LineCell* c : p->cells) EXPECT_EQ(c->getSkin(), 1);
+    EXPECT_EQ(probeOf(p).playTime(), 0);
+    EXPECT_EQ(probeOf(p).nextCells().size(), 3u);
+    for (LineCell* c : probeOf(p).cells()) EXPECT_EQ(c->getSkin(), 1);
     h.advance(1.0);
-    EXPECT_EQ(p->playTime, 1);
+    EXPECT_EQ(probeOf(p).playTime(), 1);
 }
 
 TEST_F(ScreenTest, BackReturnsToTheMenuWithoutATransition) {
@@ -159,8 +159,8 @@ TEST_F(ScreenTest, SharePostsAPictureOfTheBoardWithoutThePanelOneSecondLater) {
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_share.png");
     PlayScreen* p = play();
-    EXPECT_EQ(p->panelLayer, nullptr);
-    EXPECT_TRUE(p->isPlaying);
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
+    EXPECT_TRUE(probeOf(p).takesInput());
     std::string path = h.dataDir() + "score.jpg";
     EXPECT_TRUE(h.logContains("save image to " + path));
     EXPECT_TRUE(platform->callsNamed("postPhotoFacebook").empty());
@@ -235,11 +235,11 @@ TEST_F(ScreenTest, BackKeyOpensThePausePanelAndResumesFromIt) {
     startNewGame();
     PlayScreen* p = play();
     h.pressBack();
-    EXPECT_TRUE(p->isPaused);
-    EXPECT_NE(p->panelLayer, nullptr);
+    EXPECT_TRUE(probeOf(p).paused());
+    EXPECT_NE(probeOf(p).panel(), nullptr);
     h.pressBack();
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_EQ(p->panelLayer, nullptr);
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_EQ(probeOf(p).panel(), nullptr);
 }
 
 TEST_F(ScreenTest, TimeInTheBackgroundIsNotCounted) {
@@ -247,7 +247,7 @@ TEST_F(ScreenTest, TimeInTheBackgroundIsNotCounted) {
     startNewGame();
     PlayScreen* p = play();
     h.advance(2.0);
-    int time = p->playTime;
+    int time = probeOf(p).playTime();
     InputEvent e;
     e.kind = InputEvent::Kind::EnterBackground;
     h.platform().pushEvent(e);
@@ -256,9 +256,9 @@ TEST_F(ScreenTest, TimeInTheBackgroundIsNotCounted) {
     e.kind = InputEvent::Kind::EnterForeground;
     h.platform().pushEvent(e);
     h.frames(1);
-    EXPECT_EQ(p->playTime, time);
+    EXPECT_EQ(probeOf(p).playTime(), time);
     h.advance(1.0);
-    EXPECT_EQ(p->playTime, time + 1);
+    EXPECT_EQ(probeOf(p).playTime(), time + 1);
 }
 
 // Game over: a stored game one move from a full board is resumed and the move made.
@@ -270,12 +270,12 @@ protected:
         tapButton("res/btn_resume.png");
         h.advance(0.25);
         ASSERT_NE(play(), nullptr);
-        ASSERT_EQ(play()->score, score);
+        ASSERT_EQ(probeOf(play()).score(), score);
         tapCell(0);
         tapCell(1);  // onto the preview ball beside it
         h.advance(0.2);
-        ASSERT_TRUE(play()->isBoardFull());
-        ASSERT_NE(play()->panelLayer, nullptr);
+        ASSERT_TRUE(probeOf(play()).boardFull());
+        ASSERT_NE(probeOf(play()).panel(), nullptr);
     }
 };
 
@@ -286,12 +286,12 @@ TEST_F(GameOverTest, ScoreBelowEqualOrAboveTheBest) {
     for (const Case& c : cases) {
         finishGame(c.score, c.best);
         PlayScreen* p = play();
-        std::vector<std::string> panel = labelsUnder(p->panelLayer);
+        std::vector<std::string> panel = labelsUnder(probeOf(p).panel());
         char score[8], best[8];
         std::snprintf(score, sizeof score, "%05d", c.score);
         std::snprintf(best, sizeof best, "%05d", c.shownBest);
         EXPECT_EQ(panel, (std::vector<std::string>{score, best})) << c.score;
-        EXPECT_EQ(p->highScoreLabel->getString(), best);
+        EXPECT_EQ(probeOf(p).highScoreLabel()->getString(), best);
         EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_HIGHSCORE", 0), c.shownBest);
         EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_CURSCORE", 7), 0);
         EXPECT_EQ(SettingsStore::getInstance()->getStringForKey("KEY_LOAD", "x"), "")
@@ -303,24 +303,24 @@ TEST_F(GameOverTest, ScoreBelowEqualOrAboveTheBest) {
 TEST_F(GameOverTest, UndoTakesBackTheLastMoveAndThePanelStays) {
     finishGame(40, 100);
     PlayScreen* p = play();
-    Layer* panel = p->panelLayer;
+    Layer* panel = probeOf(p).panel();
     tapButton("res/btn_undo.png");
-    EXPECT_FALSE(p->isBoardFull());
-    EXPECT_EQ(p->cells.at(1)->getType(), NEXT);
-    EXPECT_EQ(p->cells.at(0)->getType(), BALL);
-    EXPECT_EQ(p->score, 40);
-    EXPECT_EQ(p->panelLayer, panel);
-    EXPECT_FALSE(p->canUndo);
+    EXPECT_FALSE(probeOf(p).boardFull());
+    EXPECT_EQ(probeOf(p).cells().at(1)->getType(), NEXT);
+    EXPECT_EQ(probeOf(p).cells().at(0)->getType(), BALL);
+    EXPECT_EQ(probeOf(p).score(), 40);
+    EXPECT_EQ(probeOf(p).panel(), panel);
+    EXPECT_FALSE(probeOf(p).canUndo());
 }
 
 TEST_F(GameOverTest, MenuButtonPausesButBuildsNoSecondPanel) {
     finishGame(40, 100);
     PlayScreen* p = play();
-    Layer* panel = p->panelLayer;
+    Layer* panel = probeOf(p).panel();
     h.clearSounds();
     tapButton("res/btn_menu1.png");
     expectPausedWithAClick(h, p);
-    EXPECT_EQ(p->panelLayer, panel);
+    EXPECT_EQ(probeOf(p).panel(), panel);
     EXPECT_EQ(ktest::findButton(running(), "res/btn_resume.png"), nullptr);
     // The game-over panel's own new game still works and starts afresh.
     tapButton("res/btn_newgame.png");
@@ -337,15 +337,15 @@ TEST_F(GameOverTest, GameEndingWhilePausedReplacesThePausePanel) {
     // The menu button pressed while the final move is on its way: the move's end then finds the
     // pause panel open.
     tapButton("res/btn_menu1.png");
-    ASSERT_TRUE(p->pausePanelShown);
-    for (LineCell* c : p->cells) {
+    ASSERT_TRUE(probeOf(p).pausePanelShown());
+    for (LineCell* c : probeOf(p).cells()) {
         if (c->getType() != BALL) c->setLineCell(c->getValue(), BALL);
     }
     p->initGameOver();
     h.frames(1);
-    ASSERT_NE(p->panelLayer, nullptr);
-    EXPECT_FALSE(p->pausePanelShown);
-    EXPECT_FALSE(p->isPaused);
-    EXPECT_EQ(labelsUnder(p->panelLayer), (std::vector<std::string>{"00040", "00100"}));
+    ASSERT_NE(probeOf(p).panel(), nullptr);
+    EXPECT_FALSE(probeOf(p).pausePanelShown());
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_EQ(labelsUnder(probeOf(p).panel()), (std::vector<std::string>{"00040", "00100"}));
     EXPECT_EQ(ktest::findButton(running(), "res/btn_resume.png"), nullptr);
 }

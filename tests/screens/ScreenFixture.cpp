@@ -56,7 +56,7 @@ PlayScreen* ScreenTest::play() const {
 
 int ballsOn(const PlayScreen* p) {
     int n = 0;
-    for (LineCell* c : p->cells) n += c->getType() == BALL;
+    for (LineCell* c : probeOf(p).cells()) n += c->getType() == BALL;
     return n;
 }
 
@@ -69,7 +69,7 @@ void ScreenTest::tapButton(const std::string& picture) {
 void ScreenTest::tapCell(int index) {
     PlayScreen* p = play();
     ASSERT_NE(p, nullptr);
-    LineCell* cell = p->cells.at(static_cast<size_t>(index));
+    LineCell* cell = probeOf(p).cells().at(static_cast<size_t>(index));
     Point2 world = cell->getParent()->convertToWorldSpace(cell->getPosition());
     h.tap(world.x, world.y);
 }

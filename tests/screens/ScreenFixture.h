@@ -14,11 +14,15 @@
 #include "game/PlayScreen.h"
 #include "screens/MenuScreen.h"
 #include "support/Harness.h"
+#include "support/PlayProbe.h"
 #include "support/RecordingPlatform.h"
 #include "support/ScreenDriver.h"
 
 // Full balls on the board.
 int ballsOn(const PlayScreen* p);
+inline ktest::PlayProbe probeOf(const PlayScreen* p) {
+    return ktest::PlayProbe(p);
+}
 
 class ScreenTest : public ::testing::Test {
 protected:

@@ -35,7 +35,6 @@ TEST(AppUtil, DefaultsBeforeTheFirstMeasurement) {
     }
     EXPECT_EQ(AppUtil::deltaScaleX, 0.0f);
     EXPECT_EQ(AppUtil::deltaScaleY, 0.0f);
-    EXPECT_EQ(AppUtil::curScreen, nullptr);
 }
 
 TEST(AppUtil, MetricsForWindowHeights) {

@@ -32,6 +32,7 @@
 #include "support/Bot.h"
 #include "support/FreshSingletons.h"
 #include "support/Harness.h"
+#include "support/PlayProbe.h"
 #include "support/ScreenDriver.h"
 
 using namespace kovrat;
@@ -82,7 +83,7 @@ public:
     }
     void tapCell(int index) {
         PlayScreen* p = playScreen();
-        LineCell* cell = p->cells.at(static_cast<size_t>(index));
+        LineCell* cell = ktest::PlayProbe(p).cell(index);
         Point2 world = cell->getParent()->convertToWorldSpace(cell->getPosition());
         h_.tap(world.x, world.y);
     }
@@ -90,7 +91,7 @@ public:
     bool move(ktest::Bot& bot) {
         PlayScreen* p = playScreen();
         if (!p || p->isBoardFull()) return false;
-        ktest::BotMove m = bot.pick(p);
+        ktest::BotMove m = bot.pick(p->game());
         if (m.steps == 0) return false;
         tapCell(m.from);
         tapCell(m.to);

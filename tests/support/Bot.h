@@ -1,5 +1,5 @@
 // A player that makes random legal moves: it picks a ball and a free cell at random and keeps the
-// pair when the path finder finds a route. Header-only, so the benchmarks can use it too.
+// pair when the rules find a route. Header-only, so the benchmarks can use it too.
 #pragma once
 
 #include <algorithm>
@@ -7,8 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "game/PlayScreen.h"
-#include "pathfinding/AStar.h"
+#include "game/model/GameModel.h"
 
 namespace ktest {
 
@@ -21,36 +20,31 @@ class Bot {
 public:
     explicit Bot(uint32_t seed) : rng_(seed) {}
 
-    BotMove pick(PlayScreen* screen) {
+    BotMove pick(const GameModel& game) {
         std::vector<int> balls, free;
-        for (size_t i = 0; i < screen->cells.size(); ++i) {
-            (screen->cells[i]->getType() == BALL ? balls : free).push_back(static_cast<int>(i));
+        const std::vector<Cell>& cells = game.position().cells;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            (cells[i].type == BALL ? balls : free).push_back(static_cast<int>(i));
         }
         if (balls.empty() || free.empty()) return {};
         // Random pairs first: cheap while the board is open.
         for (int attempt = 0; attempt < 24; ++attempt) {
             int from = balls[rng_() % balls.size()], to = free[rng_() % free.size()];
-            if (int n = route(screen, from, to)) return {from, to, n};
+            if (int n = route(game, from, to)) return {from, to, n};
         }
         // A crowded board: try every pair, in random order.
         std::shuffle(balls.begin(), balls.end(), rng_);
         std::shuffle(free.begin(), free.end(), rng_);
         for (int from : balls) {
             for (int to : free) {
-                if (int n = route(screen, from, to)) return {from, to, n};
+                if (int n = route(game, from, to)) return {from, to, n};
             }
         }
         return {};
     }
 
-    static int route(PlayScreen* screen, int from, int to) {
-        AStar* finder = AStar::create();
-        finder->retain();
-        finder->moveFrom(screen->cells[static_cast<size_t>(from)]->getPos(),
-                         screen->cells[static_cast<size_t>(to)]->getPos(), screen->cells);
-        int n = static_cast<int>(finder->getShortestPath().size());
-        finder->release();
-        return n;
+    static int route(const GameModel& game, int from, int to) {
+        return static_cast<int>(game.route(from, to).size());
     }
 
 private:

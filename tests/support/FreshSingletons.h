@@ -1,8 +1,7 @@
-// Single instances that outlive a test: its metrics, sound switches and resume flag would leak
-// into the next one.
+// Single instances that outlive a test: its metrics and sound switches would leak into the next
+// one.
 #pragma once
 
-#include "game/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -15,7 +14,6 @@ struct FreshSingletons {
     static void reset() {
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
-        PlayScreen::isLoad = false;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "engine/backend/Platform.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/TextureCache.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/AudioOutput.h"
@@ -346,6 +347,8 @@ void Director::reset() {
     EventDispatcher::getInstance()->removeAll();
     AutoreleasePool::getInstance().drain();
     safeRelease(view_);
+    // Nothing read for one run of the engine outlives it.
+    ParticleSystem::purgeCache();
     onEnterBackground = nullptr;
     onEnterForeground = nullptr;
     onQuit = nullptr;

@@ -78,15 +78,27 @@ ParticleSystem::~ParticleSystem() {
     safeRelease(texture_);
 }
 
-ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    // Effects are made many times a move; each file is read and parsed once. Its texture comes
-    // from the picture cache on every call, so a cleared cache is refilled. Kept by the file's
-    // full path: other resource folders (or none) give other files.
-    struct Parsed {
-        ParticleSettings settings;
-        std::string texturePath;
-    };
+namespace {
+// Effects are made many times a move; each file is read and parsed once per engine. The texture
+// comes from the picture cache on every call, so a cleared cache is refilled. Kept by the file's
+// full path: other resource folders (or none) give other files.
+struct Parsed {
+    ParticleSettings settings;
+    std::string texturePath;
+};
+std::unordered_map<std::string, Parsed>& parsedFiles() {
     static std::unordered_map<std::string, Parsed> parsed;
+    return parsed;
+}
+}  // namespace
+
+void ParticleSystem::purgeCache() {
+    parsedFiles().clear();
+    g_seedCounter = 1;
+}
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    std::unordered_map<std::string, Parsed>& parsed = parsedFiles();
     FileUtils* fu = FileUtils::getInstance();
     const std::string full = fu->fullPathForFilename(plistFile);
     auto it = full.empty() ? parsed.end() : parsed.find(full);

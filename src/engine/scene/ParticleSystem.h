@@ -34,6 +34,9 @@ class ParticleSystem : public Node {
 public:
     // Null (logged) when the file is missing or unreadable.
     static ParticleSystem* create(const std::string& plistFile);
+    // Forgets the files read so far and starts the systems' own random seeds again, as a fresh
+    // engine has them; the engine's reset calls it.
+    static void purgeCache();
     static ParticleSystem* createWithSettings(const ParticleSettings& settings, Texture* texture);
     ~ParticleSystem() override;
 

@@ -1,0 +1,20 @@
+// The parameters of the game's rules; every rule reads them here instead of writing the numbers
+// itself. The defaults are the game as it is played.
+#pragma once
+
+struct Rules {
+    int boardSize = 9;     // cells along a side
+    int colours = 8;       // ball colours, numbered 0..colours − 1
+    int runLength = 5;     // balls of one colour in a line that are removed
+    int openingBalls = 6;  // full balls of a new game
+    int previews = 3;      // preview balls announced each turn
+
+    int cellCount() const { return boardSize * boardSize; }
+    // Cells are numbered row-major from the top-left; rows count from the top.
+    int index(int column, int row) const { return row * boardSize + column; }
+    int column(int index) const { return index % boardSize; }
+    int row(int index) const { return index / boardSize; }
+    bool onBoard(int column, int row) const {
+        return column >= 0 && row >= 0 && column < boardSize && row < boardSize;
+    }
+};
