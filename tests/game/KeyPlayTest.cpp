@@ -127,7 +127,7 @@ TEST_F(KeyPlay, TheSelectedBallIsPutDownThreeWays) {
     EXPECT_NE(probe.panel(), nullptr);
 }
 
-TEST_F(KeyPlay, ReachableMarksAndHoverRoutesAreTheFindersOwn) {
+TEST_F(KeyPlay, ReachableMarksAndHoverRoutesAreTheRulesOwn) {
     GameOptions::setRoutePreview(true);
     const std::vector<BoardText> boards = {
         {"1........"},
@@ -278,6 +278,66 @@ TEST_F(KeyPlay, Shortcuts) {
     // Ctrl+Q quits.
     h.pressKey(keyOf('q'), KEYMOD_CTRL);
     EXPECT_TRUE(Director::getInstance()->isEnded());
+}
+
+TEST_F(KeyPlay, ShortcutCommandsFollowThePhase) {
+    using Kind = PlayScreen::Command::Kind;
+    auto send = [this](Kind kind) { return screen->command(PlayScreen::Command::of(kind)); };
+    struct Case {
+        const char* phase;
+        bool askNewGame, help, options;
+    } cases[] = {
+        {"idle", true, true, false},
+        {"moving", false, false, false},
+        {"paused", false, true, true},
+        {"over", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        const std::string phase = c.phase;
+        enter(false);
+        setBoard({"1.......2"});
+        if (phase == "moving") {
+            ASSERT_TRUE(screen->command(PlayScreen::Command::select(0)));
+            ASSERT_TRUE(screen->command(PlayScreen::Command::moveTo(7)));
+        }
+        if (phase == "paused") screen->clickMenu(nullptr);
+        if (phase == "over") screen->initGameOver();
+        const bool wasPaused = probe.paused();
+
+        // The help: a modal over the board, or over the pause panel; any key closes it.
+        EXPECT_EQ(send(Kind::Help), c.help);
+        EXPECT_EQ(findUnder<HelpOverlay>(screen) != nullptr, c.help);
+        if (c.help) {
+            EXPECT_TRUE(probe.paused()) << "the game stands still under the help";
+            h.pressKey(Key::Space);
+            EXPECT_EQ(findUnder<HelpOverlay>(screen), nullptr);
+            EXPECT_EQ(probe.paused(), wasPaused);
+        }
+        EXPECT_EQ(send(Kind::Options), c.options);
+        EXPECT_EQ(findUnder<OptionsPanel>(screen) != nullptr, c.options);
+        if (c.options) {
+            h.pressKey(Key::Escape);
+            EXPECT_EQ(findUnder<OptionsPanel>(screen), nullptr);
+            EXPECT_TRUE(probe.pausePanelShown()) << "the pause panel stays";
+        }
+        // A new game: asked while a game is in progress, at once when it is over.
+        EXPECT_EQ(send(Kind::AskNewGame), c.askNewGame);
+        if (phase == "idle") {
+            ASSERT_NE(findUnder<ConfirmPanel>(screen), nullptr);
+            h.pressKey(Key::Escape);
+            EXPECT_EQ(board()[0], "1.......2") << "back keeps the game";
+        } else if (phase == "over") {
+            EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
+            EXPECT_FALSE(probe.gameOverShown());
+            int balls = 0;
+            for (LineCell* cell : probe.cells()) balls += cell->getType() == BALL;
+            EXPECT_EQ(balls, 6) << "a new deal";
+        } else {
+            EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
+        }
+        h.advance(0.5);
+    }
 }
 
 TEST_F(KeyPlay, AWholeGameByKeysAlone) {
