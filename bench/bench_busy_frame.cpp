@@ -1,5 +1,7 @@
 // The busiest frame of the play screen, headless at 720 x 1280: a ball walks across the board while
-// nine balls burst, with every particle effect running. Against it, the very same pictures drawn
+// nine balls burst, with every particle effect running, each frame drawn whole on the old drawing
+// paths (--full-redraw: the engine's own cost against plain SDL calls; bench_frames compares the
+// drawing paths). Against it, the very same pictures drawn
 // with plain SDL_Renderer calls on the same kind of software renderer surface.
 //
 // What the engine drew is taken down by wrapping SDL_RenderGeometryRaw (the one call the engine
@@ -21,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "PlayBench.h"
 #include "engine/backend/headless/HeadlessEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -103,98 +106,9 @@ constexpr int kHeight = 1280;
 // After each restart a few frames run untimed so the bursts are in full swing; the next
 // kTimedFrames are measured (the ball still walking in all of them), then the scenario starts
 // over.
-constexpr int kWarmFrames = 8;
 constexpr int kTimedFrames = 16;
 
-// A crowded board: '.' empty, '0'..'7' balls, 'a'..'h' preview balls. Its free cells make a
-// winding route of 48 steps (0.48 s) from the ball at the top-left to the bottom-right corner.
-// Once the ball is on its way, the nine balls of kBursts burst.
-const char* const kBoard[9] = {
-    "0....a...",  //
-    "12345670.",  //
-    "......b..",  //
-    ".76543210",  //
-    "...c.....",  //
-    "01234567.",  //
-    ".........",  //
-    ".12345670",  //
-    ".........",  //
-};
-const int kBursts[9][2] = {{1, 1}, {1, 4}, {1, 7}, {3, 2}, {3, 5}, {5, 1}, {5, 4}, {5, 7}, {7, 3}};
-
-VariantVector recordOfBoard() {
-    VariantVector record;
-    for (int r = 0; r < 9; ++r) {
-        for (int c = 0; c < 9; ++c) {
-            char ch = kBoard[r][c];
-            VariantMap m;
-            if (ch >= '0' && ch <= '7') {
-                m["TYPE"] = static_cast<int>(BALL);
-                m["NUM"] = ch - '0';
-            } else if (ch >= 'a' && ch <= 'h') {
-                m["TYPE"] = static_cast<int>(NEXT);
-                m["NUM"] = ch - 'a';
-            } else {
-                m["TYPE"] = static_cast<int>(EMPTY);
-                m["NUM"] = 0;
-            }
-            record.push_back(Variant(m));
-        }
-    }
-    return record;
-}
-
-// The engine as the game runs it, on the headless back end.
-struct Game {
-    std::string dataDir;
-    std::unique_ptr<HeadlessEngine> engine;
-    PlayScreen* screen = nullptr;
-
-    Game() {
-        Log::setSink([](const std::string&) {});
-        char pattern[] = "/tmp/kovrat-bench-XXXXXX";
-        dataDir = std::string(mkdtemp(pattern)) + "/";
-        engine =
-            std::make_unique<HeadlessEngine>(kWidth, kHeight, dataDir, KOVRAT_SOURCE_RESOURCES);
-        AppUtil::destroyInstance();
-        SoundManager::destroyInstance();
-        Director* d = Director::getInstance();
-        d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
-        d->runWithScene(PlayScreen::createScene(false));
-        d->mainLoop(0.0);
-        screen = PlayScreen::gI();
-        if (!screen || ktest::PlayProbe(screen).cellCount() != 81) {
-            std::fprintf(stderr, "bench_busy_frame: the play screen did not start\n");
-            std::exit(1);
-        }
-    }
-
-    ~Game() {
-        engine.reset();
-        Log::setSink(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
-    LineCell* cell(int row, int column) const {
-        return ktest::PlayProbe(screen).cell(row, column);
-    }
-
-    void frame() { engine->frames(1); }
-
-    // The board from kBoard, the walking ball and the nine bursts, then the warm-up frames.
-    void restart() {
-        Random::seed(7);
-        ktest::PlayProbe probe(screen);
-        probe.setRecord(recordOfBoard());
-        frame();
-        screen->touchCell(probe.cell(0));
-        screen->touchCell(probe.cell(80));
-        for (const auto& b : kBursts) cell(b[0], b[1])->effectDestroy();
-        engine->platform().audio().clearRecord();
-        for (int i = 0; i < kWarmFrames; ++i) frame();
-    }
-};
+using kbench::Game;
 
 // The plain SDL program's view of the same frames.
 struct PlainFrames {
@@ -339,7 +253,7 @@ size_t countQuads(const std::vector<std::vector<DrawCall>>& frames, size_t& call
 }  // namespace
 
 static void BM_EngineBusyFrame(benchmark::State& state) {
-    Game g;
+    Game g(kWidth, kHeight, true);
     auto recorded = recordCycle(g);
     size_t calls = 0;
     size_t quads = countQuads(recorded, calls);
@@ -373,7 +287,7 @@ BENCHMARK(BM_EngineBusyFrame)->Unit(benchmark::kMicrosecond);
 static void BM_PlainSdlBusyFrame(benchmark::State& state) {
     PlainFrames plain;
     {
-        Game g;
+        Game g(kWidth, kHeight, true);
         plain.frames = recordCycle(g);
         plain.prepare();
         // The replay must show what the engine showed.
@@ -410,7 +324,7 @@ double threadSeconds() {
 // shared machine the ratio of the two is steadier than that of two separate runs.
 static void BM_BusyFrameEngineOverPlain(benchmark::State& state) {
     PlainFrames plain;
-    Game g;
+    Game g(kWidth, kHeight, true);
     plain.frames = recordCycle(g);
     plain.prepare();
     double engine = 0.0, bare = 0.0;

@@ -76,6 +76,14 @@ const std::vector<CommandLine::Option> kOptions = {
          c.quitAfterFirstFrame = true;
          return "";
      }},
+    {"--full-redraw", nullptr, nullptr,
+     "Draw every frame whole, with pictures stretched as they are drawn, instead of only what "
+     "changed: the old drawing, kept to compare with.",
+     Section::DIAGNOSTICS,
+     [](CommandLine& c, const std::string&) -> std::string {
+         c.fullRedraw = true;
+         return "";
+     }},
 };
 
 const std::vector<CommandLine::Entry> kFiles = {

@@ -17,6 +17,8 @@ struct CommandLine {
     std::string renderer = "auto";
     // Diagnostic: leave right after the first frame is on the screen, printing how long that took.
     bool quitAfterFirstFrame = false;
+    // Diagnostic: draw every frame whole, on the old drawing paths, to compare with.
+    bool fullRedraw = false;
     bool help = false;
     bool version = false;
     std::string error;  // set when the arguments cannot be used

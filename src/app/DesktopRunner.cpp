@@ -74,6 +74,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     Director* d = Director::getInstance();
     d->setPlatform(&platform);
     d->setView(View::create("Kovrat"));
+    d->setFullRedraw(options.fullRedraw);
     if (options.quitAfterFirstFrame) {
         platform.onFirstPresent = [started, d] {
             std::chrono::duration<double, std::milli> ms =

@@ -20,17 +20,21 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_TRUE(CommandLine::parse({}).error.empty());
 }
 
-TEST(CommandLine, ReadsTheFirstFrameDiagnostic) {
+TEST(CommandLine, ReadsTheDiagnostics) {
     CommandLine c = CommandLine::parse({"--renderer", "software", "--quit-after-first-frame"});
     EXPECT_TRUE(c.error.empty()) << c.error;
     EXPECT_TRUE(c.quitAfterFirstFrame);
+    EXPECT_FALSE(c.fullRedraw);
     EXPECT_EQ(c.renderer, "software");
-    // A switch: it takes no value.
+    EXPECT_TRUE(CommandLine::parse({"--full-redraw"}).fullRedraw);
+    // Switches: they take no value.
     EXPECT_FALSE(CommandLine::parse({"--quit-after-first-frame=1"}).error.empty());
+    EXPECT_FALSE(CommandLine::parse({"--full-redraw=1"}).error.empty());
     std::string u = CommandLine::usage("kovrat");
     size_t diagnostics = u.find("Diagnostics:");
     ASSERT_NE(diagnostics, std::string::npos);
     EXPECT_GT(u.find("--quit-after-first-frame"), diagnostics);
+    EXPECT_GT(u.find("--full-redraw"), diagnostics);
 }
 
 TEST(CommandLine, RejectsWhatItCannotUse) {

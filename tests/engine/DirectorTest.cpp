@@ -5,6 +5,7 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/TransitionSlideInR.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
 
@@ -95,7 +96,8 @@ TEST(Director, FramesAreDrawnOnlyWhenSomethingChanged) {
     h.advance(1.0);
     EXPECT_EQ(d->getDrawnFrames(), drawn) << "nothing changed, nothing drawn";
     EXPECT_FALSE(d->needsFrames());
-    Node* n = Node::create();
+    // Something that shows: a node that draws nothing changes no pixel when it grows.
+    Node* n = LayerColor::create(Color4B(200, 40, 40, 255), 20, 20);
     scene->addChild(n);
     n->runAction(ScaleTo::create(0.1, 2.0f));
     EXPECT_TRUE(d->needsFrames());

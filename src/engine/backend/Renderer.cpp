@@ -6,7 +6,9 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 
@@ -32,6 +34,7 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 Renderer::~Renderer() {
     while (!targets_.empty()) popTarget();
+    if (backBuffer_) SDL_DestroyTexture(backBuffer_);
     Texture::forgetRenderer(renderer_);
 }
 
@@ -52,6 +55,67 @@ void Renderer::resetViewport() {
 void Renderer::clear(Color4B color) {
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);
+}
+
+bool Renderer::beginFrame(bool keep) {
+    int w = 0, h = 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    bool still = kept_ && keep && w == keptW_ && h == keptH_;
+    keptW_ = w;
+    keptH_ = h;
+    kept_ = keep;
+    SDL_RendererInfo info{};
+    const bool software =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (!keep || software) {
+        if (backBuffer_) SDL_DestroyTexture(backBuffer_);
+        backBuffer_ = nullptr;
+        return still;
+    }
+    int bw = 0, bh = 0;
+    if (backBuffer_) SDL_QueryTexture(backBuffer_, nullptr, nullptr, &bw, &bh);
+    if (!backBuffer_ || bw != w || bh != h) {
+        if (backBuffer_) SDL_DestroyTexture(backBuffer_);
+        backBuffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!backBuffer_) {
+            klog("Renderer: no kept frame (%s); every frame is drawn whole", SDL_GetError());
+            kept_ = false;
+            return false;
+        }
+        SDL_SetTextureBlendMode(backBuffer_, SDL_BLENDMODE_NONE);
+        still = false;
+    }
+    SDL_SetRenderTarget(renderer_, backBuffer_);
+    frameTarget_ = backBuffer_;
+    return still;
+}
+
+void Renderer::endFrame() {
+    setCullRect(nullptr);
+    setClipRect(nullptr);
+    frameTarget_ = nullptr;
+    if (!backBuffer_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, backBuffer_, nullptr, nullptr);
+}
+
+void Renderer::setClipRect(const PixelRect* rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect r{rect->x0, rect->y0, rect->x1 - rect->x0, rect->y1 - rect->y0};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Renderer::fillRect(const PixelRect& rect, Color4B color) {
+    const SDL_Rect r{rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &r);
 }
 
 bool Renderer::submit(Texture* texture, const float* xy, const Vertex2* vertices, int vertexCount,
@@ -121,12 +185,73 @@ void Renderer::drawQuad(Texture* texture, const Point2 corners[4], const Point2 
     submit(texture, xy, v, 4, indices, 6, blend);
 }
 
+bool Renderer::drawUpright(Texture* texture, const Rect& source, const AffineTransform& t,
+                           const Rect& local, Color4B color, BlendMode blend, bool flipX,
+                           bool flipY) {
+    if (!texture || !isUpright(t) || source.size.width <= 0 || source.size.height <= 0) {
+        return false;
+    }
+    // The picture's corners in pixels (y down); a negative scale mirrors it.
+    const float x0 = (t.a * local.getMinX() + t.tx) * scale_;
+    const float x1 = (t.a * local.getMaxX() + t.tx) * scale_;
+    const float y0 = (viewHeight_ - (t.d * local.getMaxY() + t.ty)) * scale_;
+    const float y1 = (viewHeight_ - (t.d * local.getMinY() + t.ty)) * scale_;
+    if (x1 < x0) flipX = !flipX;
+    if (y1 < y0) flipY = !flipY;
+    const float w = std::fabs(x1 - x0), h = std::fabs(y1 - y0);
+    const int dx = static_cast<int>(std::lround(std::min(x0, x1)));
+    const int dy = static_cast<int>(std::lround(std::min(y0, y1)));
+    int sw = static_cast<int>(std::lround(w)), sh = static_cast<int>(std::lround(h));
+    if (sw <= 0 || sh <= 0) return true;  // smaller than a pixel: nothing to draw
+    Texture* picture = texture;
+    int sx = static_cast<int>(std::lround(source.getMinX()));
+    int sy = static_cast<int>(std::lround(source.getMinY()));
+    const int tw = texture->getPixelsWide(), th = texture->getPixelsHigh();
+    if (sw != static_cast<int>(std::lround(source.size.width)) ||
+        sh != static_cast<int>(std::lround(source.size.height))) {
+        const float fx = w / source.size.width, fy = h / source.size.height;
+        const int vw = std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fx)));
+        const int vh = std::max(1, static_cast<int>(std::lround(static_cast<float>(th) * fy)));
+        picture = texture->scaledTo(vw, vh);
+        if (!picture) return false;
+        sx = static_cast<int>(std::lround(source.getMinX() * fx));
+        sy = static_cast<int>(std::lround(source.getMinY() * fy));
+    }
+    const int pw = picture->getPixelsWide(), ph = picture->getPixelsHigh();
+    sx = std::clamp(sx, 0, pw);
+    sy = std::clamp(sy, 0, ph);
+    sw = std::min(sw, pw - sx);
+    sh = std::min(sh, ph - sy);
+    if (sw <= 0 || sh <= 0) return true;
+    float u0 = static_cast<float>(sx) / static_cast<float>(pw);
+    float u1 = static_cast<float>(sx + sw) / static_cast<float>(pw);
+    float v0 = static_cast<float>(sy) / static_cast<float>(ph);
+    float v1 = static_cast<float>(sy + sh) / static_cast<float>(ph);
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    const float l = static_cast<float>(dx), r = static_cast<float>(dx + sw);
+    const float top = static_cast<float>(dy), bottom = static_cast<float>(dy + sh);
+    // Bottom-left, bottom-right, top-right, top-left; the triangles share the top-left to
+    // bottom-right diagonal, which SDL's software renderer blits as one rectangle.
+    const float xy[8] = {l, bottom, r, bottom, r, top, l, top};
+    Vertex2 v[4];
+    const Point2 uvs[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].color = color;
+        v[i].uv = uvs[i];
+    }
+    const int indices[6] = {3, 0, 1, 3, 1, 2};
+    submit(picture, xy, v, 4, indices, 6, blend);
+    return true;
+}
+
 Texture* Renderer::createTarget(int widthPx, int heightPx) {
     return Texture::createTarget(renderer_, widthPx, heightPx);
 }
 
 void Renderer::pushTarget(Texture* target, float unitsToPixels, float viewHeightUnits) {
-    targets_.push_back(View{target_, scale_, viewHeight_});
+    targets_.push_back(View{target_, scale_, viewHeight_, culling_});
+    culling_ = false;
     SDL_Texture* sdlTexture =
         target && target->isTarget() ? target->textureFor(renderer_) : nullptr;
     if (target && !sdlTexture) {
@@ -146,7 +271,9 @@ void Renderer::popTarget() {
     targets_.pop_back();
     if (target_) target_->release();
     target_ = previous.target;
-    SDL_SetRenderTarget(renderer_, target_ ? target_->textureFor(renderer_) : nullptr);
+    culling_ = previous.culling;
+    SDL_SetRenderTarget(renderer_, target_ ? target_->textureFor(renderer_)
+                                           : frameTarget_);
     setView(previous.scale, previous.height);
 }
 

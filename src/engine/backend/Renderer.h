@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AffineTransform.h"
 #include "engine/base/Color.h"
+#include "engine/base/PixelRect.h"
 #include "engine/base/Point2.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace kovrat {
 
@@ -50,6 +53,25 @@ public:
 
     void clear(Color4B color);
 
+    // Retained frames. beginFrame readies the window for a frame and says whether it still holds
+    // the last one, so that only what changed needs drawing: a software renderer draws straight
+    // into pixels that stay; an accelerated one, whose window buffer is undefined after each
+    // present, draws into a kept texture that endFrame copies to the window. With keep false the
+    // frame is drawn on the window directly and nothing is kept (the whole picture every time).
+    bool beginFrame(bool keep);
+    void endFrame();
+    // Confines drawing to a rectangle of viewport pixels; null lifts it.
+    void setClipRect(const PixelRect* rect);
+    // Sets the pixels of a rectangle (viewport pixels) to a colour, without blending.
+    void fillRect(const PixelRect& rect, Color4B color);
+    // While set, nodes that do not touch this rectangle (viewport pixels) skip drawing: the
+    // director redraws one damaged rectangle at a time. Render targets draw without it.
+    void setCullRect(const PixelRect* rect) {
+        culling_ = rect != nullptr;
+        cull_ = rect ? *rect : PixelRect();
+    }
+    const PixelRect* cullRect() const { return culling_ ? &cull_ : nullptr; }
+
     // Triangles given by index triples into the vertices (null indices: consecutive triples).
     // A null texture fills with the colours; vertex colours modulate a texture and their alpha
     // carries the opacity.
@@ -58,6 +80,22 @@ public:
     // One quad; corners in the order bottom-left, bottom-right, top-right, top-left.
     void drawQuad(Texture* texture, const Point2 corners[4], const Point2 uvs[4], Color4B color,
                   BlendMode blend = BlendMode::Alpha);
+
+    // Pictures drawn upright at whole pixels, one picture pixel to one output pixel: a picture
+    // shown larger or smaller is drawn from a copy scaled once to that size instead of being
+    // stretched on every frame, which is faster and, unlike a stretched copy, draws the same
+    // pixels whatever part of it is clipped away. source: picture pixels, origin top-left; local:
+    // where it goes in the node's space (design units) through the transform. False, with
+    // nothing drawn, when the transform turns or shears the picture or exact pictures are off;
+    // the caller then draws a quad.
+    bool drawUpright(Texture* texture, const Rect& source, const AffineTransform& transform,
+                     const Rect& local, Color4B color, BlendMode blend, bool flipX, bool flipY);
+    void setExactPictures(bool on) { exactPictures_ = on; }
+    bool exactPictures() const { return exactPictures_; }
+    // Whether drawUpright takes a picture under this transform.
+    bool isUpright(const AffineTransform& t) const {
+        return exactPictures_ && t.b == 0.0f && t.c == 0.0f;
+    }
 
     // Render targets: draw into the texture with its own view until popTarget. createTarget
     // hands back a texture with one reference owned by the caller (null when it cannot be made).
@@ -82,6 +120,7 @@ private:
         Texture* target;
         float scale;
         float height;
+        bool culling;
     };
 
     // xy: the vertices' positions already in pixels.
@@ -96,6 +135,14 @@ private:
     std::vector<float> xy_;      // pixel positions, reused from draw to draw
     uint64_t triangles_ = 0;
     uint64_t drawCalls_ = 0;
+    PixelRect cull_;
+    bool culling_ = false;
+    bool exactPictures_ = false;
+    // The kept frame: for an accelerated renderer a texture the size of the window.
+    SDL_Texture* backBuffer_ = nullptr;
+    SDL_Texture* frameTarget_ = nullptr;  // the back buffer between beginFrame and endFrame
+    int keptW_ = 0, keptH_ = 0;
+    bool kept_ = false;
 };
 
 // Writes RGBA pixels (top row first) as a JPEG or PNG file; false when the file cannot be written.

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <unordered_set>
+#include <utility>
 
 #include "engine/backend/PictureFile.h"
 #include "engine/base/Log.h"
@@ -35,6 +36,7 @@ Texture::Texture() {
 
 Texture::~Texture() {
     liveTextures().erase(this);
+    for (Texture* t : scaled_) safeRelease(t);
     if (texture_) SDL_DestroyTexture(texture_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -88,6 +90,33 @@ void Texture::forgetRenderer(SDL_Renderer* renderer) {
         texture->texture_ = nullptr;
         texture->owner_ = nullptr;
     }
+}
+
+Texture* Texture::scaledTo(int widthPx, int heightPx) {
+    if (widthPx == width_ && heightPx == height_) return this;
+    if (!surface_ || widthPx <= 0 || heightPx <= 0 || widthPx > 8192 || heightPx > 8192) {
+        return nullptr;
+    }
+    for (int i = 0; i < 2; ++i) {
+        Texture* t = scaled_[i];
+        if (t && t->width_ == widthPx && t->height_ == heightPx) {
+            if (i == 1) std::swap(scaled_[0], scaled_[1]);
+            return t;
+        }
+    }
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    if (SDL_SoftStretchLinear(surface_, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    Texture* t = createFromSurface(out, name_);
+    if (!t) return nullptr;
+    safeRelease(scaled_[1]);
+    scaled_[1] = scaled_[0];
+    scaled_[0] = t;
+    return t;
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {

@@ -39,6 +39,11 @@ public:
     // The pixels as loaded (null for render targets).
     SDL_Surface* surface() const { return surface_; }
 
+    // The picture smoothly scaled to widthPx x heightPx once, for drawing without stretching it
+    // on every frame; the picture itself at its own size, null when it cannot be made. Owned by
+    // this texture, which keeps the two sizes asked for last.
+    Texture* scaledTo(int widthPx, int heightPx);
+
 private:
     Texture();
 
@@ -50,6 +55,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
+    Texture* scaled_[2] = {nullptr, nullptr};  // the last used first
 };
 
 }  // namespace kovrat

@@ -26,6 +26,10 @@ struct AffineTransform {
         return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv,
                 (b * tx - a * ty) * inv};
     }
+    bool operator==(const AffineTransform& o) const {
+        return a == o.a && b == o.b && c == o.c && d == o.d && tx == o.tx && ty == o.ty;
+    }
+    bool operator!=(const AffineTransform& o) const { return !(*this == o); }
     // Bounding box of a rectangle after the transform.
     Rect applyToRect(const Rect& r) const;
 };

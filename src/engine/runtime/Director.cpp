@@ -310,10 +310,100 @@ bool Director::needsFrames() const {
     return next == 0.0;
 }
 
+void Director::setFullRedraw(bool full) {
+    fullRedraw_ = full;
+    forceDraw_ = true;
+}
+
+namespace {
+
+// Neighbours merge when one rectangle around both costs little more than the two; then the list is
+// cut to a few rectangles, each costing a walk over the tree.
+void mergeRects(std::vector<PixelRect>& damage) {
+    constexpr int64_t kSlack = 64 * 64;
+    constexpr size_t kMostRects = 12;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < damage.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < damage.size(); ++j) {
+                const PixelRect u = damage[i].unite(damage[j]);
+                if (u.area() <= damage[i].area() + damage[j].area() + kSlack) {
+                    damage[i] = u;
+                    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    while (damage.size() > kMostRects) {
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < damage.size(); ++i) {
+            for (size_t j = i + 1; j < damage.size(); ++j) {
+                const int64_t growth =
+                    damage[i].unite(damage[j]).area() - damage[i].area() - damage[j].area();
+                if (growth < best) {
+                    best = growth;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        damage[bi] = damage[bi].unite(damage[bj]);
+        damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
+
+}  // namespace
+
+bool Director::mergeDamage(DamageList& list, int widthPx, int heightPx) const {
+    const PixelRect screen{0, 0, widthPx, heightPx};
+    std::vector<PixelRect>& damage = list.damage;
+    size_t n = 0;
+    for (const PixelRect& r : damage) {
+        PixelRect c = r.intersect(screen);
+        if (!c.empty()) damage[n++] = c;
+    }
+    damage.resize(n);
+    mergeRects(damage);
+    // A rectangle that cut through a stretched picture would draw that part of it differently
+    // from the whole picture: it grows to hold every such picture it touches.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (PixelRect& r : damage) {
+            for (const PixelRect& u : list.uncut) {
+                const PixelRect c = u.intersect(screen);
+                if (!r.intersects(c)) continue;
+                const PixelRect g = r.unite(c);
+                if (g != r) {
+                    r = g;
+                    grew = true;
+                }
+            }
+        }
+        if (grew) mergeRects(damage);
+    }
+    int64_t total = 0;
+    for (const PixelRect& r : damage) total += r.area();
+    // Most of the window: one whole pass is cheaper than many clipped ones.
+    return total * 10 < screen.area() * 7;
+}
+
 void Director::drawScene() {
-    forceDraw_ = false;
+    drawFrame(false);
+}
+
+void Director::drawWholeFrame() {
+    drawFrame(true);
+}
+
+void Director::drawFrame(bool wholeOnly) {
+    const bool force = forceDraw_ && !wholeOnly;
+    if (!wholeOnly) forceDraw_ = false;
     Renderer* r = getRenderer();
     if (!r || !running_) return;
+    const bool kept = r->beginFrame(!fullRedraw_);
     if (offsetX_ != 0.0f || offsetY_ != 0.0f) {
         r->setViewport(static_cast<int>(offsetX_), static_cast<int>(offsetY_),
                        static_cast<int>(visible_.width * unitsToPixels_ + 0.5f),
@@ -322,15 +412,52 @@ void Director::drawScene() {
         r->resetViewport();
     }
     r->setView(unitsToPixels_, visible_.height);
-    r->clear(Color4B(0, 0, 0, 255));
+    const int widthPx = static_cast<int>(visible_.width * unitsToPixels_ + 0.5f);
+    const int heightPx = static_cast<int>(visible_.height * unitsToPixels_ + 0.5f);
     AffineTransform identity;
-    if (transition_) {
-        if (transition_->outgoing) transition_->outgoing->visit(r, identity, 255);
-        transition_->incoming->visit(r, identity, 255);
-    } else {
-        running_->visit(r, identity, 255);
+    bool whole = wholeOnly || fullRedraw_ || force || !kept || transition_.has_value();
+    damage_.clear();
+    r->setExactPictures(!fullRedraw_);
+    if (!fullRedraw_ && !wholeOnly) {
+        // The record of what was drawn is kept up to date on whole frames too, so the next
+        // frame knows what changed since.
+        Node::takeUncovered(damage_.damage);
+        const PixelMapping mapping{unitsToPixels_, visible_.height};
+        running_->collectDamage(identity, 255, true, mapping, damage_);
+        if (transition_ && transition_->outgoing) {
+            transition_->outgoing->collectDamage(identity, 255, true, mapping, damage_);
+        }
+        if (!whole) {
+            whole = !mergeDamage(damage_, widthPx, heightPx);
+            if (!whole && damage_.damage.empty()) {
+                r->endFrame();
+                return;  // nothing on the screen changed
+            }
+        }
     }
+    if (whole) {
+        r->clear(Color4B(0, 0, 0, 255));
+        if (transition_) {
+            if (transition_->outgoing) transition_->outgoing->visit(r, identity, 255);
+            transition_->incoming->visit(r, identity, 255);
+        } else {
+            running_->visit(r, identity, 255);
+        }
+        if (!wholeOnly) lastDrawnPixels_ = static_cast<int64_t>(widthPx) * heightPx;
+    } else {
+        lastDrawnPixels_ = 0;
+        for (const PixelRect& rect : damage_.damage) {
+            r->setClipRect(&rect);
+            r->fillRect(rect, Color4B(0, 0, 0, 255));
+            r->setCullRect(&rect);
+            running_->visit(r, identity, 255);
+            lastDrawnPixels_ += rect.area();
+        }
+    }
+    r->endFrame();
     if (platform_) platform_->present();
+    if (wholeOnly) return;
+    lastFrameWhole_ = whole;
     ++drawnFrames_;
 }
 
@@ -356,6 +483,7 @@ void Director::reset() {
     animating_ = true;
     restarted_ = false;
     forceDraw_ = true;
+    fullRedraw_ = false;
     interval_ = 1.0f / 60.0f;
     design_ = Extent2(720, 1280);
     mappingFixed_ = false;

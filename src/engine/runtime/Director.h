@@ -1,6 +1,11 @@
 // Runs the frames: the scene stack with its transitions, the design resolution, the frame interval
 // and the start and stop of the frame loop. One frame: input → timers → actions → draw (only when
 // something changed) → autorelease pool.
+//
+// Drawing is retained: the window keeps the last frame, and each frame redraws only the
+// rectangles where something changed (a node's old and new place), each clipped, with only the
+// nodes that touch it. A scene change, a slide-in or a resize draws the whole picture. The
+// full-redraw mode draws every frame whole, as a baseline to compare with.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +14,8 @@
 #include <vector>
 
 #include "engine/base/Extent2.h"
+#include "engine/base/PixelRect.h"
+#include "engine/scene/Node.h"
 #include "engine/base/Point2.h"
 
 namespace kovrat {
@@ -86,8 +93,17 @@ public:
     // the loop may sleep until input or the next timer.
     bool needsFrames() const;
     uint64_t getDrawnFrames() const { return drawnFrames_; }
+    // Every drawn frame whole, with nothing kept between frames (for comparison and diagnosis).
+    void setFullRedraw(bool full);
+    bool isFullRedraw() const { return fullRedraw_; }
+    // Pixels drawn by the last drawn frame, and whether it was drawn whole.
+    int64_t getLastDrawnPixels() const { return lastDrawnPixels_; }
+    bool wasLastFrameWhole() const { return lastFrameWhole_; }
     uint64_t getTotalFrames() const { return totalFrames_; }
     void drawScene();
+    // Draws the current picture whole over the kept frame, leaving the record of what was drawn
+    // as it is: a test compares it with what the retained frame showed.
+    void drawWholeFrame();
 
     // Converts a point in window pixels (origin top-left) to design units (origin bottom-left).
     Point2 pixelsToDesign(float x, float y) const;
@@ -140,7 +156,16 @@ private:
     };
     std::optional<Transition> transition_;
 
+    // The damaged rectangles of this frame, merged; false when the frame is better drawn whole.
+    bool mergeDamage(DamageList& list, int widthPx, int heightPx) const;
+    // wholeOnly: draw everything, without looking at or updating the record of what changed.
+    void drawFrame(bool wholeOnly);
+
     bool forceDraw_ = true;
+    bool fullRedraw_ = false;
+    int64_t lastDrawnPixels_ = 0;
+    bool lastFrameWhole_ = false;
+    DamageList damage_;  // reused from frame to frame
     uint64_t drawnFrames_ = 0;
     uint64_t totalFrames_ = 0;
 

@@ -61,13 +61,13 @@ void Label::setString(const std::string& text) {
     if (text == text_ && !glyphs_.empty()) return;
     text_ = text;
     layout();
-    markSceneChanged();
+    markDirty();
 }
 
 void Label::setAlignment(TextHAlignment alignment) {
     alignment_ = alignment;
     layout();
-    markSceneChanged();
+    markDirty();
 }
 
 void Label::layout() {
@@ -124,6 +124,26 @@ void Label::layout() {
     setContentSize(Extent2(width, height));
 }
 
+bool Label::contentBounds(Rect& out) const {
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const Glyph& g : glyphs_) {
+        const Rect& r = g.target;
+        if (r.size.width <= 0 || r.size.height <= 0) continue;
+        x0 = any ? std::min(x0, r.getMinX()) : r.getMinX();
+        y0 = any ? std::min(y0, r.getMinY()) : r.getMinY();
+        x1 = any ? std::max(x1, r.getMaxX()) : r.getMaxX();
+        y1 = any ? std::max(y1, r.getMaxY()) : r.getMaxY();
+        any = true;
+    }
+    if (any) out = Rect(x0, y0, x1 - x0, y1 - y0);
+    return any;
+}
+
+bool Label::clipsExactly(const AffineTransform& t) const {
+    return t.b == 0.0f && t.c == 0.0f;  // glyphs go through Renderer::drawUpright
+}
+
 void Label::draw(Renderer* renderer, const AffineTransform& t, uint8_t opacity) {
     if (!font_ || opacity == 0) return;
     Color4B color = displayedColor(opacity);
@@ -135,6 +155,9 @@ void Label::draw(Renderer* renderer, const AffineTransform& t, uint8_t opacity) 
         float u0 = g.source.getMinX() / tw, u1 = g.source.getMaxX() / tw;
         float v0 = g.source.getMinY() / th, v1 = g.source.getMaxY() / th;
         const Rect& r = g.target;
+        if (renderer->drawUpright(page, g.source, t, r, color, BlendMode::Alpha, false, false)) {
+            continue;
+        }
         Point2 corners[4] = {t.apply({r.getMinX(), r.getMinY()}), t.apply({r.getMaxX(), r.getMinY()}),
                              t.apply({r.getMaxX(), r.getMaxY()}), t.apply({r.getMinX(), r.getMaxY()})};
         Point2 uvs[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};

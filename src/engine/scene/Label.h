@@ -26,6 +26,8 @@ public:
     const BitmapFont* getFont() const { return font_; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint8_t opacity) override;
+    bool contentBounds(Rect& out) const override;
+    bool clipsExactly(const AffineTransform& world) const override;
 
 private:
     Label();

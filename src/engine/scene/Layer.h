@@ -10,6 +10,8 @@ class Layer : public Node {
 public:
     static Layer* create();
     bool init() override;
+    // A layer itself draws nothing; its children do.
+    bool contentBounds(Rect& out) const override;
 
 protected:
     Layer() = default;
@@ -27,6 +29,8 @@ public:
     Color4B getFillColor() const { return Color4B(color_.r, color_.g, color_.b, fillAlpha_); }
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint8_t opacity) override;
+    bool contentBounds(Rect& out) const override;
+    bool clipsExactly(const AffineTransform& world) const override;
 
 protected:
     LayerColor() = default;

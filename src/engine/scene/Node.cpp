@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/backend/Renderer.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/Touch.h"
@@ -15,6 +16,12 @@ bool Node::s_sceneChanged = true;
 
 namespace {
 unsigned long g_arrivalCounter = 0;
+
+// Never destroyed: nodes may leave the tree while statics are torn down at exit.
+std::vector<PixelRect>& uncovered() {
+    static auto* rects = new std::vector<PixelRect>();
+    return *rects;
+}
 
 // Calls fn on each of the children as they are now, each kept alive meanwhile: what fn starts
 // (an onEnter, an onExit, a cleanup) may add, remove or free children.
@@ -86,6 +93,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (it == children_.end()) return;
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
+    child->forgetDrawn();
     children_.erase(it);
     child->parent_ = nullptr;
     markSceneChanged();
@@ -106,6 +114,7 @@ void Node::removeAllChildren() {
     for (Node* child : old) {
         if (child->running_) child->onExit();
         child->cleanup();
+        child->forgetDrawn();
         child->parent_ = nullptr;
         child->release();
     }
@@ -123,7 +132,7 @@ void Node::setLocalZOrder(int z) {
     if (z == localZOrder_) return;
     localZOrder_ = z;
     if (parent_) parent_->childrenDirty_ = true;
-    markSceneChanged();
+    markDirty();
 }
 
 void Node::sortChildren() {
@@ -138,19 +147,19 @@ void Node::sortChildren() {
 void Node::setPosition(const Point2& position) {
     if (position == position_) return;
     position_ = position;
-    markSceneChanged();
+    markDirty();
 }
 
 void Node::setAnchorPoint(const Point2& anchor) {
     if (anchor == anchor_) return;
     anchor_ = anchor;
-    markSceneChanged();
+    markDirty();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     if (ignore == ignoreAnchor_) return;
     ignoreAnchor_ = ignore;
-    markSceneChanged();
+    markDirty();
 }
 
 void Node::setScale(float scale) {
@@ -166,19 +175,19 @@ void Node::setScale(float scaleX, float scaleY) {
 void Node::setScaleX(float scaleX) {
     if (scaleX == scaleX_) return;
     scaleX_ = scaleX;
-    markSceneChanged();
+    markDirty();
 }
 
 void Node::setScaleY(float scaleY) {
     if (scaleY == scaleY_) return;
     scaleY_ = scaleY;
-    markSceneChanged();
+    markDirty();
 }
 
 void Node::setContentSize(const Extent2& size) {
     if (size == contentSize_) return;
     contentSize_ = size;
-    markSceneChanged();
+    markDirty();
 }
 
 Rect Node::getBoundingBox() const {
@@ -189,7 +198,7 @@ Rect Node::getBoundingBox() const {
 void Node::setOpacity(uint8_t opacity) {
     if (opacity == opacity_) return;
     opacity_ = opacity;
-    markSceneChanged();
+    markDirty();
 }
 
 uint8_t Node::getDisplayedOpacity() const {
@@ -201,13 +210,13 @@ uint8_t Node::getDisplayedOpacity() const {
 void Node::setColor(const Color3B& color) {
     if (color == color_) return;
     color_ = color;
-    markSceneChanged();
+    markDirty();
 }
 
 void Node::setVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    markSceneChanged();
+    markDirty();
 }
 
 bool Node::isVisibleInTree() const {
@@ -329,10 +338,65 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform,
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
         children_[i]->visit(renderer, world, opacity);
     }
-    draw(renderer, world, opacity);
+    // While the director redraws one damaged rectangle, only what touches it is drawn.
+    const PixelRect* cull = renderer->cullRect();
+    if (!cull || (drawn_.on && drawn_.rect.intersects(*cull))) draw(renderer, world, opacity);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, opacity);
 }
 
 void Node::draw(Renderer*, const AffineTransform&, uint8_t) {}
+
+bool Node::contentBounds(Rect& out) const {
+    if (contentSize_.width <= 0 || contentSize_.height <= 0) return false;
+    out = Rect(0, 0, contentSize_.width, contentSize_.height);
+    return true;
+}
+
+void Node::collectDamage(const AffineTransform& parentTransform, uint8_t parentOpacity,
+                         bool shown, const PixelMapping& mapping, DamageList& out) {
+    sortChildren();
+    const AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+    const auto opacity =
+        static_cast<uint8_t>(static_cast<unsigned>(opacity_) * parentOpacity / 255u);
+    shown = shown && visible_;
+    Drawn now;
+    Rect local;
+    if (shown && opacity > 0 && contentBounds(local)) {
+        // Two pixels of margin: the rasteriser rounds edges outwards by up to one.
+        now.rect = mapping.toPixels(world.applyToRect(local)).grown(2);
+        now.on = !now.rect.empty();
+    }
+    if (now.on) {
+        now.world = world;
+        now.stamp = changeStamp_;
+        now.opacity = opacity;
+    }
+    const bool same = now.on == drawn_.on &&
+                      (!now.on || (now.stamp == drawn_.stamp && now.opacity == drawn_.opacity &&
+                                   now.rect == drawn_.rect && now.world == drawn_.world));
+    if (!same) {
+        if (drawn_.on) out.damage.push_back(drawn_.rect);
+        if (now.on) out.damage.push_back(now.rect);
+    }
+    if (now.on && !clipsExactly(world)) out.uncut.push_back(now.rect);
+    drawn_ = now;
+    for (Node* child : children_) child->collectDamage(world, opacity, shown, mapping, out);
+}
+
+bool Node::clipsExactly(const AffineTransform&) const {
+    return false;
+}
+
+void Node::forgetDrawn() {
+    if (drawn_.on) uncovered().push_back(drawn_.rect);
+    drawn_.on = false;
+    for (Node* child : children_) child->forgetDrawn();
+}
+
+void Node::takeUncovered(std::vector<PixelRect>& out) {
+    std::vector<PixelRect>& rects = uncovered();
+    out.insert(out.end(), rects.begin(), rects.end());
+    rects.clear();
+}
 
 }  // namespace kovrat

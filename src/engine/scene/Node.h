@@ -10,6 +10,7 @@
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Color.h"
 #include "engine/base/Extent2.h"
+#include "engine/base/PixelRect.h"
 #include "engine/base/Point2.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
@@ -19,6 +20,18 @@ namespace kovrat {
 class Action;
 class Renderer;
 struct Touch;
+
+// What collectDamage finds: the pixels to draw again, and the places of the pictures that would
+// come out different if a clip cut through them (stretched or turned ones), which a redrawn
+// rectangle must then hold whole.
+struct DamageList {
+    std::vector<PixelRect> damage;
+    std::vector<PixelRect> uncut;
+    void clear() {
+        damage.clear();
+        uncut.clear();
+    }
+};
 
 class Node : public Ref {
 public:
@@ -125,6 +138,25 @@ public:
                        uint8_t parentOpacity);
     virtual void draw(Renderer* renderer, const AffineTransform& transform, uint8_t opacity);
 
+    // Retained drawing. What the node covers when it draws, in its own space; false when it
+    // draws nothing. By default the content rectangle: a kind that draws outside it, or draws
+    // nothing, says so.
+    virtual bool contentBounds(Rect& out) const;
+    // Compares how the node and its subtree would be drawn now with how they were last drawn,
+    // and appends the pixels to draw again: the old and the new place of every change. Records
+    // the new state, which the culled visit of the same frame relies on.
+    void collectDamage(const AffineTransform& parentTransform, uint8_t parentOpacity, bool shown,
+                       const PixelMapping& mapping, DamageList& out);
+    // Whether what draw() puts on the screen under this transform is the same however a clip
+    // rectangle cuts it (true of upright whole-pixel pictures and of fills, not of pictures
+    // stretched by the renderer). By default not.
+    virtual bool clipsExactly(const AffineTransform& world) const;
+    // Where nodes were drawn that left the tree since the last call.
+    static void takeUncovered(std::vector<PixelRect>& out);
+    // Whether the last collectDamage found the node drawn, and where.
+    bool isDrawn() const { return drawn_.on; }
+    const PixelRect& getDrawnRect() const { return drawn_.rect; }
+
     // Set by every change that alters what is drawn; the director draws a frame only then.
     static void markSceneChanged() { s_sceneChanged = true; }
     static bool consumeSceneChanged() {
@@ -147,6 +179,11 @@ protected:
         return node;
     }
     void sortChildren();
+    // Something about this node's own picture changed (what, where or how it is drawn).
+    void markDirty() {
+        ++changeStamp_;
+        s_sceneChanged = true;
+    }
     // Colour times the displayed opacity, for subclasses that draw.
     Color4B displayedColor(uint8_t opacity) const {
         return Color4B(color_.r, color_.g, color_.b, opacity);
@@ -175,8 +212,22 @@ private:
     friend class ActionManager;
     friend class Scheduler;
 
+    // The node left the tree: what it and its subtree covered must be drawn again.
+    void forgetDrawn();
+
     std::vector<Action*> actions_;
     static bool s_sceneChanged;
+
+    // How the node was drawn last time (valid while `on`).
+    struct Drawn {
+        AffineTransform world;
+        PixelRect rect;
+        uint32_t stamp = 0;
+        uint8_t opacity = 0;
+        bool on = false;
+    };
+    Drawn drawn_;
+    uint32_t changeStamp_ = 1;
 };
 
 }  // namespace kovrat

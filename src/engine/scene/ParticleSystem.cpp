@@ -203,11 +203,28 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.spin * dt;
         ++i;
     }
-    markSceneChanged();
+    markDirty();
     if (!active_ && particles_.empty() && autoRemove_) {
         unscheduleUpdate();
         removeFromParentAndCleanup(true);
     }
+}
+
+bool ParticleSystem::contentBounds(Rect& out) const {
+    if (particles_.empty()) return false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (const Particle& p : particles_) {
+        // A turned square reaches out to half its diagonal.
+        const float r = p.size * (p.rotation == 0.0f ? 0.5f : 0.7072f);
+        x0 = first ? p.pos.x - r : std::min(x0, p.pos.x - r);
+        y0 = first ? p.pos.y - r : std::min(y0, p.pos.y - r);
+        x1 = first ? p.pos.x + r : std::max(x1, p.pos.x + r);
+        y1 = first ? p.pos.y + r : std::max(y1, p.pos.y + r);
+        first = false;
+    }
+    out = Rect(x0, y0, x1 - x0, y1 - y0);
+    return true;
 }
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& t, uint8_t opacity) {

@@ -53,6 +53,7 @@ public:
     void onExit() override;
     void update(float dt) override;
     void draw(Renderer* renderer, const AffineTransform& transform, uint8_t opacity) override;
+    bool contentBounds(Rect& out) const override;
 
     // Reads the settings of a property list text; false when it is not one.
     static bool parseSettings(const std::string& xml, ParticleSettings& out);

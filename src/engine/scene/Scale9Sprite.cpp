@@ -47,13 +47,17 @@ void Scale9Sprite::setInsets(float left, float right, float top, float bottom) {
     right_ = right;
     top_ = top;
     bottom_ = bottom;
-    markSceneChanged();
+    markDirty();
 }
 
 void Scale9Sprite::setFlippedY(bool flipped) {
     if (flipY_ == flipped) return;
     flipY_ = flipped;
-    markSceneChanged();
+    markDirty();
+}
+
+bool Scale9Sprite::contentBounds(Rect& out) const {
+    return texture_ && Node::contentBounds(out);
 }
 
 void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& world, uint8_t opacity) {

@@ -29,6 +29,7 @@ public:
     Extent2 getOriginalSize() const;
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint8_t opacity) override;
+    bool contentBounds(Rect& out) const override;
 
 private:
     Scale9Sprite();

@@ -9,6 +9,7 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
+    bool contentBounds(Rect&) const override { return false; }
 
 protected:
     Scene() = default;

@@ -37,6 +37,10 @@ bool Layer::init() {
     return true;
 }
 
+bool Layer::contentBounds(Rect&) const {
+    return false;
+}
+
 // LayerColor
 
 LayerColor* LayerColor::create(const Color4B& color) {
@@ -60,7 +64,7 @@ void LayerColor::setFillColor(const Color4B& color) {
     setColor(Color3B(color.r, color.g, color.b));
     if (fillAlpha_ != color.a) {
         fillAlpha_ = color.a;
-        markSceneChanged();
+        markDirty();
     }
 }
 
@@ -72,6 +76,14 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& t, uint8_t opac
     Point2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     renderer->drawQuad(nullptr, corners, uvs,
                        Color4B(color_.r, color_.g, color_.b, static_cast<uint8_t>(alpha)));
+}
+
+bool LayerColor::contentBounds(Rect& out) const {
+    return fillAlpha_ > 0 && Node::contentBounds(out);
+}
+
+bool LayerColor::clipsExactly(const AffineTransform& t) const {
+    return t.b == 0.0f && t.c == 0.0f;  // an upright fill is a rectangle of whole pixels
 }
 
 // Sprite
@@ -115,31 +127,43 @@ void Sprite::setTexture(Texture* texture) {
     } else {
         setTextureRect(Rect());
     }
-    markSceneChanged();
+    markDirty();
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
     textureRect_ = rect;
     setContentSize(rect.size);
-    markSceneChanged();
+    markDirty();
 }
 
 void Sprite::setFlippedX(bool flipped) {
     if (flipX_ == flipped) return;
     flipX_ = flipped;
-    markSceneChanged();
+    markDirty();
 }
 
 void Sprite::setFlippedY(bool flipped) {
     if (flipY_ == flipped) return;
     flipY_ = flipped;
-    markSceneChanged();
+    markDirty();
+}
+
+bool Sprite::contentBounds(Rect& out) const {
+    return texture_ && Node::contentBounds(out);
+}
+
+bool Sprite::clipsExactly(const AffineTransform& t) const {
+    return t.b == 0.0f && t.c == 0.0f;  // drawn by Renderer::drawUpright
 }
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& t, uint8_t opacity) {
     if (!texture_ || opacity == 0) return;
     float w = contentSize_.width, h = contentSize_.height;
     if (w <= 0 || h <= 0) return;
+    if (renderer->drawUpright(texture_, textureRect_, t, Rect(0, 0, w, h),
+                              displayedColor(opacity), blend_, flipX_, flipY_)) {
+        return;
+    }
     float tw = static_cast<float>(texture_->getPixelsWide());
     float th = static_cast<float>(texture_->getPixelsHigh());
     float u0 = textureRect_.getMinX() / tw, u1 = textureRect_.getMaxX() / tw;

@@ -31,9 +31,15 @@ public:
     void setFlippedY(bool flipped);
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
-    void setBlendMode(BlendMode mode) { blend_ = mode; }
+    void setBlendMode(BlendMode mode) {
+        if (blend_ == mode) return;
+        blend_ = mode;
+        markDirty();
+    }
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint8_t opacity) override;
+    bool contentBounds(Rect& out) const override;
+    bool clipsExactly(const AffineTransform& world) const override;
 
 protected:
     Sprite();

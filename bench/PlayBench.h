@@ -1,0 +1,129 @@
+// The play screen of the frame benchmarks, headless at a chosen size: a crowded board on which a
+// ball walks a long route while nine balls burst. Header-only, one copy for each benchmark.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/backend/headless/HeadlessEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/PlayScreen.h"
+#include "services/AppUtil.h"
+#include "services/SoundManager.h"
+#include "support/PlayProbe.h"
+
+namespace kbench {
+
+using namespace kovrat;
+
+// A crowded board: '.' empty, '0'..'7' balls, 'a'..'h' preview balls. Its free cells make a
+// winding route of 48 steps (0.48 s) from the ball at the top-left to the bottom-right corner.
+// Once the ball is on its way, the nine balls of kBursts burst.
+const char* const kBoard[9] = {
+    "0....a...",  //
+    "12345670.",  //
+    "......b..",  //
+    ".76543210",  //
+    "...c.....",  //
+    "01234567.",  //
+    ".........",  //
+    ".12345670",  //
+    ".........",  //
+};
+const int kBursts[9][2] = {{1, 1}, {1, 4}, {1, 7}, {3, 2}, {3, 5}, {5, 1}, {5, 4}, {5, 7}, {7, 3}};
+
+VariantVector recordOfBoard() {
+    VariantVector record;
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 9; ++c) {
+            char ch = kBoard[r][c];
+            VariantMap m;
+            if (ch >= '0' && ch <= '7') {
+                m["TYPE"] = static_cast<int>(BALL);
+                m["NUM"] = ch - '0';
+            } else if (ch >= 'a' && ch <= 'h') {
+                m["TYPE"] = static_cast<int>(NEXT);
+                m["NUM"] = ch - 'a';
+            } else {
+                m["TYPE"] = static_cast<int>(EMPTY);
+                m["NUM"] = 0;
+            }
+            record.push_back(Variant(m));
+        }
+    }
+    return record;
+}
+
+// The engine as the game runs it, on the headless back end.
+struct Game {
+    std::string dataDir;
+    std::unique_ptr<HeadlessEngine> engine;
+    PlayScreen* screen = nullptr;
+    int warmFrames = 8;
+
+    // fullRedraw: every frame whole, on the old drawing paths.
+    explicit Game(int width = 720, int height = 1280, bool fullRedraw = false) {
+        Log::setSink([](const std::string&) {});
+        char pattern[] = "/tmp/kovrat-bench-XXXXXX";
+        dataDir = std::string(mkdtemp(pattern)) + "/";
+        engine =
+            std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
+        AppUtil::destroyInstance();
+        SoundManager::destroyInstance();
+        Director* d = Director::getInstance();
+        d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
+        d->setFullRedraw(fullRedraw);
+        d->runWithScene(PlayScreen::createScene(false));
+        d->mainLoop(0.0);
+        screen = PlayScreen::gI();
+        if (!screen || ktest::PlayProbe(screen).cellCount() != 81) {
+            std::fprintf(stderr, "bench: the play screen did not start\n");
+            std::exit(1);
+        }
+    }
+
+    ~Game() {
+        engine.reset();
+        Log::setSink(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    LineCell* cell(int row, int column) const {
+        return ktest::PlayProbe(screen).cell(row, column);
+    }
+
+    void frame() { engine->frames(1); }
+
+    // The board from kBoard and nothing moving.
+    void setBoard() {
+        Random::seed(7);
+        ktest::PlayProbe(screen).setRecord(recordOfBoard());
+        frame();
+    }
+    // The ball at the top-left is sent to the bottom-right corner.
+    void walk() {
+        ktest::PlayProbe probe(screen);
+        screen->touchCell(probe.cell(0));
+        screen->touchCell(probe.cell(80));
+    }
+    void burst() {
+        for (const auto& b : kBursts) cell(b[0], b[1])->effectDestroy();
+    }
+    // The board from kBoard, the walking ball and the nine bursts, then the warm-up frames.
+    void restart() {
+        setBoard();
+        walk();
+        burst();
+        engine->platform().audio().clearRecord();
+        for (int i = 0; i < warmFrames; ++i) frame();
+    }
+};
+
+}  // namespace kbench
