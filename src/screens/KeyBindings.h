@@ -1,6 +1,5 @@
 // Every key the game answers to, in one table: the play screen and the focus ring look their
-// commands up here, and the help overlay (and anything else that lists the keys, such as
-// `kovrat --keys`) shows the same rows.
+// commands up here, and the help overlay, `kovrat --help` and the manual page show the same rows.
 #pragma once
 
 #include <string>
