@@ -89,7 +89,9 @@ const std::vector<CommandLine::Option> kOptions = {
 const std::vector<CommandLine::Entry> kFiles = {
     {"settings.txt",
      "The settings, the stored game and the scores. It is replaced whole on every save; a damaged "
-     "file is set aside as settings.txt.damaged and the game starts from its defaults."},
+     "file is set aside as settings.txt.damaged-DATE-TIME (the newest five are kept) and the game "
+     "starts from its defaults."},
+    {"settings.lock", "Held while a copy of the game uses the folder, so that only one does."},
     {"score.jpg", "The picture of the board made for sharing, overwritten by each share."},
     {"device-id",
      "A random identifier made on the first run, to which the stored scores are bound."},

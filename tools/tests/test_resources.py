@@ -5,6 +5,9 @@ Run from the repository root:
 Set KOVRAT_SKIP_REGEN=1 to skip the (slower) regeneration test.
 """
 
+import contextlib
+import fnmatch
+import io
 import math
 import os
 import plistlib
@@ -16,7 +19,7 @@ import tempfile
 import unittest
 import wave
 
-from PIL import Image
+from PIL import Image, ImageFont
 
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROOT = os.path.dirname(TOOLS)
@@ -26,6 +29,7 @@ PY = sys.executable
 sys.path.insert(0, TOOLS)
 
 import check_resources  # noqa: E402
+import make_resources  # noqa: E402
 from art import bmfont  # noqa: E402
 
 
@@ -185,17 +189,89 @@ class CommittedResources(unittest.TestCase):
         self.assertEqual(entry["Categories"], "Game;LogicGame;")
 
 
+def copyright_stanzas(path):
+    """The Files stanzas of a machine-readable debian/copyright, in order:
+    (patterns, licence) pairs."""
+    stanzas = []
+    with open(path, encoding="utf-8") as f:
+        for block in f.read().split("\n\n"):
+            fields, key = {}, None
+            for line in block.splitlines():
+                if line[:1] in (" ", "\t") and key:
+                    fields[key] += " " + line.strip()
+                elif ":" in line:
+                    key, value = line.split(":", 1)
+                    fields[key] = value.strip()
+            if "Files" in fields:
+                stanzas.append((fields["Files"].split(),
+                                fields.get("License", "").split("\n")[0]))
+    return stanzas
+
+
+def copyright_licence(stanzas, rel):
+    """The licence that debian/copyright gives a file: the last stanza whose
+    patterns match it ('*' and '?' match '/' too)."""
+    licence = None
+    for patterns, lic in stanzas:
+        if any(fnmatch.fnmatchcase(rel, p) for p in patterns):
+            licence = lic
+    return licence
+
+
+@unittest.skipIf(os.environ.get("KOVRAT_SKIP_REGEN"), "asked to skip")
 class Regeneration(unittest.TestCase):
-    @unittest.skipIf(os.environ.get("KOVRAT_SKIP_REGEN"), "asked to skip")
+    """One run of the generator into a scratch folder, in this process, noting
+    which pictures it wrote got letters from a font file (a glyph was drawn
+    since the picture before)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.lettered = {}  # file under the output -> font files drawn from
+        drawn = set()
+        getmask2, save = ImageFont.FreeTypeFont.getmask2, Image.Image.save
+
+        def traced_getmask2(font, *args, **kwargs):
+            drawn.add(os.path.basename(font.path))
+            return getmask2(font, *args, **kwargs)
+
+        def traced_save(img, fp, *args, **kwargs):
+            if drawn and isinstance(fp, str):
+                rel = os.path.relpath(fp, cls.tmp.name).replace(os.sep, "/")
+                cls.lettered[rel] = sorted(drawn)
+            drawn.clear()
+            return save(img, fp, *args, **kwargs)
+
+        ImageFont.FreeTypeFont.getmask2 = traced_getmask2
+        Image.Image.save = traced_save
+        try:
+            with contextlib.redirect_stdout(io.StringIO()):
+                make_resources.main(["make_resources.py", cls.tmp.name])
+        finally:
+            ImageFont.FreeTypeFont.getmask2, Image.Image.save = getmask2, save
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
     def test_generator_reproduces_committed_files(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            subprocess.run([PY, os.path.join(TOOLS, "make_resources.py"),
-                            tmp], check=True, stdout=subprocess.DEVNULL)
-            for rel in names():
-                with open(os.path.join(tmp, rel), "rb") as a, \
-                        open(os.path.join(RES, rel), "rb") as b:
-                    self.assertTrue(a.read() == b.read(),
-                                    "%s differs from a fresh run" % rel)
+        for rel in names():
+            with open(os.path.join(self.tmp.name, rel), "rb") as a, \
+                    open(os.path.join(RES, rel), "rb") as b:
+                self.assertTrue(a.read() == b.read(),
+                                "%s differs from a fresh run" % rel)
+
+    def test_copyright_gives_the_font_licence_to_every_picture_with_letters(self):
+        stanzas = copyright_stanzas(os.path.join(ROOT, "debian", "copyright"))
+        self.assertIn("resources/res/btn_newgame.png", ["resources/" + r for r in self.lettered])
+        for rel, fonts in sorted(self.lettered.items()):
+            self.assertTrue(all(f.startswith("DejaVu") for f in fonts),
+                            "%s draws on %s, which debian/copyright does not name"
+                            % (rel, ", ".join(fonts)))
+            licence = copyright_licence(stanzas, "resources/" + rel)
+            self.assertIn("bitstream-vera", licence or "",
+                          "debian/copyright gives resources/%s (letters of %s) the licence %r"
+                          % (rel, ", ".join(fonts), licence))
 
 
 class CheckerFindsFaults(unittest.TestCase):
