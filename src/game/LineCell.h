@@ -35,7 +35,7 @@ public:
 
     // Sets the model and shows it at once (a preview fades in, a growing preview pops).
     void setLineCell(int value, TypeCell type);
-    // Sets the model at once and shows it when a moving ball arrives after steps × kStepSeconds.
+    // Sets the model at once and shows it when a moving ball arrives after steps × stepSeconds().
     void endLineCell(int steps, int value, TypeCell type);
     // Empties the cell and drops whatever is pending on it.
     void setEmpty();
@@ -44,7 +44,7 @@ public:
     void unEffectSelect();
     // The ball bursts and the cell is empty.
     void effectDestroy();
-    // The trail of a moving ball passing this cell at step × kStepSeconds.
+    // The trail of a moving ball passing this cell at step × stepSeconds().
     void effectMove(int step, int value);
     // Next skin (1 → 2 → 3 → 1); every completed cycle switches the background picture.
     void reloadSkin();
