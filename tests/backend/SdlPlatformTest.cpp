@@ -211,6 +211,32 @@ TEST(SdlPlatform, RendererKindByName) {
     EXPECT_EQ(kind, SdlPlatform::RendererKind::Auto);
 }
 
+// What auto turns down: OpenGL drawn on the CPU, by the renderer strings drivers report.
+TEST(SdlPlatform, SoftwareOpenGlIsToldFromAGpuByItsRendererString) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true},
+        {"Google SwiftShader", true},
+        {"GDI Generic", true},
+        {"Microsoft Basic Render Driver", true},
+        {"Apple Software Renderer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"Mali-G78", false},
+        {"", false},  // not OpenGL: nothing to turn down
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlPlatform::isSoftwareRasteriser(c.renderer), c.software) << c.renderer;
+    }
+}
+
 // CTest runs these with SDL_VIDEODRIVER=dummy; run by hand, the hint below does the same.
 class SdlWindowTest : public ::testing::Test {
 protected:

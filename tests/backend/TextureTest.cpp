@@ -1,7 +1,12 @@
 // Loading pictures, the shared cache and textures outliving the renderer that drew them.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "BackendTestUtil.h"
 #include "engine/backend/Renderer.h"
@@ -167,3 +172,69 @@ TEST_F(TextureTest, PicturesOutliveTheRendererThatDrewThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A w x h picture from a function of the pixel (x right, y down).
+Texture* pictureOf(int w, int h, const std::function<Color4B(int, int)>& at) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Color4B c = at(x, y);
+            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    }
+    return Texture::createFromSurface(s, "made");
+}
+
+uint8_t alphaAt(Texture* t, int x, int y) {
+    const SDL_Surface* s = t->surface();
+    return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3];
+}
+
+}  // namespace
+
+// Particle frames: turned the way the screen turns (counter-clockwise), kept, and not turned at
+// all for a round spot.
+TEST_F(TextureTest, ParticleFramesAreTurnedOnceAndRoundSpotsNever) {
+    // A bar along the top edge: a quarter turn counter-clockwise puts it on the left edge.
+    Texture* bar = pictureOf(16, 16, [](int, int y) {
+        return y < 4 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
+    });
+    Texture* spot = pictureOf(16, 16, [](int x, int y) {
+        const float d = std::hypot(x + 0.5f - 8.0f, y + 0.5f - 8.0f);
+        return Color4B(255, 255, 255, static_cast<uint8_t>(std::max(0.0f, 255.0f - d * 32.0f)));
+    });
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(spot, nullptr);
+    EXPECT_FALSE(bar->looksRound());
+    EXPECT_TRUE(spot->looksRound());
+
+    Texture* quarter = bar->frame(16, 16, Texture::kTurnSteps / 4);
+    ASSERT_NE(quarter, nullptr);
+    EXPECT_EQ(quarter->getPixelsWide(), 16);
+    EXPECT_EQ(quarter->getPixelsHigh(), 16);
+    EXPECT_GT(alphaAt(quarter, 1, 8), 250);   // left edge
+    EXPECT_LT(alphaAt(quarter, 14, 8), 5);    // right edge
+    EXPECT_LT(alphaAt(quarter, 8, 1), 5);     // top edge, where the bar was
+    EXPECT_EQ(bar->frame(16, 16, Texture::kTurnSteps / 4), quarter) << "made once";
+    EXPECT_EQ(bar->frame(16, 16, Texture::kTurnSteps / 4 + Texture::kTurnSteps), quarter);
+
+    // An eighth of a turn needs a larger box to hold the turned square.
+    Texture* eighth = bar->frame(16, 16, Texture::kTurnSteps / 8);
+    ASSERT_NE(eighth, nullptr);
+    EXPECT_EQ(eighth->getPixelsWide(), 23);
+
+    // Scaled down without a turn; a round spot gives that frame for every turn.
+    Texture* small = spot->frame(8, 8, 0);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->getPixelsWide(), 8);
+    EXPECT_EQ(spot->frame(8, 8, 5), small);
+    EXPECT_EQ(bar->frame(0, 8, 0), nullptr);
+    bar->release();
+    spot->release();
+}

@@ -245,6 +245,24 @@ bool Renderer::drawUpright(Texture* texture, const Rect& source, const AffineTra
     return true;
 }
 
+void Renderer::drawCentred(Texture* picture, const Point2& centre, Color4B color,
+                           BlendMode blend) {
+    if (!picture) return;
+    const int w = picture->getPixelsWide(), h = picture->getPixelsHigh();
+    const auto l = static_cast<float>(std::lround(centre.x * scale_ - w * 0.5f));
+    const auto top = static_cast<float>(std::lround((viewHeight_ - centre.y) * scale_ - h * 0.5f));
+    const float r = l + static_cast<float>(w), bottom = top + static_cast<float>(h);
+    const float xy[8] = {l, bottom, r, bottom, r, top, l, top};
+    Vertex2 v[4];
+    const Point2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].color = color;
+        v[i].uv = uvs[i];
+    }
+    const int indices[6] = {3, 0, 1, 3, 1, 2};
+    submit(picture, xy, v, 4, indices, 6, blend);
+}
+
 Texture* Renderer::createTarget(int widthPx, int heightPx) {
     return Texture::createTarget(renderer_, widthPx, heightPx);
 }

@@ -90,6 +90,11 @@ public:
     // the caller then draws a quad.
     bool drawUpright(Texture* texture, const Rect& source, const AffineTransform& transform,
                      const Rect& local, Color4B color, BlendMode blend, bool flipX, bool flipY);
+    // A picture one to one, upright, its centre at a point of the current view (design units)
+    // rounded to whole pixels: particle frames.
+    void drawCentred(Texture* picture, const Point2& centre, Color4B color, BlendMode blend);
+    // Pixels per design unit of the current view.
+    float pixelScale() const { return scale_; }
     void setExactPictures(bool on) { exactPictures_ = on; }
     bool exactPictures() const { return exactPictures_; }
     // Whether drawUpright takes a picture under this transform.

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <utility>
 
@@ -28,6 +30,42 @@ SDL_Surface* toRGBA32(SDL_Surface* surface) {
     return converted;
 }
 
+// The colour that lands at (dx, dy) from the centre of a picture turned by the angle of cosine c
+// and sine s, counter-clockwise on the screen: bilinear over premultiplied colours, so that edges
+// do not darken; RGBA bytes.
+void turnedPixel(const SDL_Surface* picture, double c, double s, double dx, double dy,
+                 uint8_t* out) {
+    // Rows go down, so the screen's counter-clockwise is clockwise in the rows; the source point
+    // is the inverse turn of this one.
+    const double sx = c * dx - s * dy + picture->w / 2.0 - 0.5;
+    const double sy = s * dx + c * dy + picture->h / 2.0 - 0.5;
+    const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+    const double fx = sx - x0, fy = sy - y0;
+    double acc[4] = {0, 0, 0, 0};
+    const auto* pixels = static_cast<const uint8_t*>(picture->pixels);
+    auto texel = [&](int x, int y, double weight) {
+        if (x < 0 || y < 0 || x >= picture->w || y >= picture->h || weight == 0.0) return;
+        const uint8_t* q = pixels + y * picture->pitch + x * 4;
+        const double a = q[3] * weight;
+        acc[0] += q[0] * a;
+        acc[1] += q[1] * a;
+        acc[2] += q[2] * a;
+        acc[3] += a;
+    };
+    texel(x0, y0, (1 - fx) * (1 - fy));
+    texel(x0 + 1, y0, fx * (1 - fy));
+    texel(x0, y0 + 1, (1 - fx) * fy);
+    texel(x0 + 1, y0 + 1, fx * fy);
+    if (acc[3] <= 0.0) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        out[k] = static_cast<uint8_t>(std::clamp(std::lround(acc[k] / acc[3]), 0L, 255L));
+    }
+    out[3] = static_cast<uint8_t>(std::clamp(std::lround(acc[3]), 0L, 255L));
+}
+
 }  // namespace
 
 Texture::Texture() {
@@ -37,6 +75,7 @@ Texture::Texture() {
 Texture::~Texture() {
     liveTextures().erase(this);
     for (Texture* t : scaled_) safeRelease(t);
+    for (auto& entry : frames_) entry.second->release();
     if (texture_) SDL_DestroyTexture(texture_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -116,6 +155,79 @@ Texture* Texture::scaledTo(int widthPx, int heightPx) {
     safeRelease(scaled_[1]);
     scaled_[1] = scaled_[0];
     scaled_[0] = t;
+    return t;
+}
+
+SDL_Surface* Texture::makeFrame(int widthPx, int heightPx, int step) const {
+    SDL_Surface* scaled =
+        SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!scaled) return nullptr;
+    if (SDL_SoftStretchLinear(surface_, nullptr, scaled, nullptr) != 0) {
+        SDL_FreeSurface(scaled);
+        return nullptr;
+    }
+    step = ((step % kTurnSteps) + kTurnSteps) % kTurnSteps;
+    if (step == 0) return scaled;
+    // Turned with bilinear sampling of premultiplied colours, so that the edges do not darken.
+    const double angle = 2.0 * M_PI * step / kTurnSteps;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int w = static_cast<int>(std::ceil(widthPx * std::fabs(c) + heightPx * std::fabs(s) - 1e-6));
+    const int h = static_cast<int>(std::ceil(widthPx * std::fabs(s) + heightPx * std::fabs(c) - 1e-6));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) {
+        SDL_FreeSurface(scaled);
+        return nullptr;
+    }
+    const double ox = w / 2.0, oy = h / 2.0;
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < w; ++x) turnedPixel(scaled, c, s, x + 0.5 - ox, y + 0.5 - oy, row + x * 4);
+    }
+    SDL_FreeSurface(scaled);
+    return out;
+}
+
+bool Texture::looksRound() {
+    if (round_ >= 0) return round_ == 1;
+    round_ = 0;
+    if (!surface_ || width_ != height_ || width_ < 4) return false;
+    // Turned by an eighth of a turn, against the picture itself: a round spot differs only by
+    // the rounding of the sampling.
+    const double c = std::cos(M_PI / 4.0);
+    double diff = 0.0, mass = 0.0;
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+        for (int x = 0; x < width_; ++x) {
+            const uint8_t* p = row + x * 4;
+            uint8_t q[4];
+            turnedPixel(surface_, c, c, x + 0.5 - width_ / 2.0, y + 0.5 - height_ / 2.0, q);
+            for (int k = 0; k < 3; ++k) diff += std::abs(p[k] * p[3] - q[k] * q[3]) / 255.0;
+            diff += std::abs(p[3] - q[3]);
+            mass += p[3] * 4.0;
+        }
+    }
+    round_ = mass > 0.0 && diff < 0.03 * mass ? 1 : 0;
+    return round_ == 1;
+}
+
+Texture* Texture::frame(int widthPx, int heightPx, int step) {
+    if (!surface_ || widthPx <= 0 || heightPx <= 0 || widthPx > 1024 || heightPx > 1024) {
+        return nullptr;
+    }
+    step = ((step % kTurnSteps) + kTurnSteps) % kTurnSteps;
+    if (step != 0 && looksRound()) step = 0;
+    const uint32_t key = static_cast<uint32_t>(widthPx) << 16 | static_cast<uint32_t>(heightPx) << 5 |
+                         static_cast<uint32_t>(step);
+    auto it = frames_.find(key);
+    if (it != frames_.end()) return it->second;
+    constexpr size_t kMostFrames = 384;
+    if (frames_.size() >= kMostFrames) {
+        for (auto& entry : frames_) entry.second->release();
+        frames_.clear();
+    }
+    SDL_Surface* pixels = makeFrame(widthPx, heightPx, step);
+    Texture* t = pixels ? createFromSurface(pixels, name_) : nullptr;
+    if (t) frames_.emplace(key, t);
     return t;
 }
 

@@ -2,7 +2,9 @@
 // draw creates the renderer's texture, so sizes are known before any window exists.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/Ref.h"
 
@@ -44,8 +46,20 @@ public:
     // this texture, which keeps the two sizes asked for last.
     Texture* scaledTo(int widthPx, int heightPx);
 
+    // Particle frames: the picture scaled to widthPx x heightPx and turned counter-clockwise about
+    // its centre by `step` of kTurnSteps to a full turn, in a box that holds it turned. Made once
+    // and kept (the most recent few hundred), so a particle is copied upright at whole pixels
+    // instead of being drawn as two turned triangles. A picture that looks the same at any turn (a
+    // round spot) gives the unturned frame for every step. Null when it cannot be made.
+    static constexpr int kTurnSteps = 24;
+    Texture* frame(int widthPx, int heightPx, int step);
+    // Whether turning the picture leaves it as it is, to the eye.
+    bool looksRound();
+
 private:
     Texture();
+    // The frame made anew (not kept).
+    SDL_Surface* makeFrame(int widthPx, int heightPx, int step) const;
 
     std::string name_;
     int width_ = 0;
@@ -56,6 +70,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     Texture* scaled_[2] = {nullptr, nullptr};  // the last used first
+    std::unordered_map<uint32_t, Texture*> frames_;  // by size and turn
+    int round_ = -1;  // looksRound: -1 not yet known
 };
 
 }  // namespace kovrat

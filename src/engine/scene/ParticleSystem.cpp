@@ -227,8 +227,34 @@ bool ParticleSystem::contentBounds(Rect& out) const {
     return true;
 }
 
+bool ParticleSystem::clipsExactly(const AffineTransform& t) const {
+    return t.b == 0.0f && t.c == 0.0f;  // frames copied upright at whole pixels
+}
+
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& t, uint8_t opacity) {
     if (particles_.empty() || opacity == 0) return;
+    const BlendMode blend = settings_.additive ? BlendMode::Additive : BlendMode::Alpha;
+    if (texture_ && renderer->isUpright(t)) {
+        // Each particle a frame made once for its size in pixels and its turn to the nearest
+        // step: one upright copy instead of two turned triangles, which cost several times more.
+        const float sx = std::fabs(t.a) * renderer->pixelScale();
+        const float sy = std::fabs(t.d) * renderer->pixelScale();
+        const float stepsPerDegree = static_cast<float>(Texture::kTurnSteps) / 360.0f;
+        for (const Particle& p : particles_) {
+            const auto w = static_cast<int>(std::lround(p.size * sx));
+            const auto h = static_cast<int>(std::lround(p.size * sy));
+            if (w <= 0 || h <= 0) continue;
+            // A mirroring transform turns the other way.
+            const float turn = (t.a < 0) != (t.d < 0) ? -p.rotation : p.rotation;
+            const auto step = static_cast<int>(std::lround(turn * stepsPerDegree));
+            Texture* frame = texture_->frame(w, h, step);
+            if (!frame) continue;
+            Color4B col(toByte(p.color[0]), toByte(p.color[1]), toByte(p.color[2]),
+                        static_cast<uint8_t>(toByte(p.color[3]) * opacity / 255u));
+            renderer->drawCentred(frame, t.apply(p.pos), col, blend);
+        }
+        return;
+    }
     vertices_.clear();
     indices_.clear();
     for (const Particle& p : particles_) {
@@ -248,8 +274,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& t, uint8_t 
         for (int q : quad) indices_.push_back(base + q);
     }
     renderer->drawTriangles(texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                            indices_.data(), static_cast<int>(indices_.size()),
-                            settings_.additive ? BlendMode::Additive : BlendMode::Alpha);
+                            indices_.data(), static_cast<int>(indices_.size()), blend);
 }
 
 }  // namespace kovrat

@@ -54,6 +54,7 @@ public:
     void update(float dt) override;
     void draw(Renderer* renderer, const AffineTransform& transform, uint8_t opacity) override;
     bool contentBounds(Rect& out) const override;
+    bool clipsExactly(const AffineTransform& world) const override;
 
     // Reads the settings of a property list text; false when it is not one.
     static bool parseSettings(const std::string& xml, ParticleSettings& out);

@@ -5,7 +5,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
@@ -297,6 +301,48 @@ void SdlPlatform::fitToBounds(int wantedW, int wantedH, int boundsW, int boundsH
     outH = std::max(1, static_cast<int>(std::floor(wantedH * scale)));
 }
 
+bool SdlPlatform::isSoftwareRasteriser(const std::string& glRenderer) {
+    // Mesa's llvmpipe, softpipe and swrast, their "Software Rasterizer" name, Google's
+    // SwiftShader, Microsoft's GDI Generic and Basic Render drivers, Apple's software renderer.
+    static const char* const kSoftware[] = {"llvmpipe",  "softpipe",          "swrast",
+                                            "software",  "swiftshader",       "gdi generic",
+                                            "basic render", "lavapipe"};
+    std::string name = glRenderer;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : kSoftware) {
+        if (name.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool SdlPlatform::hasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // A GPU's driver makes device nodes: the kernel's DRM ones, NVIDIA's own, WSL's.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec) || std::filesystem::exists("/dev/dxg", ec);
+#else
+    return true;  // elsewhere the renderer string decides
+#endif
+}
+
+std::string SdlPlatform::glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        SDL_strncmp(info.name, "opengl", 6) != 0) {
+        return "";
+    }
+    // The renderer's context is current once SDL has made it.
+    using GetString = const unsigned char*(SDLCALL*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 SdlPlatform::SdlPlatform() : SdlPlatform(Options()) {}
 
 SdlPlatform::SdlPlatform(const Options& options) : options_(options) {
@@ -354,10 +400,29 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     }
 
     const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (options_.renderer != RendererKind::Software) {
+    // Why the renderer below was chosen, for the one line that says so.
+    std::string why = "asked for";
+    bool tryAccelerated = options_.renderer != RendererKind::Software;
+    if (options_.renderer == RendererKind::Auto && !hasGpuDevice()) {
+        // Loading OpenGL only to be told it is drawn on the CPU would cost a tenth of a second.
+        why = "no GPU device";
+        tryAccelerated = false;
+    }
+    if (tryAccelerated) {
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-        if (!sdlRenderer_ && options_.renderer == RendererKind::Accelerated) {
-            klog("SDL: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        if (!sdlRenderer_) {
+            why = std::string("no accelerated renderer: ") + SDL_GetError();
+        } else if (options_.renderer == RendererKind::Auto) {
+            // OpenGL rasterised on the CPU costs several times what SDL's own software renderer
+            // does for the same frame, so auto takes the latter there.
+            const std::string gl = glRendererName(sdlRenderer_);
+            if (isSoftwareRasteriser(gl)) {
+                why = "the OpenGL renderer is " + gl + ", which draws on the CPU";
+                SDL_DestroyRenderer(sdlRenderer_);
+                sdlRenderer_ = nullptr;
+            } else {
+                why = gl.empty() ? "a GPU is available" : "the OpenGL renderer is " + gl;
+            }
         }
     }
     software_ = sdlRenderer_ == nullptr;
@@ -371,6 +436,13 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         destroyView();
         return false;
     }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    klog("SDL: drawing with the %s renderer (%s, --renderer %s)",
+         software_ ? "software" : (info.name ? info.name : "accelerated"), why.c_str(),
+         options_.renderer == RendererKind::Auto         ? "auto"
+         : options_.renderer == RendererKind::Software ? "software"
+                                                         : "accelerated");
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     // Shown only now: making a GL renderer may hide and show the window again, which must not
     // reach the game as a trip to the background.

@@ -85,12 +85,19 @@ public:
         // aspect ratio) to fit the usable display bounds.
         int widthPx = 0;
         int heightPx = 0;
-        // Auto: accelerated when available, else software.
+        // Auto: accelerated on a GPU, else software (also where the only OpenGL draws on the
+        // CPU, which SDL's software renderer outdoes).
         RendererKind renderer = RendererKind::Auto;
         bool vsync = true;
     };
     // "auto", "software" or "accelerated"; false for anything else.
     static bool parseRendererKind(const std::string& name, RendererKind& out);
+    // Whether an OpenGL renderer string (GL_RENDERER) names a rasteriser that runs on the CPU.
+    static bool isSoftwareRasteriser(const std::string& glRenderer);
+    // Whether the machine shows a GPU at all (on Linux, by its device nodes; elsewhere true).
+    static bool hasGpuDevice();
+    // GL_RENDERER of an SDL renderer that draws with OpenGL; empty for any other.
+    static std::string glRendererName(SDL_Renderer* renderer);
     // The window size that fits wanted into the usable area, keeping the aspect ratio; never
     // larger than wanted.
     static void fitToBounds(int wantedW, int wantedH, int boundsW, int boundsH, int& outW,
