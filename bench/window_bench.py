@@ -8,6 +8,8 @@
 2. Idle: the game left alone for a while on the menu, and on a play screen with no ball selected;
    the CPU time it uses over that while (utime + stime from /proc/<pid>/stat) as a share of one
    core.
+3. A selected ball, hopping with nothing else moving (a player who is thinking): the same share,
+   with the software renderer and with --renderer auto, against the old drawing (--full-redraw).
 
 Only reports; the targets are printed next to the numbers.
 """
@@ -27,6 +29,9 @@ from xdisplay import HEIGHT, WIDTH, Display, Failure, Window  # noqa: E402
 START_RATIO_TARGET = 1.5
 MEMORY_RATIO_TARGET = 2.5
 IDLE_TARGET_PERCENT = 2.0
+SELECTED_TARGET_PERCENT = 5.0
+# Where the cells of the board are in the window (pixels, origin top-left): 78 apart.
+CELL_X0, CELL_Y0, CELL_STEP = 48, 197, 78
 FIRST_FRAME = re.compile(r"first frame after ([0-9.]+) ms")
 
 
@@ -44,9 +49,9 @@ def run_once(command, env):
     return float(m.group(1)), usage.ru_maxrss
 
 
-def game_command(args, data_dir, *extra):
+def game_command(args, data_dir, *extra, renderer="software"):
     return [args.program, "--data-dir", data_dir, "--size", f"{WIDTH}x{HEIGHT}", "--renderer",
-            "software", "--resources", args.resources, *extra]
+            renderer, "--resources", args.resources, *extra]
 
 
 def startup(args, display, data_dir):
@@ -87,9 +92,48 @@ def main_thread_switches(pid):
 class Running(Window):
     """The game in a window, for the idle measurements."""
 
-    def __init__(self, args, display, data_dir):
-        super().__init__(display, game_command(args, data_dir), stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
+    def __init__(self, args, display, data_dir, *extra, renderer="software"):
+        super().__init__(display, game_command(args, data_dir, *extra, renderer=renderer),
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def screen(self):
+        """The window's pixels: (width, height, RGB bytes)."""
+        out = subprocess.run(["import", "-window", self.id, "-depth", "8", "ppm:-"], env=self.env,
+                             capture_output=True, check=True).stdout
+        # P6, width, height, maxval, then the pixels.
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while out[pos:pos + 1].isspace():
+                pos += 1
+            end = pos
+            while not out[end:end + 1].isspace():
+                end += 1
+            fields.append(out[pos:end])
+            pos = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise Failure(f"unexpected screenshot format {fields!r}")
+        return int(fields[1]), int(fields[2]), out[pos + 1:]
+
+    def select_a_ball(self):
+        """Taps a cell that holds a ball (a grown one reaches well beyond a cell's middle, where an
+        empty cell shows its plain fill and a coming ball is still small)."""
+        width, _, rgb = self.screen()
+
+        def pixel(x, y):
+            i = 3 * (y * width + x)
+            return rgb[i], rgb[i + 1], rgb[i + 2]
+
+        empty = None
+        for row in range(9):
+            for column in range(9):
+                x, y = CELL_X0 + CELL_STEP * column, CELL_Y0 + CELL_STEP * row
+                samples = [pixel(x + dx, y + dy) for dx, dy in ((20, 0), (-20, 0), (0, 20))]
+                if empty is None:
+                    empty = pixel(x + 30, y + 30)  # a corner of a cell: its fill
+                if all(sum(abs(a - b) for a, b in zip(p, empty)) > 60 for p in samples):
+                    self.click(x, HEIGHT - y)
+                    return
+        raise Failure("no ball found on the board")
 
     def idle(self, seconds):
         """Over the time given: the CPU time of the whole process and of its main thread as a
@@ -126,6 +170,25 @@ def idle_costs(args, display, data_dir):
     return results
 
 
+def selected_costs(args, display, data_dir):
+    """A selected ball hopping, nothing else moving: share of a core, by renderer and drawing."""
+    results = {}
+    for renderer in ("software", "auto"):
+        for extra in ((), ("--full-redraw",)):
+            game = Running(args, display, data_dir, *extra, renderer=renderer)
+            try:
+                time.sleep(args.settle)
+                game.click(360, 640)  # new game
+                time.sleep(args.settle + 1.0)
+                game.select_a_ball()
+                time.sleep(1.0)  # past the touch flash
+                name = f"--renderer {renderer}" + (" --full-redraw" if extra else "")
+                results[name] = game.idle(args.idle_seconds / 2)
+            finally:
+                game.close(10)
+    return results
+
+
 def verdict(ok):
     return "within target" if ok else "ABOVE TARGET"
 
@@ -149,6 +212,7 @@ def main():
     try:
         times, memory = startup(args, display, data_dir)
         idle = idle_costs(args, display, data_dir)
+        selected = selected_costs(args, display, data_dir)
     except Failure as e:
         print("window bench FAILED:", e)
         return 1
@@ -177,6 +241,18 @@ def main():
               f"{verdict(percent < IDLE_TARGET_PERCENT)}")
         print(f"  {'':31s} (main thread {main_percent:.2f} %, {wakeups:.1f} wake-ups/s; "
               f"the rest is SDL's audio thread once a sound has played)")
+    print(f"A selected ball, nothing else moving, over {args.idle_seconds / 2:.0f} s (share of "
+          "one core; the full redraw is the old drawing):")
+    for name, (percent, main_percent, _) in selected.items():
+        target = "" if "full" in name else (
+            f"   target {SELECTED_TARGET_PERCENT}%: "
+            f"{verdict(percent <= SELECTED_TARGET_PERCENT)}")
+        print(f"  {name:36s} {percent:6.2f} % (main thread {main_percent:.2f} %){target}")
+    for renderer in ("software", "auto"):
+        new, old = selected[f"--renderer {renderer}"][0], selected[
+            f"--renderer {renderer} --full-redraw"][0]
+        if old > 0:
+            print(f"  ratio retained / full redraw, --renderer {renderer}: {new / old:.3f}")
     return 0
 
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -159,6 +160,7 @@ TEST_F(TextureTest, PicturesOutliveTheRendererThatDrewThem) {
         ASSERT_TRUE(first.createView("first", 16, 16));
         first.getRenderer()->drawQuad(t, corners, uv, white);
         EXPECT_EQ(first.pixelAt(4, 12), kRed);
+        EXPECT_FALSE(t->holdsPixels()) << "the renderer has its own copy";
         // A view of another size has a new renderer; the picture is uploaded to it again.
         ASSERT_TRUE(first.createView("first", 20, 20));
         first.getRenderer()->drawQuad(t, corners, uv, white);
@@ -168,6 +170,17 @@ TEST_F(TextureTest, PicturesOutliveTheRendererThatDrewThem) {
     ASSERT_TRUE(second.createView("second", 16, 16));
     second.getRenderer()->drawQuad(t, corners, uv, white);
     EXPECT_EQ(second.pixelAt(4, 12), kRed);
+    // The file gone, a further renderer has nothing to upload: one line, nothing drawn.
+    std::filesystem::remove(png);
+    kovrat_test::LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        kovrat::HeadlessPlatform third;
+        ASSERT_TRUE(third.createView("third", 16, 16));
+        third.getRenderer()->clear(Color4B(0, 0, 0, 255));
+        third.getRenderer()->drawQuad(t, corners, uv, white);
+        EXPECT_EQ(third.pixelAt(4, 12), Color4B(0, 0, 0, 255));
+    }
+    EXPECT_EQ(log.count("cannot load " + png + " again"), 1);
     t->release();
 }
 

@@ -57,13 +57,22 @@ private:
         d->drawWholeFrame();
         ++diff_.frames;
         if (!d->wasLastFrameWhole()) ++diff_.partial;
+        // Row by row, and pixel by pixel only in a row that differs.
+        const size_t pitch = static_cast<size_t>(s->pitch);
+        for (size_t row = 0; row < bytes; row += pitch) {
+            if (std::memcmp(pixels + row, retained_.data() + row, pitch) == 0) continue;
+            compareRow(pixels + row, retained_.data() + row, pitch);
+        }
+        std::memcpy(s->pixels, retained_.data(), bytes);
+    }
+
+    void compareRow(const uint8_t* whole, const uint8_t* retained, size_t bytes) {
         for (size_t i = 0; i < bytes; i += 4) {
             int worst = 0;
-            for (size_t k = 0; k < 4; ++k) worst = std::max(worst, std::abs(pixels[i + k] - retained_[i + k]));
+            for (size_t k = 0; k < 4; ++k) worst = std::max(worst, std::abs(whole[i + k] - retained[i + k]));
             if (worst > 0) ++diff_.pixels;
             diff_.largest = std::max(diff_.largest, worst);
         }
-        std::memcpy(s->pixels, retained_.data(), bytes);
     }
 
     ktest::Harness& h_;

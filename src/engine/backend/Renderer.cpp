@@ -35,6 +35,7 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 Renderer::~Renderer() {
     while (!targets_.empty()) popTarget();
     if (backBuffer_) SDL_DestroyTexture(backBuffer_);
+    for (Strip& strip : strips_) strip.texture->release();
     Texture::forgetRenderer(renderer_);
 }
 
@@ -124,7 +125,11 @@ bool Renderer::submit(Texture* texture, const float* xy, const Vertex2* vertices
     if (texture) {
         sdlTexture = texture->textureFor(renderer_);
         if (!sdlTexture) return false;
-        SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+        // An opaque picture drawn opaque covers what is under it: copying it is the same
+        // picture as blending it, at a tenth of the cost in software.
+        bool copy = exactPictures_ && blend == BlendMode::Alpha && texture->isOpaque();
+        for (int i = 0; copy && i < vertexCount; ++i) copy = vertices[i].color.a == 255;
+        SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
     }
@@ -242,6 +247,69 @@ bool Renderer::drawUpright(Texture* texture, const Rect& source, const AffineTra
     }
     const int indices[6] = {3, 0, 1, 3, 1, 2};
     submit(picture, xy, v, 4, indices, 6, blend);
+    return true;
+}
+
+bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B color) {
+    if (!isUpright(t)) return false;
+    if (color.a == 0) return true;
+    const float x0 = (t.a * local.getMinX() + t.tx) * scale_;
+    const float x1 = (t.a * local.getMaxX() + t.tx) * scale_;
+    const float y0 = (viewHeight_ - (t.d * local.getMaxY() + t.ty)) * scale_;
+    const float y1 = (viewHeight_ - (t.d * local.getMinY() + t.ty)) * scale_;
+    const int left = static_cast<int>(std::lround(std::min(x0, x1)));
+    const int right = static_cast<int>(std::lround(std::max(x0, x1)));
+    const int top = static_cast<int>(std::lround(std::min(y0, y1)));
+    const int bottom = static_cast<int>(std::lround(std::max(y0, y1)));
+    if (right <= left || bottom <= top) return true;
+    // A strip as wide as the output, copied as often as the rectangle is high.
+    constexpr int kStripRows = 64;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const int stripW = std::max(outW, right - left);
+    size_t found = strips_.size();
+    for (size_t i = 0; i < strips_.size(); ++i) {
+        const Strip& s = strips_[i];
+        if (s.color == color && s.texture->getPixelsWide() >= right - left) found = i;
+    }
+    if (found == strips_.size()) {
+        SDL_Surface* pixels =
+            SDL_CreateRGBSurfaceWithFormat(0, stripW, kStripRows, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!pixels) return false;
+        SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, color.r, color.g, color.b, color.a));
+        Texture* texture = Texture::createFromSurface(pixels, "<fill>");
+        if (!texture) return false;
+        constexpr size_t kMostStrips = 4;
+        if (strips_.size() >= kMostStrips) {
+            strips_.back().texture->release();
+            strips_.pop_back();
+        }
+        strips_.insert(strips_.begin(), Strip{color, texture});
+        found = 0;
+    } else if (found != 0) {
+        std::rotate(strips_.begin(), strips_.begin() + static_cast<std::ptrdiff_t>(found),
+                    strips_.begin() + static_cast<std::ptrdiff_t>(found) + 1);
+        found = 0;
+    }
+    Texture* strip = strips_[found].texture;
+    const float tw = static_cast<float>(strip->getPixelsWide());
+    const float u1 = static_cast<float>(right - left) / tw;
+    const Color4B white(255, 255, 255, 255);
+    for (int y = top; y < bottom; y += kStripRows) {
+        const int rows = std::min(kStripRows, bottom - y);
+        const float v1 = static_cast<float>(rows) / kStripRows;
+        const auto l = static_cast<float>(left), r = static_cast<float>(right);
+        const auto yt = static_cast<float>(y), yb = static_cast<float>(y + rows);
+        const float xy[8] = {l, yb, r, yb, r, yt, l, yt};
+        Vertex2 v[4];
+        const Point2 uvs[4] = {{0, v1}, {u1, v1}, {u1, 0}, {0, 0}};
+        for (int i = 0; i < 4; ++i) {
+            v[i].color = white;
+            v[i].uv = uvs[i];
+        }
+        const int indices[6] = {3, 0, 1, 3, 1, 2};
+        submit(strip, xy, v, 4, indices, 6, BlendMode::Alpha);
+    }
     return true;
 }
 

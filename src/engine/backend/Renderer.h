@@ -90,6 +90,11 @@ public:
     // the caller then draws a quad.
     bool drawUpright(Texture* texture, const Rect& source, const AffineTransform& transform,
                      const Rect& local, Color4B color, BlendMode blend, bool flipX, bool flipY);
+    // A translucent fill of an upright rectangle (local, design units, through the transform) at
+    // whole pixels, drawn as a picture of its colour: SDL's software renderer copies a picture
+    // with blending at about half the cost of blending a fill. False, with nothing drawn, under a
+    // transform that turns it or with exact pictures off.
+    bool fillUpright(const AffineTransform& transform, const Rect& local, Color4B color);
     // A picture one to one, upright, its centre at a point of the current view (design units)
     // rounded to whole pixels: particle frames.
     void drawCentred(Texture* picture, const Point2& centre, Color4B color, BlendMode blend);
@@ -140,6 +145,12 @@ private:
     std::vector<float> xy_;      // pixel positions, reused from draw to draw
     uint64_t triangles_ = 0;
     uint64_t drawCalls_ = 0;
+    // Strips of one colour for fillUpright, the last used first.
+    struct Strip {
+        Color4B color;
+        Texture* texture;
+    };
+    std::vector<Strip> strips_;
     PixelRect cull_;
     bool culling_ = false;
     bool exactPictures_ = false;

@@ -66,6 +66,17 @@ void turnedPixel(const SDL_Surface* picture, double c, double s, double dx, doub
     out[3] = static_cast<uint8_t>(std::clamp(std::lround(acc[3]), 0L, 255L));
 }
 
+// Whether every pixel of an RGBA32 surface is fully opaque (stops at the first that is not).
+bool allOpaque(const SDL_Surface* surface) {
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            if (row[x * 4 + 3] != 255) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Texture::Texture() {
@@ -86,12 +97,12 @@ Texture* Texture::createFromFile(const std::string& fullPath) {
         klog("Texture: cannot load %s", fullPath.c_str());
         return nullptr;
     }
-    Texture* texture = createFromSurface(loaded, fullPath);
+    Texture* texture = createFromSurface(loaded, fullPath, true);
     if (!texture) klog("Texture: cannot load %s", fullPath.c_str());
     return texture;
 }
 
-Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& name) {
+Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& name, bool fromFile) {
     if (!surface) return nullptr;
     surface = toRGBA32(surface);
     if (!surface) return nullptr;
@@ -100,6 +111,8 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& nam
     texture->width_ = surface->w;
     texture->height_ = surface->h;
     texture->surface_ = surface;
+    texture->fromFile_ = fromFile;
+    texture->opaque_ = allOpaque(surface);
     return texture;
 }
 
@@ -133,7 +146,7 @@ void Texture::forgetRenderer(SDL_Renderer* renderer) {
 
 Texture* Texture::scaledTo(int widthPx, int heightPx) {
     if (widthPx == width_ && heightPx == height_) return this;
-    if (!surface_ || widthPx <= 0 || heightPx <= 0 || widthPx > 8192 || heightPx > 8192) {
+    if (widthPx <= 0 || heightPx <= 0 || widthPx > 8192 || heightPx > 8192 || !keepPixels()) {
         return nullptr;
     }
     for (int i = 0; i < 2; ++i) {
@@ -190,7 +203,7 @@ SDL_Surface* Texture::makeFrame(int widthPx, int heightPx, int step) const {
 bool Texture::looksRound() {
     if (round_ >= 0) return round_ == 1;
     round_ = 0;
-    if (!surface_ || width_ != height_ || width_ < 4) return false;
+    if (width_ != height_ || width_ < 4 || !keepPixels()) return false;
     // Turned by an eighth of a turn, against the picture itself: a round spot differs only by
     // the rounding of the sampling.
     const double c = std::cos(M_PI / 4.0);
@@ -211,7 +224,7 @@ bool Texture::looksRound() {
 }
 
 Texture* Texture::frame(int widthPx, int heightPx, int step) {
-    if (!surface_ || widthPx <= 0 || heightPx <= 0 || widthPx > 1024 || heightPx > 1024) {
+    if (widthPx <= 0 || heightPx <= 0 || widthPx > 1024 || heightPx > 1024 || !keepPixels()) {
         return nullptr;
     }
     step = ((step % kTurnSteps) + kTurnSteps) % kTurnSteps;
@@ -231,9 +244,29 @@ Texture* Texture::frame(int widthPx, int heightPx, int step) {
     return t;
 }
 
+SDL_Surface* Texture::pixels() const {
+    if (surface_ || !fromFile_ || isTarget_) return surface_;
+    SDL_Surface* loaded = PictureFile::load(name_);
+    surface_ = loaded ? toRGBA32(loaded) : nullptr;
+    if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
+    if (!surface_ && !reloadFailed_) {
+        klog("Texture: cannot load %s again", name_.c_str());
+        reloadFailed_ = true;
+    }
+    return surface_;
+}
+
+bool Texture::keepPixels() {
+    keepPixels_ = true;
+    return pixels() != nullptr;
+}
+
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     if (owner_ == renderer && texture_) return texture_;
-    if (isTarget_ || !surface_ || !renderer) return nullptr;
+    if (isTarget_ || !renderer || !pixels()) return nullptr;
     // Only one renderer draws in a running game; a second one (a test, a tool) takes it over.
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
@@ -245,6 +278,11 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    // The renderer holds its own copy now; a picture from a file is decoded again if ever needed.
+    if (fromFile_ && !keepPixels_) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return texture_;
 }
 

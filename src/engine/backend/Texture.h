@@ -19,7 +19,10 @@ public:
     // Loads a PNG or JPEG file; null (and one log line naming the file) when it cannot be read.
     static Texture* createFromFile(const std::string& fullPath);
     // Takes ownership of the surface (converted to RGBA32); null when the surface is null.
-    static Texture* createFromSurface(SDL_Surface* surface, const std::string& name);
+    // fromFile: the pixels are those of the file `name`, so that they can be let go once the
+    // renderer has its own copy and decoded again should they be needed.
+    static Texture* createFromSurface(SDL_Surface* surface, const std::string& name,
+                                      bool fromFile = false);
     // A texture that a renderer draws into; created by Renderer::createTarget.
     static Texture* createTarget(SDL_Renderer* renderer, int widthPx, int heightPx);
 
@@ -38,8 +41,13 @@ public:
     // The renderer's texture, made on first use for that renderer; null when it cannot be made
     // (or for a render target asked by another renderer).
     SDL_Texture* textureFor(SDL_Renderer* renderer);
-    // The pixels as loaded (null for render targets).
-    SDL_Surface* surface() const { return surface_; }
+    // The pixels as loaded, decoded again if they were let go (null for render targets).
+    SDL_Surface* surface() const { return pixels(); }
+    // Whether every pixel is fully opaque: such a picture, drawn without translucency, is copied
+    // rather than blended.
+    bool isOpaque() const { return opaque_; }
+    // Whether the decoded pixels are held now (they are let go after upload).
+    bool holdsPixels() const { return surface_ != nullptr; }
 
     // The picture smoothly scaled to widthPx x heightPx once, for drawing without stretching it
     // on every frame; the picture itself at its own size, null when it cannot be made. Owned by
@@ -58,6 +66,9 @@ public:
 
 private:
     Texture();
+    SDL_Surface* pixels() const;
+    // The pixels, kept from now on: pictures drawn scaled or as particle frames need them often.
+    bool keepPixels();
     // The frame made anew (not kept).
     SDL_Surface* makeFrame(int widthPx, int heightPx, int step) const;
 
@@ -66,7 +77,11 @@ private:
     int height_ = 0;
     bool isTarget_ = false;
     bool uploadFailed_ = false;  // logged once, not on every frame
-    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable bool reloadFailed_ = false;
+    bool fromFile_ = false;
+    bool opaque_ = false;
+    bool keepPixels_ = false;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     Texture* scaled_[2] = {nullptr, nullptr};  // the last used first

@@ -44,7 +44,7 @@ Texture* TextureCache::addImage(const std::string& name) {
         if (decoding != decoding_.end()) {
             SDL_Surface* surface = decoding->second.get();
             decoding_.erase(decoding);
-            texture = Texture::createFromSurface(surface, fullPath);
+            texture = Texture::createFromSurface(surface, fullPath, true);
             if (!texture) klog("Texture: cannot load %s", fullPath.c_str());
         } else {
             texture = Texture::createFromFile(fullPath);

@@ -72,6 +72,8 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& t, uint8_t opac
     unsigned alpha = static_cast<unsigned>(fillAlpha_) * opacity / 255u;
     if (alpha == 0 || contentSize_.width <= 0 || contentSize_.height <= 0) return;
     float w = contentSize_.width, h = contentSize_.height;
+    const Color4B fill(color_.r, color_.g, color_.b, static_cast<uint8_t>(alpha));
+    if (alpha < 255 && renderer->fillUpright(t, Rect(0, 0, w, h), fill)) return;
     Point2 corners[4] = {t.apply({0, 0}), t.apply({w, 0}), t.apply({w, h}), t.apply({0, h})};
     Point2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     renderer->drawQuad(nullptr, corners, uvs,
