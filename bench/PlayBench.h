@@ -95,9 +95,7 @@ struct Game {
         std::filesystem::remove_all(dataDir, ec);
     }
 
-    LineCell* cell(int row, int column) const {
-        return ktest::PlayProbe(screen).cell(row, column);
-    }
+    LineCell* cell(int row, int column) const { return ktest::PlayProbe(screen).cell(row, column); }
 
     void frame() { engine->frames(1); }
 

@@ -30,9 +30,9 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayScreen.h"
-#include "support/PlayProbe.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
+#include "support/PlayProbe.h"
 
 using namespace kovrat;
 

@@ -296,7 +296,8 @@ void LineCell::reloadSkin() {
     if (second) {
         int column = static_cast<int>(pos.x);
         int row = static_cast<int>(pos.y);
-        int ring = std::min(std::min(column, row), std::min(8 - column, 8 - row));
+        const int last = boardSize - 1;
+        int ring = std::min(std::min(column, row), std::min(last - column, last - row));
         if (ring % 2 != 0) background->setOpacity(200);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/base/Point2.h"
 #include "engine/scene/Layer.h"
+#include "game/model/Rules.h"
 #include "game/model/TypeCell.h"
 
 namespace kovrat {
@@ -25,11 +26,14 @@ public:
     ~LineCell() override;
     bool init() override;
 
-    // The model; the setters leave the pictures as they are.
+    // What the cell shows; the setters leave the pictures as they are.
     virtual TypeCell getType() const { return type; }
     virtual void setType(TypeCell t) { type = t; }
     virtual const kovrat::Point2& getPos() const { return pos; }
     virtual void setPos(const kovrat::Point2& p) { pos = p; }
+    // Cells along a side of the board the cell is on; the second background picture shades
+    // alternate rings counted from the board's edge.
+    void setBoardSize(int size) { boardSize = size; }
     virtual int getValue() const { return value; }
     virtual void setValue(int v) { value = v; }
 
@@ -78,6 +82,7 @@ private:
     TypeCell type = EMPTY;
     int value = 0;
     kovrat::Point2 pos;
+    int boardSize = Rules().boardSize;
     int skin = 1;
     int bgIndex = 0;
     kovrat::Sprite* ball = nullptr;                  // child of the cell

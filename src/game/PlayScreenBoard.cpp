@@ -15,8 +15,8 @@ LineCell* PlayScreen::cellAt(int index) const {
 
 int PlayScreen::indexOf(const LineCell* cell) const {
     if (!cell) return -1;
-    const int index = game_.rules().index(static_cast<int>(cell->getPos().x),
-                                          static_cast<int>(cell->getPos().y));
+    const int index =
+        game_.rules().index(static_cast<int>(cell->getPos().x), static_cast<int>(cell->getPos().y));
     return cellAt(index) == cell ? index : -1;
 }
 
@@ -45,6 +45,7 @@ void PlayScreen::initPlay() {
             if (!cell) continue;
             cell->setPosition(kCell / 2 + kCell * c, kCell / 2 + kCell * (size - 1 - r));
             boardLayer->addChild(cell);
+            cell->setBoardSize(size);
             cell->setPos(Point2(static_cast<float>(c), static_cast<float>(r)));
             cells.pushBack(cell);
             showCell(game_.rules().index(c, r));

@@ -27,14 +27,15 @@ TEST(PlayScreenLife, EnteringDealsAndStartsTheClockAndTheEndTakesTheListeners) {
     EXPECT_EQ(probe.cells().size(), 81u);
     EXPECT_EQ(probe.nextCells().size(), 3u);
     EXPECT_TRUE(screen->isScheduled("updateTime"));
-    EXPECT_EQ(h.countLog("touch onTouchBegan"), 0u);
+    EXPECT_TRUE(h.sounds().empty());
 
     // Another scene replaces it: the screen goes, and so do all its listeners.
     h.runScene(Scene::create());
     EXPECT_EQ(PlayScreen::gI(), nullptr);
     EXPECT_EQ(dispatcher->listenerCount(), listenersBefore);
-    // A tap and the back key with no play screen left touch nothing of it.
+    // A tap and the back key (which on a play screen opens the pause panel, with its click) with
+    // no play screen left touch nothing of it.
     h.tap(360, 640);
     h.pressBack();
-    EXPECT_EQ(h.countLog("touch onTouchBegan"), 0u);
+    EXPECT_TRUE(h.sounds().empty());
 }

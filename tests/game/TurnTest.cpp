@@ -22,7 +22,6 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    size_t endedTouches() const { return h.countLog("touch onTouchEnded"); }
 };
 
 }  // namespace
@@ -33,7 +32,7 @@ TEST_F(Turn, WhatATapDoesInEachState) {
     struct Case {
         const char* state;
         bool selectFirst, startMove, pause;
-        bool claimed;           // the board takes the tap
+        bool claimed;  // the board takes the tap: the tapped ball is selected, with its sound
         bool selectsOtherBall;  // tapping the other ball selects it
     } cases[] = {
         {"idle", false, false, false, true, true},
@@ -52,9 +51,9 @@ TEST_F(Turn, WhatATapDoesInEachState) {
         }
         if (c.pause) screen->clickMenu(nullptr);
         LineCell* before = probe.selectedCell();
-        size_t ended = endedTouches();
+        h.clearSounds();
         tapCell(0, 8);
-        EXPECT_EQ(endedTouches() - ended, c.claimed ? 1u : 0u);
+        EXPECT_EQ(h.sounds(), c.claimed ? Sounds{"sound/jump.wav"} : Sounds{});
         EXPECT_EQ(probe.selectedCell(), c.selectsOtherBall ? cell(0, 8) : before);
         if (c.pause) screen->clickResume(nullptr);
         h.advance(0.3);
