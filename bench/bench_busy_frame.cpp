@@ -94,7 +94,12 @@ int __wrap_SDL_RenderGeometryRaw(SDL_Renderer* renderer, SDL_Texture* texture, c
 
 SDL_Texture* __wrap_SDL_CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
     SDL_Texture* t = __real_SDL_CreateTextureFromSurface(renderer, surface);
-    if (t) g_pixels[t] = surface;  // the engine keeps its surfaces as long as its textures
+    if (t) {
+        // A copy: the engine lets go of a picture's pixels once they are uploaded.
+        SDL_Surface*& kept = g_pixels[t];
+        if (kept) SDL_FreeSurface(kept);
+        kept = SDL_DuplicateSurface(surface);
+    }
     return t;
 }
 }  // extern "C"
