@@ -2,18 +2,21 @@
 // with taps where a finger would land, and keys. The menu, a game in play (moves chosen by a
 // simple greedy player until lines have scored), a ball selected with the keyboard's cursor and
 // the cells it can reach, the route preview of a pointed-at cell, the help with the keys, the
-// pause panel, the options, and the game-over panel after the last move onto a board one move
-// from full.
+// pause panel, the options, the game-over panel after the last move onto a board one move from
+// full, that panel moved aside, and the scores screen over a history of seeded games the greedy
+// player played before (in a tiny window, at a player's pace, their dates then spread over the
+// weeks before today).
 //
 //   kovrat_screenshots OUT_DIR [WIDTHxHEIGHT ...]     (default: 720x1280 and 720x960)
 //
-// Writes OUT_DIR/<width>x<height>-{menu,play,reachable,route,help,pause,options,gameover}.png at
-// full size.
+// Writes OUT_DIR/<width>x<height>-{menu,play,reachable,route,help,pause,options,gameover,aside,
+// scores}.png at full size.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +25,7 @@
 #include "engine/backend/headless/HeadlessEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -31,6 +35,7 @@
 #include "screens/MenuScreen.h"
 #include "services/AppUtil.h"
 #include "services/GameOptions.h"
+#include "services/GameHistory.h"
 #include "services/SoundManager.h"
 #include "support/PlayProbe.h"
 
@@ -52,6 +57,7 @@ public:
         engine_ = std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
+        PlayScreen::nextSeed.reset();
         Random::seed(2024);
         Director* d = Director::getInstance();
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
@@ -245,11 +251,52 @@ bool playGreedyMove(Session& s) {
     return true;
 }
 
+// Earlier games for the scores screen: seeded games to the end, played by the greedy player in a
+// tiny window (the same frames, far fewer pixels) at about a move every three seconds.
+void playHistory(const std::string& dataDir, int games) {
+    {
+        Session s(90, 160, dataDir);
+        for (int g = 0; g < games; ++g) {
+            PlayScreen::nextSeed = 20261101u + static_cast<uint32_t>(g);
+            s.tapButton("res/btn_newgame.png");
+            s.wait(0.5);
+            for (int k = 0; k < 600 && !s.screen()->isBoardFull(); ++k) {
+                int from = -1, to = -1;
+                if (!greedyMove(s.screen(), from, to)) break;
+                s.tapCell(from);
+                s.wait(0.4);
+                s.tapCell(to);
+                s.wait(2.4 + (k % 5) * 0.3);
+            }
+            if (!s.screen()->isBoardFull()) fail("a history game did not end");
+            s.wait(0.5);
+        }
+    }
+    // The games were played one after another just now; spread them over the weeks before today,
+    // a game or two a day, as a player's would be.
+    const std::string path = dataDir + GameHistory::kFileName;
+    GameHistory played(path);
+    GameHistory spread("");  // in memory: written below, once
+    Log::setSink([](const std::string&) {});
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const size_t n = played.games().size();
+    for (size_t i = 0; i < n; ++i) {
+        GameRecord g = played.games()[i];
+        g.finishedAt = now - static_cast<int64_t>(n - i) * 13 * 3600 - static_cast<int64_t>(i % 7) * 1500;
+        spread.add(g);
+    }
+    Log::setSink(nullptr);
+    const char* step = "";
+    if (AtomicFile::replace(path, spread.toText(), step) != 0) fail("cannot write the history");
+    GameHistory::destroyInstance();
+}
+
 void shootSize(const std::string& outDir, int width, int height) {
     char pattern[] = "/tmp/kovrat-shots-XXXXXX";
     if (!mkdtemp(pattern)) fail("cannot make a data folder");
     const std::string dataDir = std::string(pattern) + "/";
     const std::string prefix = outDir + "/" + std::to_string(width) + "x" + std::to_string(height);
+    playHistory(dataDir, 40);
     {
         Session s(width, height, dataDir);
         s.wait(0.5);
@@ -343,6 +390,19 @@ void shootSize(const std::string& outDir, int width, int height) {
         s.wait(2.0);
         if (!probe.gameOverShown()) fail("the game did not end");
         s.shoot(prefix + "-gameover.png");
+
+        s.tapButton("res/btn_board.png");
+        s.wait(1.0);
+        s.shoot(prefix + "-aside.png");
+
+        // The scores, from the menu.
+        s.tapButton("res/btn_board.png");
+        s.wait(0.5);
+        s.tapButton("res/btn_back.png");
+        s.wait(1.0);
+        s.tapButton("res/btn_scores.png");
+        s.wait(1.0);
+        s.shoot(prefix + "-scores.png");
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

@@ -1,6 +1,7 @@
 // Option parsing for the desktop program, and the help made from the same table.
 #include "app/CommandLine.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -21,6 +22,18 @@ bool parseSize(const std::string& text, int& w, int& h) {
     w = std::atoi(text.substr(0, x).c_str());
     h = std::atoi(text.substr(x + 1).c_str());
     return w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
+}
+
+bool parseSeed(const std::string& text, uint32_t& seed) {
+    if (text.empty() || text.size() > 10) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > UINT32_MAX) return false;
+    seed = static_cast<uint32_t>(value);
+    return true;
 }
 
 using Section = CommandLine::Section;
@@ -58,6 +71,30 @@ const std::vector<CommandLine::Option> kOptions = {
          c.resourceDir = v;
          return v.empty() ? "--resources needs a folder" : "";
      }},
+    {"--seed", nullptr, "N",
+     "Open straight on a new game dealt from seed N (0 to 4294967295): the same seed and the "
+     "same moves give the same game. The game of the day is the date written as YYYYMMDD.",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string& v) -> std::string {
+         uint32_t seed = 0;
+         if (!parseSeed(v, seed)) return "--seed wants a whole number from 0 to 4294967295";
+         c.seed = seed;
+         return "";
+     }},
+    {"--scores", nullptr, nullptr,
+     "Print the ten best games and the statistics, then leave; no window is opened.",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string&) -> std::string {
+         c.scores = true;
+         return "";
+     }},
+    {"--json", nullptr, nullptr,
+     "As --scores, printed as one JSON object: {\"table\": [...], \"stats\": {...}}.",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string&) -> std::string {
+         c.scores = c.json = true;
+         return "";
+     }},
     {"--help", "-h", nullptr, "Show this help and leave.", Section::OPTIONS,
      [](CommandLine& c, const std::string&) -> std::string {
          c.help = true;
@@ -92,6 +129,11 @@ const std::vector<CommandLine::Entry> kFiles = {
      "file is set aside as settings.txt.damaged-DATE-TIME (the newest five are kept) and the game "
      "starts from its defaults."},
     {"settings.lock", "Held while a copy of the game uses the folder, so that only one does."},
+    {"games.txt",
+     "Every finished game (the last thousand and the best ten of all time): score, date, play "
+     "time, moves, lines, runs, skin and seed. It is replaced whole at the end of each game by the "
+     "copy of the game that holds the folder; a damaged file is set aside as games.txt.damaged and "
+     "a new history begins."},
     {"score.jpg", "The picture of the board made for sharing, overwritten by each share."},
     {"device-id",
      "A random identifier made on the first run, to which the stored scores are bound."},
@@ -166,6 +208,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         }
         c.error = o->apply(c, value);
     }
+    if (c.error.empty() && c.scores && c.seed) c.error = "--scores opens no game to --seed";
     return c;
 }
 

@@ -4,6 +4,8 @@
 // all read that table, so an option added there is parsed, listed and documented at once.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ struct CommandLine {
     std::string renderer = "auto";
     // Diagnostic: leave right after the first frame is on the screen, printing how long that took.
     bool quitAfterFirstFrame = false;
+    // Opens straight on a new game dealt from this seed, instead of the menu.
+    std::optional<uint32_t> seed;
+    // Prints the table of the best games and the statistics (as JSON with `json`) and leaves.
+    bool scores = false;
+    bool json = false;
     // Diagnostic: draw every frame whole, on the old drawing paths, to compare with.
     bool fullRedraw = false;
     bool help = false;

@@ -88,7 +88,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
 
     int status;
     {
-        GameApp app;
+        GameApp app(options.seed);
         status = app.run();
     }
     // What the run read goes with it while its renderer is still there, as on the headless back

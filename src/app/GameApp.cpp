@@ -4,6 +4,7 @@
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
+#include "game/PlayScreen.h"
 #include "screens/MenuScreen.h"
 
 using namespace kovrat;
@@ -22,6 +23,10 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
     director->setAnimationInterval(1.0f / 60);
     director->runWithScene(MenuScreen::createScene());
+    if (startSeed_) {
+        PlayScreen::nextSeed = startSeed_;
+        director->pushScene(PlayScreen::createScene());
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DesktopRunner.h"
+#include "app/ScoresExport.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
         std::printf("%s\n", kovrat::CommandLine::versionText().c_str());
         return 0;
     }
+    if (options.scores) return ScoresExport::print(options.dataDir, options.json);
     return kovrat::runDesktop(options, program, started);
 }

@@ -4,7 +4,9 @@
 // Its sources are split between game/ (board, turn, save, clock) and screens/ (bars, panels).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,15 @@
 #include "engine/base/RefVector.h"
 #include "engine/base/Variant.h"
 #include "engine/ui/CheckBox.h"
+#include "game/GameRandom.h"
+#include "game/GameTally.h"
 #include "game/LineCell.h"
 #include "game/model/GameModel.h"
 #include "screens/AbstractScreen.h"
 
 namespace kovrat {
 class Action;
+class Button;
 class Event;
 class EventListener;
 class EventListenerBack;
@@ -63,6 +68,7 @@ public:
             Options,      // the options, over the pause panel
             Sound,        // sound on or off
             Quit,         // the game ends; the game in progress stays stored
+            PanelAside,   // move the game-over panel aside to show the final board, or back
         };
         Kind kind;
         int cell = -1;  // for Touch, Select and MoveTo
@@ -149,8 +155,14 @@ public:
     void clickShare(kovrat::Ref* sender);
     void clickSound(kovrat::Ref* sender, kovrat::CheckBox::EventType type);
     void clickBack(kovrat::Ref* sender);
-    // A full board: stores the best score, shows the final and best scores on a panel.
+    // A full board: stores the best score and records the game in the history, shows the final
+    // and best scores on a panel (with the seed of a seeded game, and a caption for a new best).
     void initGameOver();
+    void clickBoard(kovrat::Ref* sender);
+
+    // The next new game is dealt from this seed, and uses it up; without one the deal draws from
+    // the engine's random source.
+    static std::optional<uint32_t> nextSeed;
 
 protected:
     explicit PlayScreen(bool resume) : resume_(resume) {}
@@ -192,6 +204,7 @@ private:
     int cellIndexAt(const kovrat::Point2& world) const;
     // Shows a modal (help, the new-game question) over the board while the game stands still.
     void showModal(ModalLayer* modal);
+    void movePanelAside();
 
     // Playing the model's results on the cells.
     void showCell(int index);
@@ -214,6 +227,20 @@ private:
     void showPreviewColours();
     // Shows a colour in one of the top bar's preview pictures (its tag holds the colour).
     void setPreviewBall(kovrat::Sprite* sprite, int colour);
+    // The new-best caption and its sparks on the game-over panel.
+    void showNewBest(kovrat::Layer* panel);
+
+    // The record of the game in progress
+    // A new game's count and random source, from nextSeed.
+    void startTally();
+    // The count kept with the stored game, and read back on resume with the random source put
+    // where the stored position left it.
+    void storeTally();
+    void restoreTally();
+    // Game over: the finished game goes into the history. True when it beat the best score stored
+    // before it.
+    bool recordFinishedGame(int bestBefore);
+
     // The stored record's entries as the model reads them.
     static std::vector<RecordEntry> recordEntriesOf(const kovrat::VariantVector& record);
 
@@ -225,6 +252,12 @@ private:
     bool resume_ = false;
     // The turn whose ball is on its way, played on the cells when it arrives.
     std::unique_ptr<TurnResult> pendingTurn_;
+    // Where the game's random numbers come from, and where they stood before the last move.
+    GameRandom random_;
+    GameRandom randomBeforeTurn_;
+    // Moves, undos and runs as the game's record in the history will read.
+    GameTally tally_;
+    bool gameRecorded_ = false;  // this game's record is in the history
 
     // The UI state: selection, cursor, pause, panels.
     int selected_ = -1;  // the selected ball's cell
@@ -233,6 +266,8 @@ private:
     bool paused_ = false;
     kovrat::Layer* panelLayer = nullptr;  // the panel shown, pause or game-over; not owned
     bool pausePanelShown = false;         // the panel shown is the pause panel
+    bool panelAside_ = false;             // the game-over panel is moved aside
+    kovrat::Button* boardButton = nullptr;  // the game-over panel's; not owned
     // False for a short while after each skin change.
     bool canChangeSkin = true;
 

@@ -60,6 +60,7 @@ void PlayScreen::storeGame() {
     store->setStringForKey(kLoad,
                            JSONUtils::gI()->JSONStringFromArray(storedForm(game_.recordEntries())));
     store->setIntegerForKey(kLoadTime, record.playTime);
+    storeTally();
     AppUtil::getInstance()->saveScore(record.score, kCurScore);
     store->flush();
 }
@@ -80,6 +81,7 @@ void PlayScreen::loadData() {
     AppUtil* util = AppUtil::getInstance();
     SettingsStore* store = SettingsStore::getInstance();
     if (resume_) {
+        startTally();
         std::string text = store->getStringForKey(kLoad, "");
         game_.setPlayTime(store->getIntegerForKey(kLoadTime, 0));
         if (text.empty()) return;
@@ -89,10 +91,12 @@ void PlayScreen::loadData() {
         if (stored.getType() != Variant::Type::VECTOR) return;
         game_.load(recordEntriesOf(stored.asVector()), util->getHighScore(kCurScore, 0),
                    game_.position().playTime);
+        restoreTally();
         showScore();
         return;
     }
 
+    startTally();
     game_.newGame();
     util->saveScore(0, kCurScore);
     showScore();

@@ -2,19 +2,16 @@
 // turn without a line while new ones are announced. The model draws and places them; the cells
 // and the top bar show them in the same order.
 #include "engine/scene/Sprite.h"
-#include "game/EngineRandom.h"
 #include "game/PlayScreen.h"
 
 using namespace kovrat;
 
 LineCell* PlayScreen::randomInitCell() {
-    EngineRandom random;
-    return cellAt(game_.randomInitCell(random));
+    return cellAt(game_.randomInitCell(random_));
 }
 
 void PlayScreen::dealFirstBalls() {
-    EngineRandom random;
-    const Deal deal = game_.deal(random);
+    const Deal deal = game_.deal(random_);
     for (const Placed& p : deal.balls) {
         if (LineCell* cell = cellAt(p.cell)) cell->setLineCell(p.colour, BALL);
     }
@@ -43,6 +40,5 @@ void PlayScreen::playSpawn(const SpawnResult& spawn) {
 }
 
 void PlayScreen::randomNewBall() {
-    EngineRandom random;
-    playSpawn(game_.randomNewBall(random));
+    playSpawn(game_.randomNewBall(random_));
 }

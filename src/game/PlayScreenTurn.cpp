@@ -10,7 +10,6 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/Touch.h"
 #include "game/BoardMarks.h"
-#include "game/EngineRandom.h"
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
@@ -59,6 +58,8 @@ bool PlayScreen::accepts(Command::Kind kind) const {
         case K::Sound:
         case K::Quit:
             return true;
+        case K::PanelAside:
+            return panelLayer && !pausePanelShown;
     }
     return false;
 }
@@ -145,6 +146,9 @@ bool PlayScreen::command(const Command& command) {
         case K::Quit:
             quit();
             return true;
+        case K::PanelAside:
+            movePanelAside();
+            return true;
     }
     return false;
 }
@@ -209,8 +213,9 @@ void PlayScreen::requestMove(int target) {
     sound->playSound("sound/move.wav");
     // The position before the move: the saved game and the undo point.
     storeGame();
-    EngineRandom random;
-    auto turn = std::make_unique<TurnResult>(game_.move(selected_, target, random));
+    randomBeforeTurn_ = random_;
+    auto turn = std::make_unique<TurnResult>(game_.move(selected_, target, random_));
+    tally_.countTurn(*turn);
 
     // The ball leaves at once and walks its route; its arrival shows the rest of the turn.
     LineCell* from = cellAt(selected_);

@@ -15,6 +15,11 @@ void PlayScreen::undo() {
     if (!game_.undo()) return;
     // Whatever the step back stores is one write.
     SettingsStore::Batch batch;
+    // Counted, and a seeded game's source goes back with the board, so the same move made again
+    // gives the same turn. Nothing is written: the stored game already is the position undo goes
+    // back to, and the next move stores the count with the undo in it.
+    tally_.countUndo();
+    random_ = randomBeforeTurn_;
     // Every cell is shown anew, which also stops the selected ball's animation.
     selected_ = -1;
     refreshMarks();

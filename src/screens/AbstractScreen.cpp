@@ -9,6 +9,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -18,6 +20,17 @@
 using namespace kovrat;
 
 AbstractScreen::~AbstractScreen() = default;
+
+void AbstractScreen::onLetter(Node* node, char letter, std::function<void()> action) {
+    const Key key = keyOf(letter);
+    auto* listener =
+        EventListenerKeyboard::create([key, action = std::move(action)](const KeyEvent& k) {
+            if (k.key != key || !k.plain() || k.repeat) return false;
+            action();
+            return true;
+        });
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, node);
+}
 
 std::string AbstractScreen::storeWebLink(const std::string& appId) {
     return std::string("https://") + KOVRAT_STORE_HOST + "/store/apps/details?id=" + appId;

@@ -2,6 +2,7 @@
 // sharing a picture of the running screen.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/Layer.h"
@@ -9,6 +10,10 @@
 class AbstractScreen : public kovrat::Layer {
 public:
     ~AbstractScreen() override;
+
+    // Calls `action` when the letter is pressed alone (Shift aside, no repeat) while `node` is in
+    // the running scene; the listener goes with the node.
+    static void onLetter(kovrat::Node* node, char letter, std::function<void()> action);
 
     // Opens the application's page in the store app.
     void goToStore(std::string appId);

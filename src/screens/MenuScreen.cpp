@@ -13,6 +13,7 @@
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
 #include "screens/OptionsPanel.h"
+#include "screens/ScoresScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -27,10 +28,11 @@ const char* const kShare = "res/btn_share.png";
 const char* const kRate = "res/btn_rate.png";
 const char* const kExit = "res/btn_exit.png";
 const char* const kOptions = "res/btn_options.png";
+const char* const kScores = "res/btn_scores.png";
 }  // namespace
 
 std::vector<std::string> MenuScreen::pictures() {
-    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit, kOptions};
+    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit, kScores, kOptions};
 }
 
 MenuScreen* MenuScreen::create() {
@@ -90,7 +92,12 @@ bool MenuScreen::init() {
     Button* rate =
         button(kRate, vw / 2 + rw / 2, 380 * sy, Point2(1.0f, 0.5f), &MenuScreen::clickRate);
     Button* exit = button(kExit, vw / 2, 240 * sy, centre, &MenuScreen::clickExit);
-    // Beside the exit button, on its right, so none of the buttons above moves.
+    // The scores button sits in the exit button's row, halfway between its left edge and the
+    // screen's, so the five buttons above keep their places.
+    const float exitLeft = vw / 2 - exit->getBoundingBox().size.width / 2;
+    Button* scores = button(kScores, exitLeft / 2, 240 * sy, centre, &MenuScreen::clickScores);
+    AbstractScreen::onLetter(this, 't', [this] { clickScores(nullptr); });
+    // The options button beside the exit button, on its right, for the same reason.
     const float ew = exit->getBoundingBox().size.width;
     optionsButton = button(kOptions, vw / 2 + ew / 2 + 16 * AppUtil::scale, 240 * sy,
                            Point2(0.0f, 0.5f), &MenuScreen::clickOptions);
@@ -98,7 +105,7 @@ bool MenuScreen::init() {
     focusRing = FocusRing::create();
     if (focusRing) {
         addChild(focusRing, 10);
-        focusRing->setWidgets({newGame, resumeButton, share, rate, exit, optionsButton});
+        focusRing->setWidgets({newGame, resumeButton, share, rate, scores, exit, optionsButton});
     }
     keyListener = EventListenerKeyboard::create([this](const KeyEvent& k) { return onKey(k); });
     keyListener->retain();
@@ -135,6 +142,11 @@ void MenuScreen::clickShare(Ref*) {
 
 void MenuScreen::clickRate(Ref*) {
     goToStore(KOVRAT_APP_ID);
+}
+
+void MenuScreen::clickScores(Ref*) {
+    SoundManager::gI()->playSound("sound/click.wav");
+    Director::getInstance()->pushScene(TransitionSlideInR::create(0.2f, ScoresScreen::createScene()));
 }
 
 void MenuScreen::clickExit(Ref*) {

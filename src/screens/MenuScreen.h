@@ -34,6 +34,8 @@ public:
     void clickShare(kovrat::Ref* sender);
     void clickRate(kovrat::Ref* sender);
     void clickExit(kovrat::Ref* sender);
+    // Opens the scores screen over the menu.
+    void clickScores(kovrat::Ref* sender);
     void clickOptions(kovrat::Ref* sender);
 
     // The keys the focus ring leaves: help, options and quit.

@@ -1,8 +1,12 @@
 // The pause panel and the game-over panel of the play screen, and the handlers they share.
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -57,6 +61,8 @@ void PlayScreen::closePanel() {
         panelLayer = nullptr;
     }
     pausePanelShown = false;
+    boardButton = nullptr;
+    panelAside_ = false;
 }
 
 void PlayScreen::initMenuComponent() {
@@ -167,12 +173,14 @@ void PlayScreen::clickBack(Ref*) {
 void PlayScreen::initGameOver() {
     AppUtil* util = AppUtil::getInstance();
     const int score = game_.position().score;
+    const int bestBefore = util->getHighScore("KEY_HIGHSCORE", 0);
     {
         // Best score, stored game and current score change together.
         SettingsStore::Batch batch;
         util->saveHighScore(score, "KEY_HIGHSCORE");
         forgetStoredGame();
     }
+    const bool newBest = recordFinishedGame(bestBefore);
 
     const std::string scoreText = util->getFormat00(5, score);
     const std::string bestText = util->getFormat00(5, util->getHighScore("KEY_HIGHSCORE", 0));
@@ -222,5 +230,51 @@ void PlayScreen::initGameOver() {
         addButton(panel, "res/btn_newgame.png", 340, 300, [this](Ref* s) { clickNewGame(s); });
     AppUtil::setScale(newGame, SCALE_X);
     Button* back = addButton(panel, "res/btn_back.png", 340, 150, [this](Ref* s) { clickBack(s); });
-    addFocusRing(panel, {newGame, back});
+
+    // The board button, in the corner beside the title, stays in sight when the panel is aside.
+    boardButton = addButton(panel, "res/btn_board.png", 622, 742, [this](Ref* s) { clickBoard(s); });
+    boardButton->setScale(0.8f);
+    addFocusRing(panel, {newGame, back, boardButton});
+    panelAside_ = false;
+    if (const std::optional<uint32_t>& seed = tally_.record().seed) {
+        if (Label* label = Label::createWithBMFont("fonts/font_digital.fnt",
+                                                   "SEED " + std::to_string(*seed))) {
+            label->setPosition(340, 62);
+            label->setScale(0.42f);
+            label->setColor(Color3B(255, 214, 120));
+            panel->addChild(label, 0);
+        }
+    }
+    if (newBest) showNewBest(panel);
+}
+
+void PlayScreen::showNewBest(Layer* panel) {
+    Sprite* caption = Sprite::create("res/txt_newbest.png");
+    caption->setName("newBest");
+    caption->setPosition(340, 395);
+    caption->setScale(0.0f);
+    caption->runAction(Sequence::create({ScaleTo::create(0.18f, 1.2f), ScaleTo::create(0.1f, 1.0f)}));
+    panel->addChild(caption, 1);
+    if (ParticleSystem* sparks = ParticleSystem::create("effect/newbest.plist")) {
+        sparks->setPosition(340, 395);
+        sparks->setAutoRemoveOnFinish(true);
+        panel->addChild(sparks, 2);
+    }
+}
+
+void PlayScreen::clickBoard(Ref*) {
+    SoundManager::gI()->playSound(kClick);
+    command(Command::of(Command::Kind::PanelAside));
+}
+
+void PlayScreen::movePanelAside() {
+    panelAside_ = !panelAside_;
+    // Aside, only the panel's top strip (the title and the board button) stays above the bottom
+    // edge.
+    const float shown = visibleSize.height / 2 + 50 * AppUtil::scaleY;
+    const float strip = 145 * panelLayer->getScaleY();
+    const float aside = strip - kPanelHeight / 2 * panelLayer->getScaleY();
+    panelLayer->stopAllActions();
+    panelLayer->runAction(
+        MoveTo::create(0.25f, Point2(visibleSize.width / 2, panelAside_ ? aside : shown)));
 }

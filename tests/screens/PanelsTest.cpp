@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <ctime>
 #include <fstream>
 
 #include "ScreenFixture.h"
@@ -10,7 +11,9 @@
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Label.h"
 #include "services/AppUtil.h"
+#include "services/GameHistory.h"
 #include "services/SoundManager.h"
+#include "support/ScreenDriver.h"
 
 using namespace kovrat;
 
@@ -23,6 +26,18 @@ std::vector<std::string> labelsUnder(Node* root) {
         for (const std::string& s : labelsUnder(c)) out.push_back(s);
     }
     return out;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+Node* childNamed(Node* parent, const std::string& name) {
+    for (Node* c : parent->getChildren()) {
+        if (c->getName() == name) return c;
+    }
+    return nullptr;
 }
 
 // What a press of the menu button did: a click, and the game stands still.
@@ -348,4 +363,73 @@ TEST_F(GameOverTest, GameEndingWhilePausedReplacesThePausePanel) {
     EXPECT_FALSE(probeOf(p).paused());
     EXPECT_EQ(labelsUnder(probeOf(p).panel()), (std::vector<std::string>{"00040", "00100"}));
     EXPECT_EQ(ktest::findButton(running(), "res/btn_resume.png"), nullptr);
+}
+
+TEST_F(GameOverTest, TheFinishedGameGoesIntoTheHistoryAndANewBestIsAnEvent) {
+    struct Case {
+        int score, best;
+        bool newBest;
+    } cases[] = {{40, 100, false}, {100, 100, false}, {150, 100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        finishGame(c.score, c.best);
+        PlayScreen* p = play();
+        const std::vector<GameRecord>& games = GameHistory::getInstance()->games();
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_EQ(games[0].score, c.score);
+        EXPECT_EQ(games[0].seconds, probeOf(p).playTime());
+        EXPECT_EQ(games[0].moves, 1);
+        EXPECT_EQ(games[0].skin, 1);
+        EXPECT_FALSE(games[0].seed.has_value());
+        EXPECT_NEAR(static_cast<double>(games[0].finishedAt), static_cast<double>(std::time(nullptr)),
+                    5.0);
+        EXPECT_EQ(ktest::countPictures(probeOf(p).panel(), "res/txt_newbest.png"), c.newBest ? 1 : 0);
+        // The caption pops in.
+        h.advance(0.5);
+        if (Node* caption = childNamed(probeOf(p).panel(), "newBest")) {
+            EXPECT_FLOAT_EQ(caption->getScale(), 1.0f);
+        }
+        // It is on the disk: a restart finds it.
+        GameHistory::destroyInstance();
+        EXPECT_EQ(GameHistory::getInstance()->games().size(), 1u);
+        TearDownGame();
+    }
+}
+
+TEST_F(GameOverTest, AGameThatEndsAgainAfterAnUndoKeepsOneRecord) {
+    finishGame(40, 100);
+    tapButton("res/btn_undo.png");
+    tapCell(0);
+    tapCell(1);
+    h.advance(0.2);
+    ASSERT_TRUE(play()->isBoardFull());
+    const std::vector<GameRecord>& games = GameHistory::getInstance()->games();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].moves, 1);
+    EXPECT_EQ(games[0].undos, 1);
+}
+
+TEST_F(GameOverTest, ThePanelMovesAsideToShowTheBoardAndComesBack) {
+    finishGame(40, 100);
+    PlayScreen* p = play();
+    const Point2 shown = probeOf(p).panel()->getPosition();
+    const Rect board = probeOf(p).boardLayer()->getBoundingBox();
+    ASSERT_TRUE(overlap(probeOf(p).panel()->getBoundingBox(), board));
+
+    tapButton("res/btn_board.png");
+    h.advance(0.3);
+    EXPECT_TRUE(probeOf(p).panelAside());
+    EXPECT_FALSE(overlap(probeOf(p).panel()->getBoundingBox(), board));
+    // Its title row and the button stay in sight to bring it back.
+    EXPECT_GT(probeOf(p).panel()->getBoundingBox().getMaxY(), 100.0f);
+    EXPECT_GT(probeOf(p).boardButton()->getParent()->convertToWorldSpace(probeOf(p).boardButton()->getPosition()).y,
+              0.0f);
+
+    tapButton("res/btn_board.png");
+    h.advance(0.3);
+    EXPECT_FALSE(probeOf(p).panelAside());
+    EXPECT_FLOAT_EQ(probeOf(p).panel()->getPosition().y, shown.y);
+    // The panel's buttons work where it stands.
+    tapButton("res/btn_newgame.png");
+    expectNewGameStarted(p);
 }

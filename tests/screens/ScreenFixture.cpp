@@ -8,6 +8,7 @@
 #include "engine/ui/CheckBox.h"
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
+#include "services/GameHistory.h"
 #include "support/FreshSingletons.h"
 
 using namespace kovrat;
@@ -108,5 +109,6 @@ void ScreenTest::TearDownGame() {
     h.restart();
     ktest::FreshSingletons::reset();
     std::remove((h.dataDir() + SettingsStore::kFileName).c_str());
+    std::remove((h.dataDir() + GameHistory::kFileName).c_str());
     SettingsStore::destroyInstance();
 }

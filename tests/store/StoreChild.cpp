@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -152,12 +153,17 @@ void storeNearlyFullGame() {
 
 std::atomic<int> saves{0};
 
-// Each step is one change of the player's; "step NAME SAVES" says how many saves were asked for
-// up to its end.
+// Each step is one change of the player's; "step NAME SAVES" says how many saves of the settings
+// were asked for up to its end (the game history's own write at game over is not one of them).
 int script(const std::string& dir, const std::string& snapshots, int kill) {
     AtomicFile::setStepHook(
-        [snapshots, kill](const char* step, const std::string&, const std::string& data) {
+        [snapshots, kill](const char* step, const std::string& path, const std::string& data) {
             if (std::string(step) != "sync") return 0;
+            if (path.size() < std::strlen(SettingsStore::kFileName) ||
+                path.compare(path.size() - std::strlen(SettingsStore::kFileName),
+                             std::string::npos, SettingsStore::kFileName) != 0) {
+                return 0;
+            }
             const int n = ++saves;
             std::ofstream(snapshots + "/" + std::to_string(n), std::ios::binary) << data;
             if (n == kill) raise(SIGKILL);

@@ -22,6 +22,7 @@
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsFile.h"
 #include "engine/runtime/SettingsStore.h"
+#include "services/GameHistory.h"
 #include "support/Harness.h"
 #include "support/LogCapture.h"
 
@@ -255,6 +256,10 @@ TEST(StoreProcesses, EveryChangeIsOneSaveAndAKillAtAnySaveLeavesTheOneBefore) {
         FileUtils::getInstance()->setWritablePath(dir.path);
         SettingsStore* store = SettingsStore::getInstance();
         EXPECT_EQ(store->getSaveState().problem, SettingsStore::Problem::None);
+        // The history too: the game over's write of it may have been cut short as well.
+        GameHistory::destroyInstance();
+        GameHistory::getInstance();
+        GameHistory::destroyInstance();
         SettingsStore::destroyInstance();
         FileUtils::getInstance()->setWritablePath("");
         EXPECT_EQ(log.count("SettingsStore"), 0);

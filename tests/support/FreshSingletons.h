@@ -1,8 +1,10 @@
-// Single instances that outlive a test: its metrics and sound switches would leak into the next
-// one.
+// Single instances that outlive a test: its metrics, sound switches, next seed and game history
+// would leak into the next one.
 #pragma once
 
+#include "game/PlayScreen.h"
 #include "services/AppUtil.h"
+#include "services/GameHistory.h"
 #include "services/SoundManager.h"
 
 namespace ktest {
@@ -14,6 +16,8 @@ struct FreshSingletons {
     static void reset() {
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
+        PlayScreen::nextSeed.reset();
+        GameHistory::destroyInstance();
     }
 };
 

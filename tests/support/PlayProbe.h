@@ -160,6 +160,13 @@ public:
     void refreshMarks() { s_->refreshMarks(); }
     void previewRouteTo(int index) { s_->previewRouteTo(index); }
 
+    // The game in progress as its record in the history will read, and its random source.
+    const GameRecord& tally() const { return s_->tally_.record(); }
+    const GameRandom& random() const { return s_->random_; }
+    // The game-over panel's board button, and whether the panel is moved aside.
+    kovrat::Button* boardButton() const { return s_->boardButton; }
+    bool panelAside() const { return s_->panelAside_; }
+
 private:
     PlayScreen* s_;
 };

@@ -86,6 +86,8 @@ struct Parsed {
     ParticleSettings settings;
     std::string texturePath;
 };
+// Kept by the file found, not by the name asked for: with other resource roots the same name may
+// be another file, or none.
 std::unordered_map<std::string, Parsed>& parsedFiles() {
     static std::unordered_map<std::string, Parsed> parsed;
     return parsed;

@@ -217,6 +217,7 @@ Removal GameModel::checkEat(int index) {
     for (const std::vector<int>& run : runs) {
         if (run.size() < runLength) continue;
         removal.cells.insert(removal.cells.end(), run.begin(), run.end());
+        removal.runs.push_back(static_cast<int>(run.size()));
     }
     for (int cell : removal.cells) position_.at(cell).type = EMPTY;
     const int j = static_cast<int>(removal.cells.size());

@@ -11,6 +11,7 @@ struct Removal {
     // The removed cells run by run (row, column, diagonal, anti-diagonal), each in scan order;
     // where runs cross, the shared cell is listed once for each run.
     std::vector<int> cells;
+    std::vector<int> runs;  // the length of each removed run, in the order of `cells`
     int points = 0;
     int scoreAfter = 0;
     bool removed() const { return !cells.empty(); }

@@ -1,0 +1,118 @@
+// Text and JSON forms of the table and the statistics.
+#include "app/ScoresExport.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/runtime/FileUtils.h"
+#include "services/GameHistory.h"
+#include "services/ScoreTable.h"
+
+namespace {
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(line, sizeof line, pattern, args);
+    va_end(args);
+    return line;
+}
+}  // namespace
+
+std::string ScoresExport::text(const GameHistory& history) {
+    const std::vector<GameRecord>& games = history.games();
+    std::string out = "Best games\n";
+    const std::vector<size_t> best = ScoreTable::best(games);
+    if (best.empty()) {
+        out += "  (no finished game yet)\n";
+    } else {
+        out += "   #   score  date        time      moves  lines  run  undos  seed\n";
+    }
+    int rank = 0;
+    for (size_t i : best) {
+        const GameRecord& g = games[i];
+        const std::string seed = g.seed ? std::to_string(*g.seed) : "-";
+        out += format("  %2d  %6d  %s  %s  %5d  %5lld  %3d  %5d  %s\n", ++rank, g.score,
+                      ScoreTable::localDate(g.finishedAt).c_str(),
+                      ScoreTable::duration(g.seconds).c_str(), g.moves,
+                      static_cast<long long>(g.lines()), g.longestRun(), g.undos, seed.c_str());
+    }
+    const ScoreTable::Statistics s = ScoreTable::statistics(history);
+    out += "\nStatistics\n";
+    out += format("  games played   %lld\n", static_cast<long long>(s.games));
+    out += format("  average score  %.1f\n", s.average);
+    out += format("  median score   %.1f\n", s.median);
+    out += format("  best score     %d\n", s.best);
+    out += format("  time played    %s\n", ScoreTable::duration(s.seconds).c_str());
+    out += format("  lines removed  %lld\n", static_cast<long long>(s.lines));
+    out += format("  longest run    %d\n", s.longestRun);
+    return out;
+}
+
+std::string ScoresExport::json(const GameHistory& history) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    const std::vector<GameRecord>& games = history.games();
+    w.StartObject();
+    w.Key("table");
+    w.StartArray();
+    for (size_t i : ScoreTable::best(games)) {
+        const GameRecord& g = games[i];
+        w.StartObject();
+        w.Key("score");
+        w.Int(g.score);
+        w.Key("date");
+        w.String(ScoreTable::isoDate(g.finishedAt).c_str());
+        w.Key("seconds");
+        w.Int(g.seconds);
+        w.Key("moves");
+        w.Int(g.moves);
+        w.Key("lines");
+        w.Int64(g.lines());
+        w.Key("longest_run");
+        w.Int(g.longestRun());
+        w.Key("seed");
+        if (g.seed) {
+            w.Uint(*g.seed);
+        } else {
+            w.Null();
+        }
+        w.Key("undos");
+        w.Int(g.undos);
+        w.EndObject();
+    }
+    w.EndArray();
+    const ScoreTable::Statistics s = ScoreTable::statistics(history);
+    w.Key("stats");
+    w.StartObject();
+    w.Key("games");
+    w.Int64(s.games);
+    w.Key("average");
+    w.Double(s.average);
+    w.Key("median");
+    w.Double(s.median);
+    w.Key("best");
+    w.Int(s.best);
+    w.Key("seconds");
+    w.Int64(s.seconds);
+    w.Key("lines");
+    w.Int64(s.lines);
+    w.Key("longest_run");
+    w.Int(s.longestRun);
+    w.EndObject();
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+int ScoresExport::print(const std::string& dataDir, bool asJson) {
+    std::string dir = dataDir.empty() ? kovrat::FileUtils::defaultWritablePath() : dataDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    const GameHistory history(dir.empty() ? std::string() : dir + GameHistory::kFileName);
+    const std::string out = asJson ? json(history) : text(history);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

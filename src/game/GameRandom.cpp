@@ -1,0 +1,16 @@
+#include "game/GameRandom.h"
+
+#include <algorithm>
+
+GameRandom::GameRandom(std::optional<uint32_t> seed) : seed_(seed), seeded_(seed.value_or(0)) {}
+
+GameRandom GameRandom::resumed(uint32_t seed, uint64_t draws) {
+    GameRandom random(seed);
+    for (uint64_t i = std::min(draws, kMaxDraws); i > 0; --i) random.next();
+    return random;
+}
+
+int32_t GameRandom::next() {
+    ++draws_;
+    return seed_ ? seeded_.next() : engine_.next();
+}

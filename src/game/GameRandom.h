@@ -1,0 +1,31 @@
+// The random source of one game: the engine's, or for a seeded game a generator of its own started
+// from the seed, so that its deal and every later draw follow from the seed alone. Draws are
+// counted: a resume brings a seeded source back to where the stored position left it, and a copy
+// is the source as it stands (undo keeps one from before the move).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "game/EngineRandom.h"
+#include "game/model/RandomSource.h"
+
+class GameRandom : public RandomSource {
+public:
+    // More draws than any game makes: a stored count beyond it is damaged.
+    static constexpr uint64_t kMaxDraws = 10000000;
+
+    explicit GameRandom(std::optional<uint32_t> seed = std::nullopt);
+    // A seeded source moved on by `draws` numbers (at most kMaxDraws).
+    static GameRandom resumed(uint32_t seed, uint64_t draws);
+
+    int32_t next() override;
+    const std::optional<uint32_t>& seed() const { return seed_; }
+    uint64_t draws() const { return draws_; }
+
+private:
+    std::optional<uint32_t> seed_;
+    SeededRandom seeded_;
+    EngineRandom engine_;
+    uint64_t draws_ = 0;
+};

@@ -1,0 +1,223 @@
+// The scores screen's layout. Everything is placed in a 720 × 1280 frame that is scaled to the
+// window as the menu's widgets are, so the table, the statistics and the charts keep their
+// proportions on any window.
+#include "screens/ScoresScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
+#include "engine/runtime/TransitionSlideInR.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "game/PlayScreen.h"
+#include "screens/ScoreChart.h"
+#include "services/AppUtil.h"
+#include "services/GameHistory.h"
+#include "services/ScoreTable.h"
+#include "services/SoundManager.h"
+
+using namespace kovrat;
+
+namespace {
+constexpr float kWidth = 720, kHeight = 1280;
+const char* const kFont = "fonts/font_digital.fnt";
+const Color3B kCaptionColour(150, 200, 240);
+const Color3B kSeedColour(255, 214, 120);
+const Color4B kMarkColour(255, 170, 60, 70);
+
+// Table columns: the x of each and how the text hangs from it.
+constexpr float kRankX = 30, kScoreX = 195, kDateX = 215, kTimeX = 405, kSeedX = 545;
+constexpr float kHeaderY = 1110, kFirstRowY = 1065, kRowStep = 42;
+constexpr float kRowScale = 0.5f, kCaptionScale = 0.34f, kStatScale = 0.45f;
+
+Label* text(Node* parent, const std::string& value, float x, float y, float scale,
+            float anchorX = 0) {
+    Label* label = Label::createWithBMFont(kFont, value);
+    if (!label) return nullptr;
+    label->setAnchorPoint(Point2(anchorX, 0.5f));
+    label->setPosition(x, y);
+    label->setScale(scale);
+    parent->addChild(label, 1);
+    return label;
+}
+
+Label* caption(Node* parent, const std::string& value, float x, float y, float anchorX = 0) {
+    Label* label = text(parent, value, x, y, kCaptionScale, anchorX);
+    if (label) label->setColor(kCaptionColour);
+    return label;
+}
+
+std::string decimal(double value) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.1f", value);
+    return out;
+}
+}  // namespace
+
+ScoresScreen* ScoresScreen::create() {
+    auto* screen = new ScoresScreen();
+    if (!screen->init()) {
+        delete screen;
+        return nullptr;
+    }
+    screen->autorelease();
+    return screen;
+}
+
+Scene* ScoresScreen::createScene() {
+    ScoresScreen* screen = ScoresScreen::create();
+    if (!screen) return nullptr;
+    Scene* scene = Scene::create();
+    if (scene) scene->addChild(screen);
+    return scene;
+}
+
+ScoresScreen::~ScoresScreen() {
+    if (backListener) EventDispatcher::getInstance()->removeEventListener(backListener);
+    safeRelease(backListener);
+}
+
+bool ScoresScreen::init() {
+    AppUtil::getInstance();
+    if (!AbstractScreen::init()) return false;
+    const Extent2 visible = Director::getInstance()->getVisibleSize();
+
+    Sprite* background = Sprite::create("res/bg.png");
+    background->setPosition(visible.width / 2, visible.height / 2);
+    AppUtil::setScale(background, SCALE_XY);
+    addChild(background, 0);
+
+    backListener = EventListenerBack::create([this] { clickBack(nullptr); });
+    backListener->retain();
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(backListener, this);
+    return true;
+}
+
+void ScoresScreen::onEnter() {
+    AbstractScreen::onEnter();
+    build();
+}
+
+void ScoresScreen::build() {
+    if (content) content->removeFromParent();
+    const Extent2 visible = Director::getInstance()->getVisibleSize();
+    content = Node::create();
+    content->setContentSize(Extent2(kWidth, kHeight));
+    content->setAnchorPoint(Point2(0.5f, 0.5f));
+    content->setPosition(visible.width / 2, visible.height / 2);
+    AppUtil::setScale(content, SCALE_MIN);
+    addChild(content, 1);
+
+    Sprite* title = Sprite::create("res/txt_scores.png");
+    title->setPosition(kWidth / 2, 1200);
+    content->addChild(title, 1);
+
+    // The table of the ten best; the latest game's row is marked when it made the table.
+    const GameHistory* history = GameHistory::getInstance();
+    const std::vector<GameRecord>& games = history->games();
+    const std::vector<size_t> best = ScoreTable::best(games);
+    // The rank column needs no heading: its numbers are 1 to 10.
+    caption(content, "SCORE", kScoreX, kHeaderY, 1);
+    caption(content, "DATE", kDateX, kHeaderY);
+    caption(content, "TIME", kTimeX, kHeaderY);
+    caption(content, "SEED", kSeedX, kHeaderY);
+    if (best.empty()) {
+        caption(content, "NO FINISHED GAME YET", kWidth / 2, kFirstRowY - 4 * kRowStep, 0.5f);
+    }
+    for (size_t rank = 0; rank < best.size(); ++rank) {
+        const GameRecord& g = games[best[rank]];
+        const float y = kFirstRowY - kRowStep * static_cast<float>(rank);
+        Node* row = Node::create();
+        row->setName(kRow);
+        row->setTag(g.score);
+        content->addChild(row, 1);
+        if (best[rank] + 1 == games.size()) {
+            LayerColor* band = LayerColor::create(kMarkColour, kWidth - 30, kRowStep - 4);
+            band->setPosition(15, y - (kRowStep - 4) / 2);
+            band->setName(kMarked);
+            content->addChild(band, 0);
+        }
+        text(row, std::to_string(rank + 1), kRankX, y, kRowScale);
+        text(row, std::to_string(g.score), kScoreX, y, kRowScale, 1);
+        text(row, ScoreTable::localDate(g.finishedAt), kDateX, y, kRowScale);
+        text(row, ScoreTable::duration(g.seconds), kTimeX, y, kRowScale);
+        if (Label* seed = text(row, g.seed ? std::to_string(*g.seed) : "-", kSeedX, y, kRowScale)) {
+            seed->setColor(kSeedColour);
+        }
+    }
+
+    // The statistics, two to a row.
+    const ScoreTable::Statistics s = ScoreTable::statistics(*history);
+    const std::pair<const char*, std::string> stats[] = {
+        {"GAMES", std::to_string(s.games)},
+        {"BEST", std::to_string(s.best)},
+        {"AVERAGE", decimal(s.average)},
+        {"MEDIAN", decimal(s.median)},
+        {"TIME PLAYED", ScoreTable::duration(s.seconds)},
+        {"LINES", std::to_string(s.lines)},
+        {"LONGEST RUN", std::to_string(s.longestRun)},
+    };
+    for (size_t i = 0; i < std::size(stats); ++i) {
+        const float left = i % 2 ? 380 : 30, right = i % 2 ? 690 : 340;
+        const float y = 630 - 40 * static_cast<float>(i / 2);
+        caption(content, stats[i].first, left, y);
+        if (Label* value = text(content, stats[i].second, right, y, kStatScale, 1)) {
+            value->setName(kStat);
+        }
+    }
+
+    // The last fifty scores beside the runs by length.
+    std::vector<int> last;
+    int bestBefore = 0;
+    const size_t from = games.size() > ScoreChart::kLastGames
+                            ? games.size() - ScoreChart::kLastGames
+                            : 0;
+    for (size_t i = 0; i < games.size(); ++i) {
+        if (i < from) {
+            bestBefore = std::max(bestBefore, games[i].score);
+        } else {
+            last.push_back(games[i].score);
+        }
+    }
+    caption(content, "LAST 50 GAMES", 30, 450);
+    Node* chart = ScoreChart::createScores(last, bestBefore, 440, 160);
+    chart->setPosition(30, 250);
+    chart->setName(kScores);
+    content->addChild(chart, 1);
+    caption(content, "RUNS", 500, 450);
+    Node* runs = ScoreChart::createRuns(s.runs, 190, 160);
+    runs->setPosition(500, 250);
+    runs->setName(kRuns);
+    content->addChild(runs, 1);
+
+    // The game of the day, with its seed, and the way back.
+    const uint32_t today = ScoreTable::dailySeed(std::time(nullptr));
+    caption(content, "TODAY: SEED " + std::to_string(today), 190, 185, 0.5f);
+    Button* daily = Button::create("res/btn_daily.png");
+    daily->setPosition(190, 120);
+    daily->addClickEventListener([this](Ref* sender) { clickDaily(sender); });
+    content->addChild(daily, 1);
+    Button* back = Button::create("res/btn_back.png");
+    back->setPosition(545, 120);
+    back->setScale(0.9f);
+    back->addClickEventListener([this](Ref* sender) { clickBack(sender); });
+    content->addChild(back, 1);
+}
+
+void ScoresScreen::clickDaily(Ref*) {
+    SoundManager::gI()->playSound("sound/click.wav");
+    PlayScreen::nextSeed = ScoreTable::dailySeed(std::time(nullptr));
+    Director::getInstance()->pushScene(TransitionSlideInR::create(0.2f, PlayScreen::createScene()));
+}
+
+void ScoresScreen::clickBack(Ref*) {
+    SoundManager::gI()->playSound("sound/click.wav");
+    Director::getInstance()->popScene();
+}

@@ -1,0 +1,273 @@
+// The history file: a header line, one line for the totals of the games let go, one "game" line a
+// game (oldest first), and a closing count that exposes a file cut off on the way to the disk.
+//
+//   kovrat-games 1
+//   earlier GAMES SCORES SECONDS MOVES RUNS5 RUNS6 RUNS7 RUNS8 RUNS9
+//   game SCORE FINISHED SECONDS MOVES UNDOS SKIN SEED RUNS5 RUNS6 RUNS7 RUNS8 RUNS9
+//   count N
+//
+// SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
+#include "services/GameHistory.h"
+
+#include <stdio.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/runtime/AtomicFile.h"
+#include "engine/runtime/SettingsStore.h"
+#include "engine/runtime/FileUtils.h"
+#include "services/ScoreTable.h"
+
+using namespace kovrat;
+
+namespace {
+
+constexpr const char* kHeader = "kovrat-games 1";
+// A full history is about 60 KB; refusing far more keeps a stray huge file out of memory.
+constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
+
+std::unique_ptr<GameHistory>& instanceSlot() {
+    static std::unique_ptr<GameHistory> instance;
+    return instance;
+}
+
+std::string historyPath() {
+    const std::string dir = FileUtils::getInstance()->getWritablePath();
+    return dir.empty() ? std::string() : dir + GameHistory::kFileName;
+}
+
+// The words of one line, split at single spaces.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        const size_t space = line.find(' ', start);
+        out.push_back(line.substr(start, space - start));
+        if (space == std::string::npos) return out;
+        start = space + 1;
+    }
+}
+
+template <typename T>
+bool number(const std::string& word, T& value) {
+    if (word.empty()) return false;
+    auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+    return result.ec == std::errc() && result.ptr == word.data() + word.size() && value >= 0;
+}
+
+bool runCounts(const std::vector<std::string>& w, size_t from, GameRecord::RunCounts& runs) {
+    for (size_t k = 0; k < runs.size(); ++k) {
+        if (!number(w[from + k], runs[k])) return false;
+    }
+    return true;
+}
+
+// A space and the number: the history is written at the end of every game, so its thousand lines
+// are put together without streams.
+void appendNumber(std::string& out, int64_t value) {
+    char digits[24];
+    digits[0] = ' ';
+    const auto end = std::to_chars(digits + 1, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace
+
+GameHistory* GameHistory::getInstance() {
+    std::unique_ptr<GameHistory>& slot = instanceSlot();
+    const std::string path = historyPath();
+    if (!slot || slot->path() != path) {
+        // As with the settings, only the copy of the game that holds the folder writes the
+        // history (two copies would each replace the other's games), and it alone may clear away
+        // what a write cut short left.
+        const bool otherCopy = !path.empty() && SettingsStore::getInstance()->getSaveState().problem ==
+                                                    SettingsStore::Problem::OtherCopy;
+        if (!path.empty() && !otherCopy) AtomicFile::removeStaleTemporaries(path);
+        slot = std::make_unique<GameHistory>(path);
+        slot->otherCopy_ = otherCopy;
+    }
+    return slot.get();
+}
+
+void GameHistory::destroyInstance() {
+    instanceSlot().reset();
+}
+
+GameHistory::GameHistory(std::string path) : path_(std::move(path)) {
+    load();
+}
+
+void GameHistory::load() {
+    games_.clear();
+    earlier_ = Earlier();
+    if (path_.empty()) return;
+    std::string text, why;
+    const int error = FileUtils::readWholeFile(path_, text, kMaxFileSize);
+    if (error == ENOENT) return;
+    if (error == 0 && fromText(text, games_, earlier_, why)) {
+        trim();
+        return;
+    }
+    if (error != 0) why = error == EFBIG ? "too large" : std::strerror(error);
+    games_.clear();
+    earlier_ = Earlier();
+    const std::string aside = path_ + ".damaged";
+    if (::rename(path_.c_str(), aside.c_str()) == 0) {
+        klog("GameHistory: damaged game history set aside: %s (%s)", aside.c_str(), why.c_str());
+    } else {
+        klog("GameHistory: damaged game history could not be set aside: %s (%s; %s)",
+             path_.c_str(), why.c_str(), std::strerror(errno));
+    }
+}
+
+bool GameHistory::add(const GameRecord& game) {
+    games_.push_back(game);
+    trim();
+    return save();
+}
+
+bool GameHistory::replaceLast(const GameRecord& game) {
+    if (games_.empty()) return add(game);
+    games_.back() = game;
+    return save();
+}
+
+bool GameHistory::save() const {
+    if (path_.empty()) {
+        klog("GameHistory: no writable directory; the game is not kept");
+        return false;
+    }
+    if (otherCopy_) {
+        klog("GameHistory: another copy of the game is using the folder; the game is not kept");
+        return false;
+    }
+    const char* step = "";
+    const int error = AtomicFile::replace(path_, toText(), step);
+    if (error != 0) {
+        klog("GameHistory: cannot write %s (%s failed: %s)", path_.c_str(), step,
+             std::strerror(error));
+    }
+    return error == 0;
+}
+
+void GameHistory::trim() {
+    if (games_.size() <= kKeepRecent) return;
+    const size_t firstRecent = games_.size() - kKeepRecent;
+    std::vector<bool> keep(games_.size(), false);
+    for (size_t i = firstRecent; i < games_.size(); ++i) keep[i] = true;
+    for (size_t i : ScoreTable::best(games_, kKeepBest)) keep[i] = true;
+    // Compacted in place: at the end of a game usually one record goes.
+    size_t to = 0;
+    for (size_t i = 0; i < games_.size(); ++i) {
+        if (keep[i]) {
+            if (to != i) games_[to] = games_[i];
+            ++to;
+            continue;
+        }
+        const GameRecord& g = games_[i];
+        ++earlier_.games;
+        earlier_.scoreSum += g.score;
+        earlier_.seconds += g.seconds;
+        earlier_.moves += g.moves;
+        for (size_t k = 0; k < g.runs.size(); ++k) earlier_.runs[k] += g.runs[k];
+    }
+    games_.resize(to);
+}
+
+std::string GameHistory::toText() const {
+    std::string out = kHeader;
+    out.reserve(64 * (games_.size() + 3));
+    out += "\nearlier";
+    for (int64_t n : {earlier_.games, earlier_.scoreSum, earlier_.seconds, earlier_.moves}) {
+        appendNumber(out, n);
+    }
+    for (int64_t r : earlier_.runs) appendNumber(out, r);
+    for (const GameRecord& g : games_) {
+        out += "\ngame";
+        for (int64_t n : {int64_t{g.score}, g.finishedAt, int64_t{g.seconds}, int64_t{g.moves},
+                          int64_t{g.undos}, int64_t{g.skin}}) {
+            appendNumber(out, n);
+        }
+        if (g.seed) {
+            appendNumber(out, *g.seed);
+        } else {
+            out += " -";
+        }
+        for (int64_t r : g.runs) appendNumber(out, r);
+    }
+    out += "\ncount";
+    appendNumber(out, static_cast<int64_t>(games_.size()));
+    out += '\n';
+    return out;
+}
+
+bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& games,
+                           Earlier& earlier, std::string& why) {
+    games.clear();
+    earlier = Earlier();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t eol = text.find('\n', start);
+        if (eol == std::string::npos) {
+            why = "last line cut off";
+            return false;
+        }
+        lines.push_back(text.substr(start, eol - start));
+        start = eol + 1;
+    }
+    if (lines.empty() || lines[0] != kHeader) {
+        why = "bad header";
+        return false;
+    }
+    bool sawEarlier = false, counted = false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> w = words(lines[i]);
+        const std::string where = "line " + std::to_string(i + 1);
+        if (counted) {
+            why = "text after the count";
+            return false;
+        }
+        if (w[0] == "earlier" && w.size() == 5 + GameRecord::kRunLengths && !sawEarlier &&
+            games.empty()) {
+            sawEarlier = number(w[1], earlier.games) && number(w[2], earlier.scoreSum) &&
+                         number(w[3], earlier.seconds) && number(w[4], earlier.moves) &&
+                         runCounts(w, 5, earlier.runs);
+            if (!sawEarlier) {
+                why = "bad " + where;
+                return false;
+            }
+        } else if (w[0] == "game" && w.size() == 8 + GameRecord::kRunLengths) {
+            GameRecord g;
+            uint32_t seed = 0;
+            const bool seedOk = w[7] == "-" || number(w[7], seed);
+            if (!number(w[1], g.score) || !number(w[2], g.finishedAt) ||
+                !number(w[3], g.seconds) || !number(w[4], g.moves) || !number(w[5], g.undos) ||
+                !number(w[6], g.skin) || !seedOk || !runCounts(w, 8, g.runs)) {
+                why = "bad " + where;
+                return false;
+            }
+            if (w[7] != "-") g.seed = seed;
+            games.push_back(g);
+        } else if (w[0] == "count" && w.size() == 2) {
+            size_t count = 0;
+            if (!number(w[1], count) || count != games.size()) {
+                why = "game count does not match";
+                return false;
+            }
+            counted = true;
+        } else {
+            why = "bad " + where;
+            return false;
+        }
+    }
+    if (!counted) {
+        why = "no game count (cut off)";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,66 @@
+// The record of finished games, kept in a file of its own in the writable directory: the last
+// thousand games and the best ten of all time, plus the totals of the games let go, so that the
+// statistics still count every game. Written only when a game ends, with one atomic replacement.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "services/GameRecord.h"
+
+class GameHistory {
+public:
+    static constexpr const char* kFileName = "games.txt";
+    static constexpr size_t kKeepRecent = 1000;
+    static constexpr size_t kKeepBest = 10;
+
+    // What the games no longer listed add up to.
+    struct Earlier {
+        int64_t games = 0;
+        int64_t scoreSum = 0;
+        int64_t seconds = 0;
+        int64_t moves = 0;
+        GameRecord::RunCounts runs{};
+    };
+
+    // The history of the current writable directory, read on first use and read again when the
+    // directory has changed since. Never null; without a writable directory it lives in memory.
+    static GameHistory* getInstance();
+    // Forgets the instance; the next getInstance reads the file again, as a restart would.
+    static void destroyInstance();
+
+    // Reads the file at the path (empty: nothing is read or written). A missing file is an empty
+    // history; a damaged one is set aside as "<path>.damaged", logged, and the history starts
+    // empty. Nothing here stops the game.
+    explicit GameHistory(std::string path);
+
+    // Appends a finished game, lets go of the games beyond the bounds and writes the file. False
+    // (and a log line) when the file could not be written; the game is kept in memory all the
+    // same.
+    bool add(const GameRecord& game);
+    // The last game again, as it ended after all (play went on after an undo at its end); the
+    // same as add on an empty history.
+    bool replaceLast(const GameRecord& game);
+
+    // Oldest first: the last kKeepRecent games, and any older game still among the best kKeepBest.
+    const std::vector<GameRecord>& games() const { return games_; }
+    const Earlier& earlier() const { return earlier_; }
+    const std::string& path() const { return path_; }
+
+    // The file's text for this history, and the reverse: false (with the reason) when the text is
+    // not a whole history file.
+    std::string toText() const;
+    static bool fromText(const std::string& text, std::vector<GameRecord>& games, Earlier& earlier,
+                         std::string& why);
+
+private:
+    void load();
+    void trim();
+    bool save() const;
+
+    std::string path_;
+    bool otherCopy_ = false;  // another copy of the game holds the folder: nothing is written
+    std::vector<GameRecord> games_;
+    Earlier earlier_;
+};

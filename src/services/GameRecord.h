@@ -1,0 +1,30 @@
+// One finished game as the history keeps it: its score, when it ended, how long and how it was
+// played, and the seed of its deal when it was a seeded game.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+struct GameRecord {
+    // Runs are kept by length: five (the shortest that is removed) to nine (a whole line).
+    static constexpr int kShortestRun = 5;
+    static constexpr int kLongestRun = 9;
+    static constexpr int kRunLengths = kLongestRun - kShortestRun + 1;
+    using RunCounts = std::array<int64_t, kRunLengths>;
+
+    int score = 0;
+    int64_t finishedAt = 0;  // seconds since 1970-01-01 00:00 UTC
+    int seconds = 0;         // play time
+    int moves = 0;
+    int undos = 0;
+    int skin = 1;
+    std::optional<uint32_t> seed;
+    RunCounts runs{};  // runs[k]: runs of kShortestRun + k balls removed
+
+    // Counts one removed run; a longer one than a line can hold counts as the longest.
+    void countRun(int length);
+    int64_t lines() const;
+    // Length of the longest run removed, 0 when none was.
+    int longestRun() const;
+};

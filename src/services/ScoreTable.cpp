@@ -1,0 +1,85 @@
+// The table, the statistics and the daily seed.
+#include "services/ScoreTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+std::vector<size_t> ScoreTable::best(const std::vector<GameRecord>& games, size_t count) {
+    std::vector<size_t> order(games.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    const size_t n = std::min(count, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end(),
+                      [&games](size_t a, size_t b) {
+                          if (games[a].score != games[b].score) {
+                              return games[a].score > games[b].score;
+                          }
+                          return a < b;
+                      });
+    order.resize(n);
+    return order;
+}
+
+ScoreTable::Statistics ScoreTable::statistics(const GameHistory& history) {
+    const GameHistory::Earlier& earlier = history.earlier();
+    Statistics s;
+    s.games = earlier.games + static_cast<int64_t>(history.games().size());
+    int64_t scoreSum = earlier.scoreSum;
+    s.seconds = earlier.seconds;
+    s.runs = earlier.runs;
+    std::vector<int> scores;
+    for (const GameRecord& g : history.games()) {
+        scoreSum += g.score;
+        s.seconds += g.seconds;
+        s.best = std::max(s.best, g.score);
+        for (int k = 0; k < GameRecord::kRunLengths; ++k) s.runs[k] += g.runs[k];
+        scores.push_back(g.score);
+    }
+    for (int k = 0; k < GameRecord::kRunLengths; ++k) {
+        s.lines += s.runs[k];
+        if (s.runs[k] > 0) s.longestRun = GameRecord::kShortestRun + k;
+    }
+    if (s.games > 0) s.average = static_cast<double>(scoreSum) / static_cast<double>(s.games);
+    if (!scores.empty()) {
+        std::sort(scores.begin(), scores.end());
+        const size_t mid = scores.size() / 2;
+        s.median = scores.size() % 2 ? scores[mid] : (scores[mid - 1] + double(scores[mid])) / 2;
+    }
+    return s;
+}
+
+uint32_t ScoreTable::dailySeed(int year, int month, int day) {
+    return static_cast<uint32_t>(year * 10000 + month * 100 + day);
+}
+
+uint32_t ScoreTable::dailySeed(std::time_t now) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    return dailySeed(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::string ScoreTable::localDate(int64_t when) {
+    const std::time_t t = static_cast<std::time_t>(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+std::string ScoreTable::isoDate(int64_t when) {
+    const std::time_t t = static_cast<std::time_t>(when);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::string ScoreTable::duration(int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    char text[40];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
+}

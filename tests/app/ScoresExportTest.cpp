@@ -1,0 +1,141 @@
+// `kovrat --scores` and `--scores --json`: the table and the statistics for people who keep their
+// own records.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/ScoresExport.h"
+#include "runtime/TestFiles.h"
+#include "services/GameHistory.h"
+
+using kovrat::CommandLine;
+using kovrat_test::exists;
+using kovrat_test::ScratchDir;
+
+namespace {
+
+GameRecord game(int score, int64_t finishedAt, std::optional<uint32_t> seed) {
+    GameRecord g;
+    g.score = score;
+    g.finishedAt = finishedAt;
+    g.seconds = score * 3;
+    g.moves = score / 2;
+    g.undos = 1;
+    g.seed = seed;
+    g.countRun(5);
+    g.countRun(6);
+    return g;
+}
+
+// A history of twelve games in a folder; the best is the seeded game of 2026-12-24.
+void playTwelve(const std::string& dir) {
+    GameHistory history(dir + "/games.txt");
+    for (int i = 0; i < 11; ++i) history.add(game(10 + i, 1766000000 + i, std::nullopt));
+    history.add(game(300, 1798111647, 20261224u));
+}
+
+std::string printed(const std::string& dir, bool json) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ScoresExport::print(dir, json), 0);
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST(ScoresExport, JsonHoldsTheTableBestFirstAndTheStatistics) {
+    ScratchDir dir;
+    playTwelve(dir.path());
+    const std::string text = printed(dir.path(), true);
+    rapidjson::Document doc;
+    ASSERT_FALSE(doc.Parse(text.c_str()).HasParseError()) << text;
+    const rapidjson::Value& table = doc["table"];
+    ASSERT_TRUE(table.IsArray());
+    ASSERT_EQ(table.Size(), 10u);
+    const rapidjson::Value& first = table[0];
+    EXPECT_EQ(first["score"].GetInt(), 300);
+    EXPECT_STREQ(first["date"].GetString(), "2026-12-24T11:27:27Z");
+    EXPECT_EQ(first["seconds"].GetInt(), 900);
+    EXPECT_EQ(first["moves"].GetInt(), 150);
+    EXPECT_EQ(first["lines"].GetInt(), 2);
+    EXPECT_EQ(first["longest_run"].GetInt(), 6);
+    EXPECT_EQ(first["seed"].GetUint(), 20261224u);
+    EXPECT_TRUE(table[1]["seed"].IsNull());
+    for (rapidjson::SizeType i = 1; i < table.Size(); ++i) {
+        EXPECT_LE(table[i]["score"].GetInt(), table[i - 1]["score"].GetInt());
+    }
+    const rapidjson::Value& stats = doc["stats"];
+    EXPECT_EQ(stats["games"].GetInt(), 12);
+    EXPECT_DOUBLE_EQ(stats["average"].GetDouble(), (165 + 300) / 12.0);
+    EXPECT_DOUBLE_EQ(stats["median"].GetDouble(), 15.5);
+    EXPECT_EQ(stats["best"].GetInt(), 300);
+    EXPECT_EQ(stats["seconds"].GetInt(), (165 + 300) * 3);
+    EXPECT_EQ(stats["lines"].GetInt(), 24);
+    EXPECT_EQ(stats["longest_run"].GetInt(), 6);
+}
+
+TEST(ScoresExport, TextListsTheSameTable) {
+    ScratchDir dir;
+    playTwelve(dir.path());
+    // The table shows the player's own dates.
+    std::string text;
+    {
+        kovrat_test::EnvOverride tz("TZ", std::string("UTC0"));
+        tzset();
+        text = printed(dir.path(), false);
+    }
+    tzset();
+    EXPECT_NE(text.find("   1     300  2026-12-24  00:15:00    150      2    6      1  20261224"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  10      12  2025-12-17"), std::string::npos) << text;
+    EXPECT_EQ(text.find("  11  "), std::string::npos) << "ten rows only\n" << text;
+    EXPECT_NE(text.find("games played   12\n"), std::string::npos);
+    EXPECT_NE(text.find("best score     300\n"), std::string::npos);
+}
+
+TEST(ScoresExport, AnEmptyHistoryGivesAnEmptyTableAndNoFolder) {
+    ScratchDir dir;
+    const std::string none = dir / "never-played";
+    rapidjson::Document doc;
+    const std::string text = printed(none, true);
+    ASSERT_FALSE(doc.Parse(text.c_str()).HasParseError()) << text;
+    EXPECT_EQ(doc["table"].Size(), 0u);
+    for (const char* key : {"games", "average", "median", "best", "seconds", "lines",
+                            "longest_run"}) {
+        EXPECT_EQ(doc["stats"][key].GetDouble(), 0) << key;
+    }
+    EXPECT_NE(printed(none, false).find("games played   0\n"), std::string::npos);
+    // Looking at the scores makes no data directory.
+    EXPECT_FALSE(exists(none));
+}
+
+TEST(CommandLine, ReadsTheSeedAndTheScoresSwitches) {
+    CommandLine seeded = CommandLine::parse({"--seed", "20261224"});
+    EXPECT_TRUE(seeded.error.empty()) << seeded.error;
+    EXPECT_EQ(seeded.seed, std::optional<uint32_t>(20261224u));
+    EXPECT_EQ(CommandLine::parse({"--seed=4294967295"}).seed, std::optional<uint32_t>(UINT32_MAX));
+    EXPECT_EQ(CommandLine::parse({"--seed=0"}).seed, std::optional<uint32_t>(0u));
+    EXPECT_FALSE(CommandLine::parse({}).seed.has_value());
+
+    CommandLine scores = CommandLine::parse({"--scores", "--json", "--data-dir", "/tmp/k"});
+    EXPECT_TRUE(scores.error.empty()) << scores.error;
+    EXPECT_TRUE(scores.scores);
+    EXPECT_TRUE(scores.json);
+    EXPECT_EQ(scores.dataDir, "/tmp/k");
+    // --json alone asks for the same.
+    EXPECT_TRUE(CommandLine::parse({"--json"}).scores);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seed"},           {"--seed", "-1"},          {"--seed", "4294967296"},
+        {"--seed", "12ab"},   {"--seed", ""},            {"--seed", "99999999999"},
+        {"--json", "--seed=2"}, {"--scores", "--seed", "3"}, {"--scores=1"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_FALSE(CommandLine::parse(args).error.empty()) << args[0] << " " << args.back();
+    }
+    for (const char* option : {"--seed", "--scores", "--json"}) {
+        EXPECT_NE(CommandLine::usage("kovrat").find(option), std::string::npos) << option;
+    }
+}

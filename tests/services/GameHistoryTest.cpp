@@ -1,0 +1,300 @@
+// The record of finished games: kept across a restart, bounded, and a damaged file set aside;
+// the table and the statistics made from it, and the seed of the game of the day.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/SettingsStore.h"
+#include "runtime/TestFiles.h"
+#include "services/GameHistory.h"
+#include "services/ScoreTable.h"
+#include "support/Harness.h"
+#include "support/LogCapture.h"
+
+using kovrat_test::exists;
+using kovrat_test::readFile;
+using kovrat_test::ScratchDir;
+using kovrat_test::writeFile;
+
+namespace {
+
+GameRecord game(int score, int64_t finishedAt = 1766570000, int seconds = 300) {
+    GameRecord g;
+    g.score = score;
+    g.finishedAt = finishedAt;
+    g.seconds = seconds;
+    g.moves = score / 2;
+    return g;
+}
+
+// A history file of these scores, oldest first, as the game writes it.
+std::string fileOf(const std::vector<int>& scores) {
+    std::vector<GameRecord> games;
+    for (size_t i = 0; i < scores.size(); ++i) games.push_back(game(scores[i], 1000 + int64_t(i)));
+    std::string text = "kovrat-games 1\nearlier 0 0 0 0 0 0 0 0 0\n";
+    for (const GameRecord& g : games) {
+        text += "game " + std::to_string(g.score) + " " + std::to_string(g.finishedAt) + " 300 " +
+                std::to_string(g.moves) + " 0 1 - 0 0 0 0 0\n";
+    }
+    return text + "count " + std::to_string(games.size()) + "\n";
+}
+
+std::vector<int> scoresOf(const std::vector<GameRecord>& games) {
+    std::vector<int> scores;
+    for (const GameRecord& g : games) scores.push_back(g.score);
+    return scores;
+}
+
+}  // namespace
+
+TEST(GameHistory, EveryFieldSurvivesARestart) {
+    ktest::Harness h;
+    GameRecord seeded = game(412, 1766570847, 751);
+    seeded.moves = 187;
+    seeded.undos = 2;
+    seeded.skin = 3;
+    seeded.seed = 4294967295u;
+    seeded.countRun(5);
+    seeded.countRun(5);
+    seeded.countRun(7);
+    GameRecord plain = game(95);
+    plain.seed.reset();
+    EXPECT_TRUE(GameHistory::getInstance()->add(seeded));
+    EXPECT_TRUE(GameHistory::getInstance()->add(plain));
+
+    h.restart();
+    GameHistory::destroyInstance();
+    const std::vector<GameRecord>& games = GameHistory::getInstance()->games();
+    ASSERT_EQ(games.size(), 2u);
+    const GameRecord& g = games[0];
+    EXPECT_EQ(g.score, 412);
+    EXPECT_EQ(g.finishedAt, 1766570847);
+    EXPECT_EQ(g.seconds, 751);
+    EXPECT_EQ(g.moves, 187);
+    EXPECT_EQ(g.undos, 2);
+    EXPECT_EQ(g.skin, 3);
+    EXPECT_EQ(g.seed, std::optional<uint32_t>(4294967295u));
+    EXPECT_EQ(g.lines(), 3);
+    EXPECT_EQ(g.longestRun(), 7);
+    EXPECT_EQ(games[1].score, 95);
+    EXPECT_FALSE(games[1].seed.has_value());
+    // Its own file, replaced whole: nothing half-written is left beside it.
+    EXPECT_TRUE(exists(h.dataDir() + "games.txt"));
+    for (const auto& entry : std::filesystem::directory_iterator(h.dataDir())) {
+        EXPECT_EQ(entry.path().filename().string().rfind("games.txt.tmp", 0), std::string::npos);
+    }
+    GameHistory::destroyInstance();
+}
+
+TEST(GameHistory, KeepsTheLastThousandAndTheBestTenForEver) {
+    ScratchDir dir;
+    const std::string path = dir / "games.txt";
+    struct Case {
+        const char* what;
+        int firstScore;       // the oldest of the 1,000 games on file
+        size_t kept;          // after the 1,001st game
+        int oldestKeptScore;  // games()[0]
+    } cases[] = {
+        {"the oldest game is not among the best: it goes", 1, 1000, 2},
+        {"the oldest game is the best: it stays", 5000, 1001, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> scores;
+        for (int i = 0; i < 1000; ++i) scores.push_back(i + 1);
+        scores[0] = c.firstScore;
+        writeFile(path, fileOf(scores));
+        GameHistory history(path);
+        ASSERT_EQ(history.games().size(), 1000u);
+        ASSERT_TRUE(history.add(game(7)));
+
+        GameHistory reread(path);
+        EXPECT_EQ(reread.games().size(), c.kept);
+        EXPECT_EQ(reread.games().front().score, c.oldestKeptScore);
+        EXPECT_EQ(reread.games().back().score, 7);
+        // The game let go still counts in the statistics.
+        const ScoreTable::Statistics s = ScoreTable::statistics(reread);
+        EXPECT_EQ(s.games, 1001);
+        int64_t sum = 7;
+        for (int score : scores) sum += score;
+        EXPECT_DOUBLE_EQ(s.average, double(sum) / 1001);
+        EXPECT_EQ(s.seconds, 1001 * 300);
+    }
+}
+
+TEST(GameHistory, TheBestTenOutliveAnyNumberOfGames) {
+    ScratchDir dir;
+    // Ten great games long ago, then a thousand and fifty poor ones.
+    std::vector<int> scores = {900, 901, 902, 903, 904, 905, 906, 907, 908, 909, 10};
+    writeFile(dir / "games.txt", fileOf(scores));
+    GameHistory history(dir / "games.txt");
+    for (int i = 0; i < 1049; ++i) history.add(game(5));
+    GameHistory reread(dir / "games.txt");
+    EXPECT_EQ(reread.games().size(), 1010u);
+    const std::vector<int> kept = scoresOf(reread.games());
+    EXPECT_EQ(std::vector<int>(kept.begin(), kept.begin() + 10),
+              std::vector<int>(scores.begin(), scores.begin() + 10));
+    EXPECT_EQ(ScoreTable::statistics(reread).games, 1060);
+}
+
+TEST(GameHistory, ADamagedFileIsSetAsideAndTheGameGoesOn) {
+    const std::string good = fileOf({120, 45});
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"another file", "kovrat-settings 1\ncount 0\n"},
+        {"cut off in a line", good.substr(0, good.size() - 10)},
+        {"cut off before the count", good.substr(0, good.rfind("count"))},
+        {"count does not match", fileOf({120, 45}).replace(good.rfind("2\n"), 1, "3")},
+        {"a negative score", "kovrat-games 1\ngame -5 1000 300 2 0 1 - 0 0 0 0 0\ncount 1\n"},
+        {"a seed out of range",
+         "kovrat-games 1\ngame 5 1000 300 2 0 1 4294967296 0 0 0 0 0\ncount 1\n"},
+        {"a missing field", "kovrat-games 1\ngame 5 1000 300 2 0 1 - 0 0 0 0\ncount 1\n"},
+        {"text after the count", good + "game 5 1000 300 2 0 1 - 0 0 0 0 0\n"},
+        {"a stray word", "kovrat-games 1\nscore 5\ncount 0\n"},
+        {"not text", std::string("kovrat-games 1\n\0\xff\n", 18)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string path = dir / "games.txt";
+        writeFile(path, c.text);
+        ktest::LogCapture log;
+        GameHistory history(path);
+        EXPECT_TRUE(history.games().empty());
+        EXPECT_EQ(log.count("GameHistory: damaged game history set aside"), 1);
+        EXPECT_EQ(readFile(path + ".damaged"), c.text);
+        // The next game starts a good file.
+        EXPECT_TRUE(history.add(game(30)));
+        EXPECT_EQ(scoresOf(GameHistory(path).games()), std::vector<int>{30});
+    }
+    // A good file is read as it is.
+    ScratchDir dir;
+    writeFile(dir / "games.txt", good);
+    EXPECT_EQ(scoresOf(GameHistory(dir / "games.txt").games()), (std::vector<int>{120, 45}));
+    EXPECT_FALSE(exists(dir / "games.txt.damaged"));
+}
+
+TEST(GameHistory, AnUnwritableFolderKeepsTheGameInMemory) {
+    ScratchDir dir;
+    GameHistory history(dir / "no-such-folder/games.txt");
+    ktest::LogCapture log;
+    EXPECT_FALSE(history.add(game(30)));
+    EXPECT_EQ(log.count("GameHistory: cannot write"), 1);
+    EXPECT_EQ(history.games().size(), 1u);
+}
+
+// The game's own history follows the settings store: the copy that holds the folder clears away
+// a write cut short and writes; a second copy keeps its games in memory and says so.
+TEST(GameHistory, OnlyTheCopyHoldingTheFolderWritesIt) {
+    ScratchDir dir;
+    ktest::Harness h(720, 1280, 1, dir.path() + "/");
+    const std::string path = dir / GameHistory::kFileName;
+    writeFile(path, fileOf({70, 20}));
+    writeFile(path + ".tmp-CuT5h0", "half a history");
+    {
+        kovrat::SettingsStore::destroyInstance();
+        GameHistory::destroyInstance();
+        EXPECT_EQ(scoresOf(GameHistory::getInstance()->games()), (std::vector<int>{70, 20}));
+        EXPECT_FALSE(exists(path + ".tmp-CuT5h0"));
+        EXPECT_TRUE(GameHistory::getInstance()->add(game(44)));
+    }
+    kovrat::SettingsStore::destroyInstance();
+    GameHistory::destroyInstance();
+    const std::string written = readFile(path);
+
+    // Another copy holds the folder, with a write of its own on the way.
+    const int other = open((dir / kovrat::SettingsStore::kLockFileName).c_str(),
+                           O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    writeFile(path + ".tmp-OtHeR1", "the other copy's history in flight");
+    {
+        ktest::LogCapture log;
+        GameHistory* history = GameHistory::getInstance();
+        EXPECT_EQ(scoresOf(history->games()), (std::vector<int>{70, 20, 44}));
+        EXPECT_FALSE(history->add(game(90)));
+        EXPECT_EQ(log.count("GameHistory: another copy of the game is using the folder"), 1);
+        EXPECT_EQ(scoresOf(history->games()), (std::vector<int>{70, 20, 44, 90}));
+    }
+    EXPECT_EQ(readFile(path), written);
+    EXPECT_TRUE(exists(path + ".tmp-OtHeR1"));
+    kovrat::SettingsStore::destroyInstance();
+    GameHistory::destroyInstance();
+    close(other);
+}
+
+TEST(ScoreTable, BestFirstAndTiesGoToTheEarlierGame) {
+    std::vector<GameRecord> games;
+    for (int score : {50, 80, 50, 120, 80, 0, 10, 20, 30, 40, 60, 70}) games.push_back(game(score));
+    EXPECT_EQ(ScoreTable::best(games), (std::vector<size_t>{3, 1, 4, 11, 10, 0, 2, 9, 8, 7}));
+    EXPECT_EQ(ScoreTable::best(games, 3), (std::vector<size_t>{3, 1, 4}));
+    EXPECT_TRUE(ScoreTable::best({}).empty());
+}
+
+TEST(ScoreTable, StatisticsOfKnownGames) {
+    ScratchDir dir;
+    GameHistory history(dir / "games.txt");
+    struct Played {
+        int score, seconds;
+        std::vector<int> runs;
+    } played[] = {
+        {25, 100, {5, 5}}, {0, 40, {}}, {140, 600, {5, 6, 5, 9}}, {60, 260, {6, 5}},
+        {12, 90, {6}},
+    };
+    for (const Played& p : played) {
+        GameRecord g = game(p.score, 1000, p.seconds);
+        for (int run : p.runs) g.countRun(run);
+        history.add(g);
+    }
+    const ScoreTable::Statistics s = ScoreTable::statistics(history);
+    EXPECT_EQ(s.games, 5);
+    EXPECT_DOUBLE_EQ(s.average, 237.0 / 5);
+    EXPECT_DOUBLE_EQ(s.median, 25);
+    EXPECT_EQ(s.best, 140);
+    EXPECT_EQ(s.seconds, 1090);
+    EXPECT_EQ(s.lines, 9);
+    EXPECT_EQ(s.longestRun, 9);
+    EXPECT_EQ(s.runs, (GameRecord::RunCounts{5, 3, 0, 0, 1}));
+
+    // An even number of games: the middle two are averaged.
+    history.add(game(30));
+    EXPECT_DOUBLE_EQ(ScoreTable::statistics(history).median, 27.5);
+    // No games: zeros, not a division by zero.
+    const ScoreTable::Statistics none = ScoreTable::statistics(GameHistory(""));
+    EXPECT_EQ(none.games, 0);
+    EXPECT_EQ(none.average, 0);
+    EXPECT_EQ(none.median, 0);
+    EXPECT_EQ(none.longestRun, 0);
+}
+
+TEST(ScoreTable, TheGameOfTheDayIsTheDateAsANumber) {
+    struct Case {
+        int year, month, day;
+        uint32_t seed;
+    } cases[] = {
+        {2026, 12, 24, 20261224}, {2000, 1, 1, 20000101}, {2028, 2, 29, 20280229},
+        {1999, 12, 31, 19991231},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScoreTable::dailySeed(c.year, c.month, c.day), c.seed) << c.seed;
+    }
+    // The day is the player's own: the same moment is the next day twelve hours east. (POSIX
+    // zone texts, which need no time-zone database.)
+    kovrat_test::EnvOverride tz("TZ", std::string("UTC0"));
+    tzset();
+    const std::time_t lateOnChristmasEve = 1798155000;  // 2026-12-24 23:30 UTC
+    EXPECT_EQ(ScoreTable::dailySeed(lateOnChristmasEve), 20261224u);
+    {
+        kovrat_test::EnvOverride east("TZ", std::string("EAST-12"));
+        tzset();
+        EXPECT_EQ(ScoreTable::dailySeed(lateOnChristmasEve), 20261225u);
+    }
+    tzset();
+}
