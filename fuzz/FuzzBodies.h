@@ -2,15 +2,31 @@
 // Each check returns nullptr when the input behaves, or a short description of the failure.
 #pragma once
 
+#include <SDL.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/backend/PictureFile.h"
+#include "engine/backend/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/base/Variant.h"
+#include "engine/runtime/FileUtils.h"
+#include "engine/runtime/SettingsFile.h"
+#include "engine/runtime/SettingsStore.h"
+#include "engine/scene/BitmapFont.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/PropertyList.h"
 #include "json/JSONUtils.h"
 #include "platform/PlatformHelper.h"
 #include "services/QorEncrypt.h"
@@ -220,6 +236,145 @@ inline const char* checkScores(const uint8_t* data, size_t size) {
         }
     }
     return nullptr;
+}
+
+// A scratch data folder for this process, in memory where the system has one (saves sync).
+inline const std::string& scratchFolder() {
+    static const std::string folder = [] {
+        std::string base = access("/dev/shm", W_OK) == 0
+                               ? std::string("/dev/shm")
+                               : std::filesystem::temp_directory_path().string();
+        std::string pattern = base + "/kovrat-fuzz-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        const char* made = mkdtemp(buf.data());
+        std::string dir = made ? std::string(made) + "/" : std::string();
+        static std::string removeAtExit;
+        removeAtExit = dir;
+        std::atexit([] {
+            std::error_code ec;
+            if (!removeAtExit.empty()) std::filesystem::remove_all(removeAtExit, ec);
+        });
+        return dir;
+    }();
+    return folder;
+}
+
+inline std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The settings reader on any bytes: what it keeps writes and reads back the same; as the file
+// of a store, a damaged one is set aside unchanged, the store holds what was kept, and the file
+// then holds exactly that.
+inline const char* checkSettings(const uint8_t* data, size_t size) {
+    using kovrat::SettingsFile;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    SettingsFile::Damage damage;
+    const SettingsFile::Entries entries = SettingsFile::read(text, damage);
+    if (damage.damaged && damage.why.empty()) return "damage without a reason";
+    if (damage.foreign && !entries.empty()) return "a foreign file kept entries";
+    const std::string written = SettingsFile::write(entries);
+    SettingsFile::Damage again;
+    if (SettingsFile::read(written, again) != entries || again.damaged) {
+        return "what was kept does not write and read back the same";
+    }
+    if (!damage.damaged && SettingsFile::write(entries) != written) return "writing is not stable";
+
+    const std::string& dir = scratchFolder();
+    if (dir.empty()) return "no scratch folder";
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::error_code ec;
+        std::filesystem::remove_all(e.path(), ec);
+    }
+    const std::string path = dir + kovrat::SettingsStore::kFileName;
+    std::ofstream(path, std::ios::binary) << text;
+    kovrat::SettingsStore::destroyInstance();
+    kovrat::FileUtils::getInstance()->setWritablePath(dir);
+    kovrat::SettingsStore* store = kovrat::SettingsStore::getInstance();
+    const char* failure = nullptr;
+    for (const auto& [key, entry] : entries) {
+        const char* k = key.c_str();
+        if (key.find('\0') != std::string::npos) continue;  // unreachable through a C string key
+        const bool same = entry.kind == SettingsFile::Kind::Text
+                              ? store->getStringForKey(k, "\x01?") == entry.text
+                          : entry.kind == SettingsFile::Kind::Bool
+                              ? store->getBoolForKey(k, entry.text != "1") == (entry.text == "1")
+                              : std::to_string(store->getIntegerForKey(k, 0)) == entry.text;
+        if (!same) failure = "the store does not hold what was read";
+    }
+    store->waitForFlush();
+    size_t aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(kovrat::SettingsStore::kDamagedPrefix, 0) != 0) continue;
+        ++aside;
+        if (fileText(e.path().string()) != text) failure = "the file set aside is not the original";
+    }
+    if (aside != (damage.damaged ? 1u : 0u)) failure = "a damaged file not set aside once";
+    if (fileText(path) != (damage.damaged ? written : text)) {
+        failure = "the settings file does not hold what was kept";
+    }
+    kovrat::SettingsStore::destroyInstance();
+    kovrat::FileUtils::getInstance()->setWritablePath("");
+    return failure;
+}
+
+// Property lists as particle systems read them: any text parses or is refused, and settings are
+// read only from a dict, within bounds.
+inline const char* checkPropertyList(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const kovrat::Variant tree = kovrat::PropertyList::parse(text);
+    const auto type = tree.getType();
+    kovrat::ParticleSettings settings;
+    const bool read = kovrat::ParticleSystem::parseSettings(text, settings);
+    if (read != (type == kovrat::Variant::Type::MAP)) return "settings read from other than a dict";
+    if (read && (settings.maxParticles < 0 || settings.maxParticles > 10000 ||
+                 !(settings.emissionRate >= 0) || !(settings.lifetime >= 0))) {
+        return "particle settings out of bounds";
+    }
+    return nullptr;
+}
+
+// BMFont text: parsed or refused; a parsed font has a line height. Page pictures are looked up
+// under a folder that does not exist, so no input reaches a real file.
+inline const char* checkBitmapFont(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    kovrat::BitmapFont* font = kovrat::BitmapFont::parse(text, "/nonexistent-kovrat-fuzz/");
+    const char* failure = nullptr;
+    if (font) {
+        if (font->getLineHeight() <= 0) failure = "a font without a line height";
+        for (unsigned int cp = 0; cp < 128; ++cp) {
+            if (const kovrat::BitmapFont::Char* c = font->find(cp)) {
+                if (c->page < 0 || static_cast<size_t>(c->page) >= font->pageCount()) {
+                    font->page(c->page);  // must answer null, not read out of bounds
+                }
+            }
+            font->kerning(cp, cp + 1);
+        }
+        font->release();
+    }
+    kovrat::TextureCache::getInstance().removeAll();  // forgets the missing pictures
+    return failure;
+}
+
+// Picture headers: a size read from the header is the size the decoder finds.
+inline const char* checkPictureHeader(const uint8_t* data, size_t size) {
+    int width = 0, height = 0;
+    if (!kovrat::PictureFile::readSize(data, size, width, height)) return nullptr;
+    if (width <= 0 || height <= 0) return "a picture size that is not positive";
+    // Decoding is only tried where it is cheap: a small picture.
+    if (static_cast<long long>(width) * height > 1 << 20 || size > 4096) return nullptr;
+    SDL_Surface* surface = kovrat::PictureFile::decode(data, size);
+    const char* failure = nullptr;
+    if (surface && (surface->w != width || surface->h != height)) {
+        failure = "the decoder found another size than the header";
+    }
+    if (surface) SDL_FreeSurface(surface);
+    // A refused picture left an error text in this thread's SDL storage, made anew each time.
+    SDL_TLSCleanup();
+    return failure;
 }
 
 }  // namespace kovrat_fuzz

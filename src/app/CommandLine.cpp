@@ -126,9 +126,12 @@ const std::vector<CommandLine::Option> kOptions = {
 const std::vector<CommandLine::Entry> kFiles = {
     {"settings.txt",
      "The settings, the stored game and the scores. It is replaced whole on every save; a damaged "
-     "file is set aside as settings.txt.damaged-DATE-TIME (the newest five are kept) and the game "
-     "starts from its defaults."},
-    {"settings.lock", "Held while a copy of the game uses the folder, so that only one does."},
+     "file keeps every entry that reads whole and is set aside as "
+     "settings.txt.damaged-DATE-TIME (the newest five are kept). A file that cannot be read is "
+     "left alone, and the game then does not save."},
+    {"settings.lock",
+     "Held by the copy of the game that uses the folder; a second copy plays without saving, "
+     "and says so."},
     {"games.txt",
      "Every finished game (the last thousand and the best ten of all time): score, date, play "
      "time, moves, lines, runs, skin and seed. It is replaced whole at the end of each game by the "

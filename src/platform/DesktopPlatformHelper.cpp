@@ -56,15 +56,14 @@ std::string makeDeviceId() {
     return text;
 }
 
-// The stored identifier, or the empty text when the file is missing or damaged.
-std::string readDeviceId(const std::string& path) {
+// The stored identifier, or the empty text when the file is missing or damaged; `error` gets
+// the errno of a failed read.
+std::string readDeviceId(const std::string& path, int* error = nullptr) {
     // Only a small regular file: a FIFO in its place would block the start for ever.
     std::string text;
-    const int error = kovrat::FileUtils::readWholeFile(path, text, 64);
-    if (error == kovrat::FileUtils::kNotRegularFile) {
-        klog("DesktopPlatformHelper: %s is not a regular file", path.c_str());
-    }
-    if (error != 0) return {};
+    const int failed = kovrat::FileUtils::readWholeFile(path, text, 64);
+    if (error) *error = failed;
+    if (failed != 0) return {};
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     return isDeviceId(text) ? text : std::string();
 }
@@ -90,8 +89,12 @@ std::string loadOrMakeDeviceId() {
         return makeDeviceId();
     }
     std::string path = dir + kDeviceIdFile;
-    std::string id = readDeviceId(path);
+    int error = 0;
+    std::string id = readDeviceId(path, &error);
     if (!id.empty()) return id;
+    if (error == kovrat::FileUtils::kNotRegularFile) {
+        klog("DesktopPlatformHelper: %s is not a regular file; it is replaced", path.c_str());
+    }
 
     id = makeDeviceId();
     std::string scratch = path + "." + id.substr(0, 8) + ".new";

@@ -12,14 +12,40 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
 #include "engine/runtime/FileUtils.h"
+#include "engine/runtime/SettingsStore.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "platform/PlatformHelper.h"
+#include "screens/Toast.h"
 #include "services/SoundManager.h"
 
 using namespace kovrat;
 
+int AbstractScreen::toldProblem = 0;
+int AbstractScreen::toldError = 0;
+
 AbstractScreen::~AbstractScreen() = default;
+
+void AbstractScreen::onEnter() {
+    Layer::onEnter();
+    checkSaveState();
+    schedule([this](float) { checkSaveState(); }, 1.0f, "checkSaveState");
+}
+
+void AbstractScreen::checkSaveState() {
+    const SettingsStore::SaveState state = SettingsStore::getInstance()->getSaveState();
+    const int problem = static_cast<int>(state.problem);
+    if (problem == toldProblem && state.error == toldError) return;
+    toldProblem = problem;
+    toldError = state.error;
+    if (state.problem == SettingsStore::Problem::None) return;
+    Toast::show(this, "cannot save the game\n" + state.reason);
+}
+
+void AbstractScreen::forgetSaveNotices() {
+    toldProblem = 0;
+    toldError = 0;
+}
 
 void AbstractScreen::onLetter(Node* node, char letter, std::function<void()> action) {
     const Key key = keyOf(letter);
@@ -49,9 +75,9 @@ void AbstractScreen::shareFb() {
 std::string AbstractScreen::sceenshot(std::string& fileName) {
     Director* d = Director::getInstance();
     Extent2 size = d->getVisibleSize();
-    RenderTexture* target = RenderTexture::create(static_cast<int>(size.width),
-                                                  static_cast<int>(size.height),
-                                                  RenderTexture::PixelFormat::RGBA8888);
+    RenderTexture* target =
+        RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
+                              RenderTexture::PixelFormat::RGBA8888);
     if (!target) return std::string();
     target->begin();
     target->drawTree(d->getRunningScene());

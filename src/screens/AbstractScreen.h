@@ -1,5 +1,5 @@
-// The common base of the menu and play screens: the store page, sharing the store link, and
-// sharing a picture of the running screen.
+// The common base of the menu and play screens: the store page, sharing the store link, sharing
+// a picture of the running screen, and the notice when the game cannot be saved.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,8 @@
 class AbstractScreen : public kovrat::Layer {
 public:
     ~AbstractScreen() override;
+
+    void onEnter() override;
 
     // Calls `action` when the letter is pressed alone (Shift aside, no repeat) while `node` is in
     // the running scene; the listener goes with the node.
@@ -30,8 +32,19 @@ public:
     // The store's web page for the application id, which the shared link points to.
     static std::string storeWebLink(const std::string& appId);
 
+    // Tells the player, in a toast, why the game cannot be saved: once per cause; a save that
+    // works again clears it, so the same cause later is told again. Every screen checks when it
+    // enters and then once a second.
+    void checkSaveState();
+    // Forgets the causes told (a fresh start of the program).
+    static void forgetSaveNotices();
+
 protected:
     AbstractScreen() = default;
 
     std::string sharePhotoPath;
+
+private:
+    static int toldProblem;  // the SettingsStore::Problem last told, 0 for none
+    static int toldError;
 };

@@ -1,6 +1,9 @@
 // The SDL back end: event translation fed with made-up events, window sizing, and a window on
 // SDL's dummy video driver (no real display, no sound device).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "BackendTestUtil.h"
 #include "engine/backend/Renderer.h"
@@ -321,6 +324,51 @@ TEST(SdlAudio, WithoutASoundDeviceStaysSilentAfterOneLine) {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("Audio: no sound device: ", 0), 0u) << log.lines()[0];
+}
+
+// A short silent WAV: 16-bit mono at 22050 Hz.
+std::string silentWav(uint32_t samples) {
+    auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    std::string out = "RIFF";
+    le(out, 36 + samples * 2, 4);
+    out += "WAVEfmt ";
+    le(out, 16, 4);
+    le(out, 1, 2);  // PCM
+    le(out, 1, 2);  // mono
+    le(out, 22050, 4);
+    le(out, 44100, 4);
+    le(out, 2, 2);
+    le(out, 16, 2);
+    out += "data";
+    le(out, samples * 2, 4);
+    out += std::string(samples * 2, '\0');
+    return out;
+}
+
+TEST(SdlAudio, SoundsAreReadOnlyFromRegularFiles) {
+    kovrat_test::ScratchDir dir;
+    std::ofstream(dir / "click.wav", std::ios::binary) << silentWav(2205);
+    ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir / "folder.wav");
+    kovrat_test::LogCapture log;
+    kovrat::SdlAudio audio;
+    // A FIFO would block the decoder's own open for ever; it is refused at once.
+    for (const char* name : {"fifo.wav", "folder.wav"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        log.clear();
+        EXPECT_FALSE(audio.playEffect(path, false, 1.0f, 0.0f, 1.0f));
+        EXPECT_FALSE(audio.playMusic(path, true));
+        EXPECT_EQ(log.lines(), std::vector<std::string>(
+                                   2, "Audio: cannot load " + path + ": not a regular file"));
+    }
+    log.clear();
+    EXPECT_TRUE(audio.playEffect(dir / "click.wav", false, 1.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(audio.playMusic(dir / "click.wav", true));
+    EXPECT_TRUE(audio.isMusicPlaying());
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace {
 
 class Turn : public ktest::PlayFixture {
 protected:
+    // The file as the flushes asked for so far left it.
     std::string settingsFile() const {
+        store()->waitForFlush();
         std::ifstream in(store()->getFilePath(), std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();

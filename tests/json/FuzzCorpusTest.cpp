@@ -45,3 +45,15 @@ TEST(FuzzCorpus, Base64) {
 TEST(FuzzCorpus, Scores) {
     replay("fuzz_scores", kovrat_fuzz::checkScores);
 }
+TEST(FuzzCorpus, Settings) {
+    replay("fuzz_settings", kovrat_fuzz::checkSettings);
+}
+TEST(FuzzCorpus, PropertyList) {
+    replay("fuzz_plist", kovrat_fuzz::checkPropertyList);
+}
+TEST(FuzzCorpus, BitmapFont) {
+    replay("fuzz_fnt", kovrat_fuzz::checkBitmapFont);
+}
+TEST(FuzzCorpus, PictureHeader) {
+    replay("fuzz_picture", kovrat_fuzz::checkPictureHeader);
+}

@@ -2,6 +2,7 @@
 // directory, the store page handed to the browser through xdg-open, and the logged shares.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -87,6 +88,16 @@ TEST_F(DesktopPlatformTest, ADamagedDeviceIdFileIsReplaced) {
     kovrat_test::writeFile(dir / "device-id", "00112233445566778899aabbccddeeff\n");
     DesktopPlatformHelper p;
     EXPECT_EQ(p.getSerialNO(), "00112233445566778899aabbccddeeff");
+}
+
+TEST_F(DesktopPlatformTest, AFifoInPlaceOfTheDeviceIdIsNotWaitedOnButReplaced) {
+    ASSERT_EQ(mkfifo((dir / "device-id").c_str(), 0600), 0);
+    kovrat_test::LogCapture log;
+    DesktopPlatformHelper p;
+    const std::string id = p.getSerialNO();  // would block for ever in open() without a writer
+    EXPECT_TRUE(isDeviceId(id));
+    EXPECT_EQ(log.count("device-id is not a regular file"), 1);
+    EXPECT_EQ(kovrat_test::readFile(dir / "device-id"), id + "\n");
 }
 
 TEST_F(DesktopPlatformTest, CopiesStartingTogetherAgreeOnOneDeviceId) {

@@ -1,8 +1,9 @@
-// Single instances that outlive a test: its metrics, sound switches, next seed and game history
-// would leak into the next one.
+// Single instances that outlive a test: its metrics, sound switches, next seed, game history
+// and the save notices told would leak into the next one.
 #pragma once
 
 #include "game/PlayScreen.h"
+#include "screens/AbstractScreen.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
 #include "services/SoundManager.h"
@@ -18,6 +19,7 @@ struct FreshSingletons {
         SoundManager::destroyInstance();
         PlayScreen::nextSeed.reset();
         GameHistory::destroyInstance();
+        AbstractScreen::forgetSaveNotices();
     }
 };
 

@@ -34,6 +34,19 @@ bool pngSize(const uint8_t* data, size_t size, int& width, int& height) {
     return true;
 }
 
+// Every chunk lies inside the data, up to and with IEND. The decoder does not notice reads past
+// the end: cut after an ancillary chunk, a PNG has it read the same chunk again for ever.
+bool pngChunksWhole(const uint8_t* data, size_t size) {
+    size_t pos = 8;
+    while (pos + 12 <= size) {
+        const uint32_t length = bigEndian32(data + pos);
+        if (length > 0x7fffffffu || length > size - pos - 12) return false;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
+        pos += 12 + length;
+    }
+    return false;
+}
+
 bool jpegSize(const uint8_t* data, size_t size, int& width, int& height) {
     if (size < 4 || data[0] != 0xff || data[1] != 0xd8) return false;
     size_t pos = 2;
@@ -89,8 +102,22 @@ SDL_Surface* PictureFile::load(const std::string& fullPath) {
              width, height, kMaxSide, kMaxSide);
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return rw ? IMG_Load_RW(rw, 1) : nullptr;
+    return decode(data, bytes.size());
+}
+
+SDL_Surface* PictureFile::decode(const uint8_t* data, size_t size) {
+    int width = 0, height = 0;
+    if (!readSize(data, size, width, height)) return nullptr;
+    // Decoded as the format whose header was measured: guessing the format anew would let a
+    // file that starts as a JPEG but fails the decoder's own test be read as another format
+    // (an SVG, say) of any size.
+    const bool png = data[0] == 0x89;
+    if (png && !pngChunksWhole(data, size)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) return nullptr;
+    SDL_Surface* surface = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    return surface;
 }
 
 }  // namespace kovrat

@@ -17,6 +17,8 @@ public:
 
     // Width and height from a PNG or JPEG header; false for any other or a damaged header.
     static bool readSize(const uint8_t* data, size_t size, int& width, int& height);
+    // A PNG or JPEG in memory decoded as the format its header shows, or null.
+    static SDL_Surface* decode(const uint8_t* data, size_t size);
     // The picture at a full path, decoded, or null (with one log line saying why, when the
     // reason is its size or that it is no regular file; the caller logs the rest).
     static SDL_Surface* load(const std::string& fullPath);

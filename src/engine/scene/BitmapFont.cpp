@@ -7,6 +7,7 @@
 #include "engine/backend/Texture.h"
 #include "engine/backend/TextureCache.h"
 #include "engine/base/Log.h"
+#include "engine/base/Variant.h"
 #include "engine/runtime/FileUtils.h"
 
 namespace kovrat {
@@ -57,7 +58,8 @@ bool splitLine(const std::string& line, std::string& tag,
 
 int intOf(const std::unordered_map<std::string, std::string>& v, const char* key) {
     auto it = v.find(key);
-    return it == v.end() ? 0 : std::atoi(it->second.c_str());
+    // As atoi reads it, saturated to the range of int where atoi's result would be undefined.
+    return it == v.end() ? 0 : Variant(it->second).asInt();
 }
 }  // namespace
 

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/FileUtils.h"
 
 namespace kovrat {
 
@@ -220,11 +222,33 @@ bool SdlAudio::open() {
     return true;
 }
 
+namespace {
+
+// A sound file read whole and handed to the decoder from memory: only a regular file of a sane
+// size is read (a FIFO in its place would block the decoder's open for ever). Empty `why` on
+// success; otherwise the reason.
+std::string readSoundFile(const std::string& fullPath, std::string& bytes) {
+    if (fullPath.empty()) return "no such file";
+    const int error =
+        FileUtils::readWholeFile(fullPath, bytes, FileUtils::kMaxResourceSize);
+    if (error == 0) return {};
+    return error == FileUtils::kNotRegularFile ? "not a regular file" : std::strerror(error);
+}
+
+}  // namespace
+
 Mix_Chunk* SdlAudio::chunkFor(const std::string& fullPath) {
     auto found = chunks_.find(fullPath);
     if (found != chunks_.end()) return found->second;
-    Mix_Chunk* chunk = fullPath.empty() ? nullptr : Mix_LoadWAV(fullPath.c_str());
-    if (!chunk) klog("Audio: cannot load %s: %s", fullPath.c_str(), Mix_GetError());
+    std::string bytes;
+    std::string why = readSoundFile(fullPath, bytes);
+    Mix_Chunk* chunk = nullptr;
+    if (why.empty()) {
+        // The chunk holds its own decoded copy; the bytes can go.
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!chunk) why = Mix_GetError();
+    }
+    if (!chunk) klog("Audio: cannot load %s: %s", fullPath.c_str(), why.c_str());
     chunks_.emplace(fullPath, chunk);
     return chunk;
 }
@@ -253,10 +277,18 @@ bool SdlAudio::playMusic(const std::string& fullPath, bool loop) {
     if (!music_ || fullPath != musicPath_) {
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);
-        music_ = fullPath.empty() ? nullptr : Mix_LoadMUS(fullPath.c_str());
+        music_ = nullptr;
+        std::string why = readSoundFile(fullPath, musicBytes_);
+        if (why.empty()) {
+            // Music is decoded as it plays, from these bytes, which stay while it is loaded.
+            music_ = Mix_LoadMUS_RW(
+                SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
+            if (!music_) why = Mix_GetError();
+        }
         musicPath_ = music_ ? fullPath : std::string();
         if (!music_) {
-            klog("Audio: cannot load %s: %s", fullPath.c_str(), Mix_GetError());
+            musicBytes_.clear();
+            klog("Audio: cannot load %s: %s", fullPath.c_str(), why.c_str());
             return false;
         }
     }

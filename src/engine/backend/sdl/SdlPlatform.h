@@ -75,6 +75,7 @@ private:
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded (logged)
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
+    std::string musicBytes_;  // the file music_ streams from, read whole
 };
 
 class SdlPlatform : public Platform {
