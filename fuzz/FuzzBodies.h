@@ -21,6 +21,7 @@
 #include "engine/backend/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/base/Variant.h"
+#include "engine/runtime/DamagedFile.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsFile.h"
 #include "engine/runtime/SettingsStore.h"
@@ -306,9 +307,10 @@ inline const char* checkSettings(const uint8_t* data, size_t size) {
     }
     store->waitForFlush();
     size_t aside = 0;
+    const std::string asidePrefix = kovrat::DamagedFile::prefix(kovrat::SettingsStore::kFileName);
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
-        if (name.rfind(kovrat::SettingsStore::kDamagedPrefix, 0) != 0) continue;
+        if (name.rfind(asidePrefix, 0) != 0) continue;
         ++aside;
         if (fileText(e.path().string()) != text) failure = "the file set aside is not the original";
     }

@@ -135,8 +135,8 @@ const std::vector<CommandLine::Entry> kFiles = {
     {"games.txt",
      "Every finished game (the last thousand and the best ten of all time): score, date, play "
      "time, moves, lines, runs, skin and seed. It is replaced whole at the end of each game by the "
-     "copy of the game that holds the folder; a damaged file is set aside as games.txt.damaged and "
-     "a new history begins."},
+     "copy of the game that holds the folder; a damaged file is set aside as "
+     "games.txt.damaged-DATE-TIME (the newest five are kept) and a new history begins."},
     {"score.jpg", "The picture of the board made for sharing, overwritten by each share."},
     {"device-id",
      "A random identifier made on the first run, to which the stored scores are bound."},

@@ -9,8 +9,6 @@
 // SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
 #include "services/GameHistory.h"
 
-#include <stdio.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -18,6 +16,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/runtime/AtomicFile.h"
+#include "engine/runtime/DamagedFile.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/FileUtils.h"
 #include "services/ScoreTable.h"
@@ -115,12 +114,15 @@ void GameHistory::load() {
     if (error != 0) why = error == EFBIG ? "too large" : std::strerror(error);
     games_.clear();
     earlier_ = Earlier();
-    const std::string aside = path_ + ".damaged";
-    if (::rename(path_.c_str(), aside.c_str()) == 0) {
+    // Set aside as the settings are, under a dated name (the newest five stay); it leaves its
+    // own name, where the next game starts a new history.
+    std::string aside;
+    const int asideError = DamagedFile::setAside(path_, false, aside);
+    if (asideError == 0) {
         klog("GameHistory: damaged game history set aside: %s (%s)", aside.c_str(), why.c_str());
     } else {
         klog("GameHistory: damaged game history could not be set aside: %s (%s; %s)",
-             path_.c_str(), why.c_str(), std::strerror(errno));
+             path_.c_str(), why.c_str(), std::strerror(asideError));
     }
 }
 

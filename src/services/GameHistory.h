@@ -31,8 +31,8 @@ public:
     static void destroyInstance();
 
     // Reads the file at the path (empty: nothing is read or written). A missing file is an empty
-    // history; a damaged one is set aside as "<path>.damaged", logged, and the history starts
-    // empty. Nothing here stops the game.
+    // history; a damaged one is set aside as "<path>.damaged-<date>-<time>" (the newest five
+    // stay, see DamagedFile), logged, and the history starts empty. Nothing here stops the game.
     explicit GameHistory(std::string path);
 
     // Appends a finished game, lets go of the games beyond the bounds and writes the file. False

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,34 +144,51 @@ TEST(GameHistory, TheBestTenOutliveAnyNumberOfGames) {
 
 TEST(GameHistory, ADamagedFileIsSetAsideAndTheGameGoesOn) {
     const std::string good = fileOf({120, 45});
+    // Each case finds these damaged files one start after another; every one is kept.
     struct Case {
         const char* what;
-        std::string text;
+        std::vector<std::string> texts;
     } cases[] = {
-        {"empty", ""},
-        {"another file", "kovrat-settings 1\ncount 0\n"},
-        {"cut off in a line", good.substr(0, good.size() - 10)},
-        {"cut off before the count", good.substr(0, good.rfind("count"))},
-        {"count does not match", fileOf({120, 45}).replace(good.rfind("2\n"), 1, "3")},
-        {"a negative score", "kovrat-games 1\ngame -5 1000 300 2 0 1 - 0 0 0 0 0\ncount 1\n"},
+        {"empty", {""}},
+        {"another file", {"kovrat-settings 1\ncount 0\n"}},
+        {"cut off in a line", {good.substr(0, good.size() - 10)}},
+        {"cut off before the count", {good.substr(0, good.rfind("count"))}},
+        {"count does not match", {fileOf({120, 45}).replace(good.rfind("2\n"), 1, "3")}},
+        {"a negative score", {"kovrat-games 1\ngame -5 1000 300 2 0 1 - 0 0 0 0 0\ncount 1\n"}},
         {"a seed out of range",
-         "kovrat-games 1\ngame 5 1000 300 2 0 1 4294967296 0 0 0 0 0\ncount 1\n"},
-        {"a missing field", "kovrat-games 1\ngame 5 1000 300 2 0 1 - 0 0 0 0\ncount 1\n"},
-        {"text after the count", good + "game 5 1000 300 2 0 1 - 0 0 0 0 0\n"},
-        {"a stray word", "kovrat-games 1\nscore 5\ncount 0\n"},
-        {"not text", std::string("kovrat-games 1\n\0\xff\n", 18)},
+         {"kovrat-games 1\ngame 5 1000 300 2 0 1 4294967296 0 0 0 0 0\ncount 1\n"}},
+        {"a missing field", {"kovrat-games 1\ngame 5 1000 300 2 0 1 - 0 0 0 0\ncount 1\n"}},
+        {"text after the count", {good + "game 5 1000 300 2 0 1 - 0 0 0 0 0\n"}},
+        {"a stray word", {"kovrat-games 1\nscore 5\ncount 0\n"}},
+        {"not text", {std::string("kovrat-games 1\n\0\xff\n", 18)}},
+        {"two damaged histories in a row", {"first damage", good.substr(0, good.size() - 3)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
         const std::string path = dir / "games.txt";
-        writeFile(path, c.text);
-        ktest::LogCapture log;
-        GameHistory history(path);
-        EXPECT_TRUE(history.games().empty());
-        EXPECT_EQ(log.count("GameHistory: damaged game history set aside"), 1);
-        EXPECT_EQ(readFile(path + ".damaged"), c.text);
+        for (const std::string& text : c.texts) {
+            writeFile(path, text);
+            ktest::LogCapture log;
+            GameHistory history(path);
+            EXPECT_TRUE(history.games().empty());
+            EXPECT_EQ(log.count("GameHistory: damaged game history set aside: " + path +
+                                ".damaged-"),
+                      1);
+            EXPECT_FALSE(exists(path));
+        }
+        // Dated names that sort oldest first.
+        std::vector<std::string> aside;
+        for (const std::string& name : dir.entries()) {
+            if (name.rfind("games.txt.damaged-", 0) == 0) aside.push_back(name);
+        }
+        std::sort(aside.begin(), aside.end());
+        ASSERT_EQ(aside.size(), c.texts.size());
+        for (size_t i = 0; i < aside.size(); ++i) {
+            EXPECT_EQ(readFile(dir / aside[i]), c.texts[i]) << aside[i];
+        }
         // The next game starts a good file.
+        GameHistory history(path);
         EXPECT_TRUE(history.add(game(30)));
         EXPECT_EQ(scoresOf(GameHistory(path).games()), std::vector<int>{30});
     }
@@ -178,7 +196,7 @@ TEST(GameHistory, ADamagedFileIsSetAsideAndTheGameGoesOn) {
     ScratchDir dir;
     writeFile(dir / "games.txt", good);
     EXPECT_EQ(scoresOf(GameHistory(dir / "games.txt").games()), (std::vector<int>{120, 45}));
-    EXPECT_FALSE(exists(dir / "games.txt.damaged"));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"games.txt"});
 }
 
 TEST(GameHistory, AnUnwritableFolderKeepsTheGameInMemory) {

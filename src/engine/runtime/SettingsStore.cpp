@@ -2,21 +2,19 @@
 // a plain readable file) and the flushes, which the writer thread carries out in order.
 #include "engine/runtime/SettingsStore.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/AsyncFileWriter.h"
 #include "engine/runtime/AtomicFile.h"
+#include "engine/runtime/DamagedFile.h"
 #include "engine/runtime/FileUtils.h"
 
 namespace kovrat {
@@ -53,46 +51,6 @@ std::string writeFailureReason(int error) {
             return "the data folder is gone";
         default:
             return std::strerror(error);
-    }
-}
-
-std::vector<std::string> damagedNames(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        const size_t n = std::strlen(SettingsStore::kDamagedPrefix);
-        while (dirent* e = ::readdir(d)) {
-            if (std::strncmp(e->d_name, SettingsStore::kDamagedPrefix, n) == 0) {
-                names.push_back(e->d_name);
-            }
-        }
-        ::closedir(d);
-    }
-    // The names sort by the time they carry.
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// "settings.txt.damaged-20261224-094722", or with "-001", "-002"... when that second already has
-// one: always after every name there, so the newest sorts last.
-std::string damagedName(const std::vector<std::string>& existing, int attempt) {
-    char stamp[32];
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string name = std::string(SettingsStore::kDamagedPrefix) + stamp;
-    if (attempt > 0) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "-%03d", attempt);
-        name += suffix;
-    }
-    return existing.empty() || name > existing.back() ? name : std::string();
-}
-
-void pruneDamaged(const std::string& dir) {
-    std::vector<std::string> names = damagedNames(dir);
-    for (size_t i = 0; i + SettingsStore::kKeptDamagedFiles < names.size(); ++i) {
-        ::unlink((dir + names[i]).c_str());
     }
 }
 
@@ -201,26 +159,9 @@ void SettingsStore::readFile(bool owner) {
 }
 
 bool SettingsStore::setAside(const SettingsFile::Damage& damage, size_t kept) {
-    const std::string dir = folderOf(path_);
-    const std::vector<std::string> existing = damagedNames(dir);
+    // The damaged file keeps its name too while the salvaged contents replace it there.
     std::string aside;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 1000 && error == EEXIST; ++attempt) {
-        const std::string name = damagedName(existing, attempt);
-        if (name.empty()) continue;
-        aside = dir + name;
-        // A second name for the damaged file: it stays whole under that name while the
-        // salvaged contents replace it under the old one.
-        if (::link(path_.c_str(), aside.c_str()) == 0) {
-            error = 0;
-            break;
-        }
-        error = errno;
-        if (error == EEXIST) continue;
-        // A file system without hard links: the file itself moves aside.
-        error = ::rename(path_.c_str(), aside.c_str()) == 0 ? 0 : errno;
-        break;
-    }
+    const int error = DamagedFile::setAside(path_, true, aside);
     if (error != 0) {
         klog(
             "SettingsStore: damaged settings file could not be set aside: %s (%s; %s); nothing "
@@ -232,7 +173,6 @@ bool SettingsStore::setAside(const SettingsFile::Damage& damage, size_t kept) {
     }
     klog("SettingsStore: damaged settings file set aside: %s (%s; kept %zu %s)", aside.c_str(),
          damage.describe().c_str(), kept, kept == 1 ? "entry" : "entries");
-    pruneDamaged(dir);
     return true;
 }
 

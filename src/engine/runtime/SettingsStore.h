@@ -20,9 +20,8 @@ public:
     static constexpr const char* kFileName = "settings.txt";
     // Held (flock) while a copy of the game uses the folder.
     static constexpr const char* kLockFileName = "settings.lock";
-    // Damaged files are set aside as "settings.txt.damaged-<date>-<time>"; the newest ones stay.
-    static constexpr const char* kDamagedPrefix = "settings.txt.damaged-";
-    static constexpr size_t kKeptDamagedFiles = 5;
+    // Damaged files are set aside as "settings.txt.damaged-<date>-<time>" (see DamagedFile);
+    // the newest five stay.
 
     // Reads the file of the current writable directory on first use.
     static SettingsStore* getInstance();
