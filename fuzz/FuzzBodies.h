@@ -127,6 +127,162 @@ inline const char* checkJson(const uint8_t* data, size_t size) {
     return nullptr;
 }
 
+// Builds a Variant tree of every kind, JSON or not, out of arbitrary bytes: each byte picks a
+// kind and the bytes after it fill the value, until the input runs out. Keys hold no zero byte,
+// since the writer cuts a key there and two keys could then become one.
+class TreeFromBytes {
+public:
+    TreeFromBytes(const uint8_t* data, size_t size) : at_(data), end_(data + size) {}
+
+    // A map or a vector at the top, as the writer's entry points take.
+    kovrat::Variant root() {
+        return (next() & 1) ? kovrat::Variant(map(0)) : kovrat::Variant(vector(0));
+    }
+
+private:
+    static constexpr int kMaxDepth = 8;
+
+    uint8_t next() { return at_ < end_ ? *at_++ : 0; }
+    template <typename T>
+    T raw() {
+        unsigned char bytes[sizeof(T)] = {};
+        for (unsigned char& b : bytes) b = next();
+        T value;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
+    std::string text(bool isKey) {
+        std::string out;
+        for (size_t n = next() % 12; n > 0 && at_ < end_; --n) {
+            const char c = static_cast<char>(next());
+            if (!(isKey && c == '\0')) out.push_back(c);
+        }
+        return out;
+    }
+    kovrat::VariantVector vector(int depth) {
+        kovrat::VariantVector out;
+        for (size_t n = next() % 6; n > 0 && at_ < end_; --n) out.push_back(value(depth + 1));
+        return out;
+    }
+    kovrat::VariantMap map(int depth) {
+        kovrat::VariantMap out;
+        for (size_t n = next() % 6; n > 0 && at_ < end_; --n) {
+            std::string key = text(true);
+            out[key] = value(depth + 1);
+        }
+        return out;
+    }
+    kovrat::Variant value(int depth) {
+        // Values that sit on the edges of the number texts: whole, exponent switch, range ends.
+        static const double kEdges[] = {
+            0.0,  -0.0, 100.0, 2147483647.0,           2147483648.0, -2147483649.0, 1e15,
+            1e16, 1e-5, 0.1,   1.7976931348623157e308, 5e-324,       INFINITY,      NAN};
+        const uint8_t kind = next();
+        switch (kind % 12) {
+            case 0:
+                return kovrat::Variant();
+            case 1:
+                return kovrat::Variant(next());
+            case 2:
+                return kovrat::Variant(raw<int32_t>());
+            case 3:
+                return kovrat::Variant(raw<float>());
+            case 4:
+                return kovrat::Variant(raw<double>());
+            case 5:
+                return kovrat::Variant(kEdges[next() % (sizeof kEdges / sizeof kEdges[0])]);
+            case 6:
+                return kovrat::Variant((next() & 1) != 0);
+            case 7:
+                return kovrat::Variant(text(false));
+            case 8:
+                if (depth < kMaxDepth) return kovrat::Variant(vector(depth));
+                // Deep enough: a list with nothing JSON can hold.
+                return kovrat::Variant(kovrat::VariantVector{kovrat::Variant()});
+            case 9:
+                if (depth < kMaxDepth) return kovrat::Variant(map(depth));
+                return kovrat::Variant(kovrat::VariantMap());
+            case 10:
+                return kovrat::Variant(kovrat::VariantIntKeyMap{{1, kovrat::Variant(next())}});
+            default:
+                return kovrat::Variant(static_cast<int>(static_cast<int8_t>(next())));
+        }
+    }
+    const uint8_t* at_;
+    const uint8_t* end_;
+};
+
+// What the writer makes of a value, and what reading its text must give back, with the
+// documented losses: none, byte and int-keyed map have no JSON form and are left out; a
+// non-finite number is written as null, which the reader drops; a float comes back as its seven
+// written digits; a text ends at its first zero byte; a container that had members of which none
+// could be written is left out itself.
+struct ReadBack {
+    bool written = false;   // the writer writes something for the value
+    kovrat::Variant value;  // what the reader gives for it; none when it drops it
+};
+
+inline ReadBack expectedReadBack(const kovrat::Variant& v) {
+    using Type = kovrat::Variant::Type;
+    switch (v.getType()) {
+        case Type::INTEGER:
+        case Type::BOOLEAN:
+            return {true, v};
+        case Type::FLOAT: {
+            if (!std::isfinite(v.asFloat())) return {true, kovrat::Variant()};
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.7g", static_cast<double>(v.asFloat()));
+            return {true, kovrat::Variant(std::strtod(digits, nullptr))};
+        }
+        case Type::DOUBLE:
+            return {true, std::isfinite(v.asDouble()) ? v : kovrat::Variant()};
+        case Type::STRING:
+            return {true, kovrat::Variant(std::string(v.asString().c_str()))};
+        case Type::VECTOR: {
+            bool written = v.asVector().empty();
+            kovrat::VariantVector out;
+            for (const auto& e : v.asVector()) {
+                ReadBack kept = expectedReadBack(e);
+                written = written || kept.written;
+                if (!kept.value.isNull()) out.push_back(std::move(kept.value));
+            }
+            if (!written) return {};
+            return {true, kovrat::Variant(std::move(out))};
+        }
+        case Type::MAP: {
+            bool written = v.asMap().empty();
+            kovrat::VariantMap out;
+            for (const auto& e : v.asMap()) {
+                ReadBack kept = expectedReadBack(e.second);
+                written = written || kept.written;
+                if (!kept.value.isNull()) out[e.first] = std::move(kept.value);
+            }
+            if (!written) return {};
+            return {true, kovrat::Variant(std::move(out))};
+        }
+        default:
+            return {};
+    }
+}
+
+// Writes a tree built from the bytes and reads the text back: whatever the writer writes, its
+// own reader takes, and gives the tree that was written but for the documented losses.
+inline const char* checkJsonWrite(const uint8_t* data, size_t size) {
+    JSONUtils* json = JSONUtils::gI();
+    const kovrat::Variant tree = TreeFromBytes(data, size).root();
+    const std::string written = json->JSONStringFromValue(tree);
+    const ReadBack expected = expectedReadBack(tree);
+    if (written.empty()) {
+        if (expected.written) return "a tree with something to write was written as nothing";
+        return nullptr;
+    }
+    if (!expected.written) return "a tree with nothing to write was written as text";
+    const kovrat::Variant read = json->valueFromString(written);
+    if (read.isNull()) return "the writer's text does not read back";
+    if (!sameTree(expected.value, read)) return "the tree read back differs from the one written";
+    return nullptr;
+}
+
 inline bool onlyLettersAndDigits(const std::string& text) {
     for (unsigned char c : text) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');

@@ -31,6 +31,8 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 void GameApp::applicationDidEnterBackground() {
+    // The clock stops with the frame loop; a game that never comes back keeps it.
+    if (PlayScreen* play = PlayScreen::gI()) play->storeClock();
     Director::getInstance()->stopAnimation();
     AudioOutput::getInstance()->pauseBackgroundMusic();
 }

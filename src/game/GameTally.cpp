@@ -67,3 +67,10 @@ bool GameTally::restore(const std::string& text, uint64_t& draws) {
     draws = drawn;
     return true;
 }
+
+bool GameTally::restoreAfterTurn(const std::string& text, uint64_t& draws) {
+    const GameRecord before = beforeTurn_;
+    if (!restore(text, draws)) return false;
+    beforeTurn_ = before;
+    return true;
+}

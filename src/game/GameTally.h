@@ -29,6 +29,9 @@ public:
     // Reads that form back. A count stored before there was one, or a damaged one, is refused:
     // false, and nothing changes.
     bool restore(const std::string& text, uint64_t& draws);
+    // The count of a position one move on from the one restored (the position the player left):
+    // read as restore reads it, while the count undo goes back to stays the one restored.
+    bool restoreAfterTurn(const std::string& text, uint64_t& draws);
 
 private:
     GameRecord record_;

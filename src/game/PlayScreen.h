@@ -89,6 +89,8 @@ public:
     bool init() override;
     // Loads or deals the game and starts the clock.
     void onEnter() override;
+    // Leaving the screen (back, or the program ending) stores the clock.
+    void onExit() override;
 
     // The one way in for input. Returns whether the command was taken: a command that the phase
     // does not allow (a touch while a ball moves or the pause panel is open, undo with nothing to
@@ -127,9 +129,14 @@ public:
     void updateSaveCell(LineCell* cell);
     // Prepares the model: the stored game when resuming, a fresh one otherwise.
     void loadData();
-    // Writes the record (the position at the start of the last move or of the deal), its clock
-    // and its score to the settings and to disk: what a resume or an undo goes back to.
+    // Takes the position into the record and writes it (board, clock and score) to the settings
+    // and to disk: what undo goes back to, and for now also what a resume shows.
     void storeGame();
+    // Writes the position on the board (with its preview order, score, clock and whether undo is
+    // available) as the one a resume shows; the undo point stays as it is.
+    void storeCurrent();
+    // Only the clock of the stored game, so that leaving never turns it back.
+    void storeClock();
     // A game is stored for a resume.
     static bool hasStoredGame();
 
@@ -223,6 +230,8 @@ private:
     void onBackKey();
     // Shows the score in the top bar.
     void showScore();
+    // Shows the clock in the top bar.
+    void showClock();
     // The top bar's preview pictures take the colours of the preview balls on the board.
     void showPreviewColours();
     // Shows a colour in one of the top bar's preview pictures (its tag holds the colour).
@@ -234,9 +243,10 @@ private:
     // A new game's count and random source, from nextSeed.
     void startTally();
     // The count kept with the stored game, and read back on resume with the random source put
-    // where the stored position left it.
+    // where the stored position left it; with the count of the position left, when it is
+    // resumed, on top (undo then goes back to the stored game's).
     void storeTally();
-    void restoreTally();
+    void restoreTally(const std::string* leftGame);
     // Game over: the finished game goes into the history. True when it beat the best score stored
     // before it.
     bool recordFinishedGame(int bestBefore);

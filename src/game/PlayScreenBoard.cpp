@@ -54,5 +54,7 @@ void PlayScreen::initPlay() {
 
     if (!resume_) dealFirstBalls();
     showPreviewColours();
+    // A resumed game's clock shows at once, a new game's starts from nothing.
+    showClock();
     refreshMarks();
 }

@@ -12,5 +12,9 @@ std::string PlayScreen::formatPlayTime(int seconds) {
 void PlayScreen::updateTime(float) {
     if (paused_) return;
     game_.tick();
+    showClock();
+}
+
+void PlayScreen::showClock() {
     if (timeLabel) timeLabel->setString(formatPlayTime(game_.position().playTime));
 }

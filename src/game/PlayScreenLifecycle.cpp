@@ -123,6 +123,11 @@ void PlayScreen::onEnter() {
     schedule([this](float dt) { updateTime(dt); }, 1.0f, kClockKey);
 }
 
+void PlayScreen::onExit() {
+    storeClock();
+    AbstractScreen::onExit();
+}
+
 void PlayScreen::onBackKey() {
     // Back closes the pause panel; anywhere else it opens it, as the menu button does.
     if (paused_ && panelLayer && pausePanelShown) {

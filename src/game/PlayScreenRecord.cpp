@@ -28,7 +28,7 @@ void PlayScreen::storeTally() {
     SettingsStore::getInstance()->setStringForKey(kLoadGame, tally_.stored(random_.draws()));
 }
 
-void PlayScreen::restoreTally() {
+void PlayScreen::restoreTally(const std::string* leftGame) {
     nextSeed.reset();
     gameRecorded_ = false;
     uint64_t draws = 0;
@@ -44,6 +44,15 @@ void PlayScreen::restoreTally() {
         random_ = GameRandom();
     }
     randomBeforeTurn_ = random_;
+    // The position left, a move on from the undo point: its count, and a seeded source where
+    // that move left it; undo goes back to the undo point's. A count of another seed (or none)
+    // is not this game's, and the undo point's stays.
+    if (!leftGame) return;
+    const std::optional<uint32_t> seed = tally_.record().seed;
+    GameTally left = tally_;
+    if (!left.restoreAfterTurn(*leftGame, draws) || left.record().seed != seed) return;
+    tally_ = left;
+    if (seed) random_ = GameRandom::resumed(*seed, draws);
 }
 
 bool PlayScreen::recordFinishedGame(int bestBefore) {

@@ -252,5 +252,10 @@ void PlayScreen::endMove() {
         }
         playSpawn(turn->spawn);
     }
-    if (turn->boardFull) initGameOver();
+    // The finished turn is what a resume shows; a full board ends the game instead.
+    if (turn->boardFull) {
+        initGameOver();
+    } else {
+        storeCurrent();
+    }
 }

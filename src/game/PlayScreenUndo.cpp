@@ -16,8 +16,7 @@ void PlayScreen::undo() {
     // Whatever the step back stores is one write.
     SettingsStore::Batch batch;
     // Counted, and a seeded game's source goes back with the board, so the same move made again
-    // gives the same turn. Nothing is written: the stored game already is the position undo goes
-    // back to, and the next move stores the count with the undo in it.
+    // gives the same turn.
     tally_.countUndo();
     random_ = randomBeforeTurn_;
     // Every cell is shown anew, which also stops the selected ball's animation.
@@ -26,4 +25,7 @@ void PlayScreen::undo() {
     for (size_t i = 0; i < cells.size(); ++i) showCell(static_cast<int>(i));
     showScore();
     showPreviewColours();
+    // Stored at once, as the position and the undo point both: leaving now must not bring the
+    // undone move back, and after game over (which let the stored game go) the game lives again.
+    storeGame();
 }

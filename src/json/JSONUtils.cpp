@@ -208,15 +208,24 @@ inline __attribute__((always_inline)) void writeEntry(Output& out, const std::st
             return;
         }
         case Variant::Type::VECTOR:
+        case Variant::Type::MAP: {
+            const size_t member = out.size();
             out.advance(putKey(out.room(keyRoom(key)), key));
-            writeVector(out, value.asVector());
+            const size_t content = out.size();
+            if (value.getType() == Variant::Type::VECTOR) {
+                writeVector(out, value.asVector());
+            } else {
+                writeMap(out, value.asMap());
+            }
+            // A container of which nothing could be written is left out with its key: `"a":,`
+            // or `[,` would make the whole text unreadable.
+            if (out.size() == content) {
+                out.truncate(member);
+                return;
+            }
             out.put(',');
             return;
-        case Variant::Type::MAP:
-            out.advance(putKey(out.room(keyRoom(key)), key));
-            writeMap(out, value.asMap());
-            out.put(',');
-            return;
+        }
         default:
             klog("%s", kUnknownFormat);
             return;
@@ -281,9 +290,15 @@ void writeParamsDictionary(Output& out, const Dictionary* dictionary) {
     for (const auto& entry : dictionary->entries()) {
         const size_t member = out.size();
         writeKey(out, entry.first);
+        const size_t content = out.size();
         if (!writeParamsValue(out, entry.second, true)) {
             out.truncate(member);
             klog("don't know format");
+            continue;
+        }
+        // An empty container writes nothing here; its member is left out, key and all.
+        if (out.size() == content) {
+            out.truncate(member);
             continue;
         }
         out.put(',');
@@ -297,10 +312,13 @@ void writeParamsArray(Output& out, const ArrayObject* array) {
     for (const Ref* object : array->objects()) {
         // Old save data ends a list at its first empty slot.
         if (!object) break;
+        const size_t element = out.size();
         if (!writeParamsValue(out, object, false)) {
             klog("dont know type");
             continue;
         }
+        // An empty dictionary writes nothing; a bare comma would make the text unreadable.
+        if (out.size() == element) continue;
         out.put(',');
     }
     closeContainer(out, start, ']');

@@ -105,6 +105,8 @@ void PlayScreen::clickMenu(Ref*) {
 void PlayScreen::pause() {
     paused_ = true;
     initMenuComponent();
+    // The player may well leave from the panel.
+    storeClock();
 }
 
 void PlayScreen::clickSkin(Ref*) {

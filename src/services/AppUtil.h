@@ -36,6 +36,8 @@ public:
     // Stores the score only when it beats the one stored under the key.
     void saveHighScore(int score, const std::string& key);
     void saveScore(int score, const std::string& key);
+    // The stored form of a score, for a caller that writes it with other values in one flush.
+    std::string scoreText(int score);
 
     // The value in decimal with leading zeros up to the width; longer values are written whole.
     static std::string getFormat00(int width, int value);

@@ -27,12 +27,15 @@ void AppUtil::saveHighScore(int score, const std::string& key) {
     if (score > getHighScore(key, 0)) saveScore(score, key);
 }
 
-void AppUtil::saveScore(int score, const std::string& key) {
+std::string AppUtil::scoreText(int score) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", score);
-    std::string text = QorEncrypt::string_encrypt(QorEncrypt::string_encrypt(digits) +
-                                                  PlatformHelper::getInstance()->getSerialNO());
+    return QorEncrypt::string_encrypt(QorEncrypt::string_encrypt(digits) +
+                                      PlatformHelper::getInstance()->getSerialNO());
+}
+
+void AppUtil::saveScore(int score, const std::string& key) {
     SettingsStore* store = SettingsStore::getInstance();
-    store->setStringForKey(key.c_str(), text);
+    store->setStringForKey(key.c_str(), scoreText(score));
     store->flush();
 }

@@ -1,5 +1,7 @@
 """A private Xvfb display and the desktop program in a window on it, shared by the window test and
 the window benchmark."""
+import ctypes
+import ctypes.util
 import os
 import select
 import subprocess
@@ -37,12 +39,14 @@ class Display:
 
     def __init__(self, timeout=20.0):
         # Xvfb picks a free display number itself and writes it to the pipe once it listens, so
-        # two displays started at once (another test run, another program) cannot collide.
+        # two displays started at once (another test run, another program) cannot collide. It
+        # does not reset when its last client leaves, so a program started again right after
+        # another has ended finds it listening.
         read_end, write_end = os.pipe()
         try:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-                 "-nolisten", "tcp"],
+                 "-nolisten", "tcp", "-noreset"],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         finally:
             os.close(write_end)
@@ -86,7 +90,7 @@ class Display:
 class Window:
     """A program started on a display, with the id of its window once that shows."""
 
-    def __init__(self, display, command, title="Kovrat", **popen):
+    def __init__(self, display, command, title="Kovrat", stuck_report=None, **popen):
         self.env = display.env
         self.title = title
         self.proc = subprocess.Popen(command, env=self.env, **popen)
@@ -95,8 +99,20 @@ class Window:
             # A sanitizer build on a busy machine can take a while to show its window.
             wait_for(self.find, f"the {title} window", timeout=60.0)
         except BaseException:
+            if stuck_report and self.proc.poll() is None:
+                self.report_stacks(stuck_report)
             self.close()
             raise
+
+    def report_stacks(self, path):
+        """Writes where every thread of a program that does not come up is, if gdb is there."""
+        try:
+            with open(path, "w") as out:
+                subprocess.run(["gdb", "-batch", "-p", str(self.proc.pid), "-ex",
+                                "thread apply all bt"], stdout=out, stderr=subprocess.STDOUT,
+                               timeout=60)
+        except (OSError, subprocess.SubprocessError):
+            pass
 
     def find(self):
         if self.proc.poll() is not None:
@@ -121,5 +137,64 @@ class Window:
         subprocess.run(["xdotool", "windowfocus", "--sync", self.id], env=self.env, check=False)
         subprocess.run(["xdotool", "key", "--delay", "60", *names], env=self.env, check=True)
 
+    def click_then_key(self, x, y, pause, key):
+        """A click, then a key `pause` seconds later, sent as one input."""
+        px, py = int(round(x)), int(round(HEIGHT - y))
+        subprocess.run(["xdotool", "mousemove", "--window", self.id, str(px), str(py),
+                        "mousedown", "1", "sleep", "0.05", "mouseup", "1", "sleep", str(pause),
+                        "key", "--window", self.id, key],
+                       env=self.env, check=True)
+
+    def key(self, key):
+        subprocess.run(["xdotool", "key", "--window", self.id, key], env=self.env, check=True)
+
+    def close_window(self, timeout=30.0):
+        """Closes the window as a window manager's close button does; returns the exit status."""
+        ask_to_close(self.env["DISPLAY"], int(self.id))
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{self.title} did not end when its window was closed")
+
     def close(self, timeout=5.0):
         stop(self.proc, timeout)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def ask_to_close(display_name, window):
+    """Sends the window WM_DELETE_WINDOW, as a window manager does (there is none on Xvfb)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise Failure(f"cannot open display {display_name}")
+    try:
+        event = _Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+            raise Failure("the close request could not be sent")
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)

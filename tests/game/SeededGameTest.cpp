@@ -88,20 +88,31 @@ TEST_F(SeededGame, UndoIsCountedAndTheMoveMadeAgainGivesTheSameTurn) {
 TEST_F(SeededGame, AResumedSeededGameGoesOnAsIfNeverLeft) {
     const Played first = playSeeded(4242, 16);
     ASSERT_EQ(first.moves.size(), 16u);
-    newSeededGame(4242);
-    for (size_t i = 0; i < 8; ++i) play(first.moves[i]);
-    // The program ends and starts again with another random source; the stored game is the
-    // position before the last move.
-    h.restart();
-    FreshSingletons::reset();
-    Random::seed(777);
-    enter(true);
-    ASSERT_EQ(board(), first.boards[7]);
-    EXPECT_EQ(probe.tally().seed, std::optional<uint32_t>(4242u));
-    EXPECT_EQ(probe.tally().moves, 7);
-    for (size_t i = 7; i < first.moves.size(); ++i) {
-        play(first.moves[i]);
-        EXPECT_EQ(board(), first.boards[i + 1]) << "after move " << i + 1;
+    for (bool undoFirst : {false, true}) {
+        SCOPED_TRACE(undoFirst ? "undo after the resume" : "played on at once");
+        newSeededGame(4242);
+        for (size_t i = 0; i < 8; ++i) play(first.moves[i]);
+        // The program ends and starts again with another random source; the game resumes where
+        // it was left, and undo goes back to the position before the last move, source and all.
+        h.restart();
+        FreshSingletons::reset();
+        Random::seed(777);
+        enter(true);
+        ASSERT_EQ(board(), first.boards[8]);
+        EXPECT_EQ(probe.tally().seed, std::optional<uint32_t>(4242u));
+        EXPECT_EQ(probe.tally().moves, 8);
+        size_t next = 8;
+        if (undoFirst) {
+            screen->clickUndo(nullptr);
+            ASSERT_EQ(board(), first.boards[7]);
+            EXPECT_EQ(probe.tally().moves, 7);
+            EXPECT_EQ(probe.tally().undos, 1);
+            next = 7;
+        }
+        for (size_t i = next; i < first.moves.size(); ++i) {
+            play(first.moves[i]);
+            EXPECT_EQ(board(), first.boards[i + 1]) << "after move " << i + 1;
+        }
     }
 }
 

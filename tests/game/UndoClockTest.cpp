@@ -141,7 +141,13 @@ TEST_F(Clock, AResumeStartsFromTheStoredTime) {
     h.restart();
     enter(true);
     EXPECT_EQ(probe.playTime(), 3599);
-    EXPECT_EQ(probe.timeLabel()->getString(), "00:00:00");
+    // Shown at once, not from the first tick on.
+    EXPECT_EQ(probe.timeLabel()->getString(), "00:59:59");
     h.advance(1.0);
     EXPECT_EQ(probe.timeLabel()->getString(), "01:00:00");
+    // A new game from the pause panel starts its clock from nothing, also on the screen.
+    screen->clickMenu(nullptr);
+    screen->clickNewGame(nullptr);
+    EXPECT_EQ(probe.playTime(), 0);
+    EXPECT_EQ(probe.timeLabel()->getString(), "00:00:00");
 }

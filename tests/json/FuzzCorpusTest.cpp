@@ -36,6 +36,9 @@ void replay(const char* target, Check check) {
 TEST(FuzzCorpus, Json) {
     replay("fuzz_json", kovrat_fuzz::checkJson);
 }
+TEST(FuzzCorpus, JsonWrite) {
+    replay("fuzz_json_write", kovrat_fuzz::checkJsonWrite);
+}
 TEST(FuzzCorpus, Decrypt) {
     replay("fuzz_decrypt", kovrat_fuzz::checkDecrypt);
 }

@@ -52,6 +52,24 @@ TEST(JsonReader, TextsThatAreNotOneDocumentReadAsNone) {
     }
 }
 
+// Strict JSON only: what looser parse modes would take (comments, trailing commas, NaN and
+// Infinity, a byte-order mark, single quotes) is refused, so a text the game reads is one any
+// JSON reader reads the same way.
+TEST(JsonReader, RefusesWhatLooserParsingWouldTake) {
+    const std::string texts[] = {
+        "[1]// note", "/* note */[1]", "[1,/* note */2]", "[1,2,]", "[NaN]",
+        "[Infinity]", "[-Infinity]",   "{\"a\":nan}",     "[inf]",  "\xEF\xBB\xBF[1]",
+        "['a']",      "{a:1}",         "[0x10]",          "[+1]",
+    };
+    for (const std::string& text : texts) {
+        LogCapture log;
+        EXPECT_TRUE(json().valueFromString(text).isNull()) << text;
+        EXPECT_EQ(log.lines(), Lines{"=======Cannot parse json string: " + text}) << text;
+        rapidjson::Document d;
+        EXPECT_FALSE(json().parseJSONFromString(d, text)) << text;
+    }
+}
+
 TEST(JsonReader, ScalarRootsReadAsNoneWithTheirTypeCode) {
     struct Case {
         const char* text;

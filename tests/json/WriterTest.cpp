@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "FuzzBodies.h"
 #include "engine/base/ArrayObject.h"
 #include "engine/base/BoxedValue.h"
 #include "engine/base/Dictionary.h"
@@ -202,10 +203,17 @@ TEST(JsonWriter, UnwritableKindsAreSkippedWithOneLineEach) {
         {Variant(VariantMap{{"b", byte}}), "", 1},
         {Variant(VariantVector{byte, intKeyMap, Variant()}), "", 3},
         {Variant(VariantMap{{"b", byte}, {"i", Variant(1)}}), "{\"i\":1}", 1},
-        // A nested container left with no member is the empty text, still followed by a comma.
-        {Variant(VariantVector{Variant(VariantVector{Variant()})}), "[]", 1},
-        {Variant(VariantVector{Variant(VariantVector{Variant()}), Variant(1)}), "[,1]", 1},
-        {Variant(VariantMap{{"k", Variant(VariantMap{{"b", byte}})}}), "{\"k\":}", 1},
+        // A nested container left with nothing to write is left out, key and all, so the text
+        // still reads back; one left with nothing around it makes the parent empty too.
+        {Variant(VariantVector{Variant(VariantVector{Variant()})}), "", 1},
+        {Variant(VariantVector{Variant(VariantVector{Variant()}), Variant(1)}), "[1]", 1},
+        {Variant(VariantVector{Variant(1), Variant(VariantMap{{"b", byte}})}), "[1]", 1},
+        {Variant(VariantMap{{"k", Variant(VariantMap{{"b", byte}})}}), "", 1},
+        {Variant(VariantMap{{"a", Variant(VariantVector{Variant()})}, {"z", Variant(1)}}),
+         "{\"z\":1}", 1},
+        {Variant(VariantMap{{"a", Variant(VariantMap{{"d", Variant(VariantVector{byte})}})},
+                            {"e", Variant(VariantVector())}}),
+         "{\"e\":[]}", 1},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -213,6 +221,24 @@ TEST(JsonWriter, UnwritableKindsAreSkippedWithOneLineEach) {
         const auto lines = log.lines();
         EXPECT_EQ(lines.size(), c.logLines) << c.expected;
         for (const std::string& line : lines) EXPECT_EQ(line, kUnknown);
+    }
+}
+
+// Whatever tree the writer is handed, kinds JSON has no form for included, its text reads back
+// as the tree, apart from the documented losses (see kovrat_fuzz::expectedReadBack).
+TEST(JsonWriter, EveryWrittenTreeReadsBack) {
+    LogCapture quiet;  // every value left out logs a line
+    std::mt19937 rng(20261224);
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 20000; ++i) {
+        bytes.resize(rng() % 160);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+        const char* failure = kovrat_fuzz::checkJsonWrite(bytes.data(), bytes.size());
+        ASSERT_EQ(failure, nullptr)
+            << failure << " for the tree written as "
+            << json().JSONStringFromValue(
+                   kovrat_fuzz::TreeFromBytes(bytes.data(), bytes.size()).root());
+        quiet.clear();
     }
 }
 
@@ -327,8 +353,18 @@ TEST(LegacyWriter, EmptyNullAndUnknown) {
     d->setObject(unknown.get(), "u");
     d->setObject(make<kovrat::BoxedInteger>(2).get(), "n");
     d->setObject(empty.get(), "e");
-    EXPECT_EQ(json().JSONStringFromParamsDictionary(d.get()), "{\"n\":2,\"e\":}");
+    // The empty dictionary writes nothing, so its member is left out rather than `"e":`.
+    EXPECT_EQ(json().JSONStringFromParamsDictionary(d.get()), "{\"n\":2}");
     EXPECT_EQ(log.lines(), std::vector<std::string>{"don't know format"});
+
+    auto onlyEmpty = make<kovrat::Dictionary>();
+    onlyEmpty->setObject(emptyList.get(), "l");
+    EXPECT_EQ(json().JSONStringFromParamsDictionary(onlyEmpty.get()), "");
+    auto list = make<kovrat::ArrayObject>();
+    list->addObject(empty.get());
+    list->addObject(make<kovrat::BoxedInteger>(1).get());
+    list->addObject(onlyEmpty.get());
+    EXPECT_EQ(json().JSONStringFromParamsArray(list.get()), "[1]");
 }
 
 TEST(LegacyWriter, ArrayStopsAtItsFirstEmptySlotAndSkipsNestedLists) {

@@ -216,6 +216,43 @@ TEST(ModelRecord, RoundTripAndTolerance) {
     EXPECT_TRUE(copy.isBoardFull());
 }
 
+// A resume shows the position the player left on top of the loaded record, which stays the undo
+// point; the preview balls grow in the stored order as far as it names them.
+TEST(ModelResume, ThePositionLeftGoesOnTheBoardAndUndoGoesBackToTheRecord) {
+    const BoardText record = {"1.a", "", "", "", "....b"};
+    const BoardText left = {".1a", "", "c", "", "....b"};  // previews at 2, 18, 40
+    struct Case {
+        const char* what;
+        std::vector<int> stored;
+        std::vector<int> previews;
+    } cases[] = {
+        {"the stored order", {40, 2, 18}, {40, 2, 18}},
+        {"none stored: board order", {}, {2, 18, 40}},
+        {"cells left out follow in board order", {18}, {18, 2, 40}},
+        {"twice, out of range, or not a preview cell: skipped",
+         {40, 40, -1, 81, 1, 0, 2},
+         {40, 2, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool canUndo : {true, false}) {
+            GameModel game = gameOf(record, 9, 5);
+            game.resumeAt(ktest::entriesOf(left), c.stored, 14, 30, canUndo);
+            EXPECT_EQ(text(game.position()), normal(left));
+            EXPECT_EQ(game.position().previews, c.previews);
+            EXPECT_EQ(game.position().score, 14);
+            EXPECT_EQ(game.position().playTime, 30);
+            EXPECT_EQ(text(game.record()), normal(record));
+            ASSERT_EQ(game.canUndo(), canUndo);
+            if (!canUndo) continue;
+            ASSERT_TRUE(game.undo());
+            EXPECT_EQ(text(game.position()), normal(record));
+            EXPECT_EQ(game.position().score, 9);
+            EXPECT_EQ(game.position().playTime, 30) << "the clock runs on";
+        }
+    }
+}
+
 TEST(ModelClock, CountsSecondsAndStopsAtTheEndOfItsRange) {
     GameModel game;
     game.tick();

@@ -43,6 +43,38 @@ TEST_F(ScreenTest, ResumeIsOfferedOnlyWhileAGameIsStored) {
     EXPECT_EQ(menu()->getResumeButton()->getOpacity(), 255);
 }
 
+// Resume is offered only for a stored text that reads as a record; damage is named in one line.
+TEST_F(ScreenTest, ResumeIsOfferedOnlyForAStoredTextThatReadsAsARecord) {
+    const std::string cell = "{\"TYPE\":2,\"NUM\":3}";
+    struct Case {
+        std::string text;
+        bool offered;
+        const char* damage;  // named in the log line; null for none
+    } cases[] = {
+        {"", false, nullptr},
+        {"[{\"TYPE\":2,", false, "not JSON"},
+        {"{\"TYPE\":2}", false, "not a list"},
+        {"[]", false, "an empty list"},
+        {"[" + cell + ",7]", false, "entry 1 is not a cell"},
+        {"[" + cell + "]", true, nullptr},               // short: padded when resumed
+        {"[" + cell + ",{\"TYPE\":9}]", true, nullptr},  // a cell the game cannot have is empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsStore::getInstance()->setStringForKey("KEY_LOAD", c.text);
+        ASSERT_TRUE(SettingsStore::getInstance()->flush());
+        h.clearLog();
+        launch();
+        EXPECT_EQ(menu()->getResumeButton()->isEnabled(), c.offered);
+        const std::string line =
+            c.damage ? std::string("Stored game: KEY_LOAD is ") + c.damage + " and is not offered"
+                     : std::string();
+        EXPECT_EQ(h.countLog(line), c.damage ? 1u : 0u);
+        EXPECT_EQ(h.logContains("Stored game"), c.damage != nullptr);
+        TearDownGame();
+    }
+}
+
 TEST_F(ScreenTest, NewGameAndResumeEachPushAFreshPlayScreen) {
     launch();
     h.clearSounds();

@@ -4,6 +4,8 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "ScreenFixture.h"
 #include "engine/backend/Platform.h"
@@ -257,6 +259,47 @@ TEST_F(ScreenTest, BackKeyOpensThePausePanelAndResumesFromIt) {
     EXPECT_EQ(probeOf(p).panel(), nullptr);
 }
 
+// Each way of leaving the game stores its clock first, so the clock of a resumed game never runs
+// back, even when the program is killed after that.
+TEST_F(ScreenTest, TheClockIsStoredWheneverThePlayerMayLeave) {
+    InputEvent background;
+    background.kind = InputEvent::Kind::EnterBackground;
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+    } cases[] = {
+        {"pause panel", [this] { tapButton("res/btn_menu1.png"); }},
+        {"back key", [this] { h.pressBack(); }},
+        {"background",
+         [this, background] {
+             h.platform().pushEvent(background);
+             h.frames(1);
+         }},
+        {"back to the menu",
+         [this] {
+             tapButton("res/btn_menu1.png");
+             tapButton("res/btn_back.png");
+         }},
+        {"program end",
+         [this] {
+             Director::getInstance()->end();
+             h.frames(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        launch();
+        startNewGame();
+        h.advance(3.0);
+        const int time = probeOf(play()).playTime();
+        ASSERT_GE(time, 3);
+        c.leave();
+        SettingsStore::destroyInstance();  // what the file holds
+        EXPECT_EQ(SettingsStore::getInstance()->getIntegerForKey("KEY_POSITION_TIME", -1), time);
+        TearDownGame();
+    }
+}
+
 TEST_F(ScreenTest, TimeInTheBackgroundIsNotCounted) {
     launch();
     startNewGame();
@@ -325,6 +368,38 @@ TEST_F(GameOverTest, UndoTakesBackTheLastMoveAndThePanelStays) {
     EXPECT_EQ(probeOf(p).cells().at(0)->getType(), BALL);
     EXPECT_EQ(probeOf(p).score(), 40);
     EXPECT_EQ(probeOf(p).panel(), panel);
+    EXPECT_FALSE(probeOf(p).canUndo());
+}
+
+// Game over lets the stored game go; an undo under the panel brings the game back, and so it is
+// stored again (board, clock, the restored score) and offered for resume.
+TEST_F(GameOverTest, UndoUnderThePanelStoresTheGameForResume) {
+    finishGame(40, 100);
+    ASSERT_FALSE(PlayScreen::hasStoredGame());
+    h.advance(3.0);
+    tapButton("res/btn_undo.png");
+    PlayScreen* p = play();
+    const int time = probeOf(p).playTime();
+    SettingsStore::destroyInstance();  // what the file holds
+    SettingsStore* store = SettingsStore::getInstance();
+    EXPECT_TRUE(PlayScreen::hasStoredGame());
+    EXPECT_EQ(AppUtil::getInstance()->getHighScore("KEY_CURSCORE", -1), 40);
+    EXPECT_EQ(store->getIntegerForKey("KEY_LOAD_TIME", -1), time);
+
+    tapButton("res/btn_back.png");
+    h.frames(2);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_TRUE(menu()->getResumeButton()->isEnabled());
+    restartProgram();
+    tapButton("res/btn_resume.png");
+    h.advance(0.25);
+    p = play();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(probeOf(p).cell(0)->getType(), BALL);
+    EXPECT_EQ(probeOf(p).cell(1)->getType(), NEXT);
+    EXPECT_EQ(ballsOn(p), 78);
+    EXPECT_EQ(probeOf(p).score(), 40);
+    EXPECT_EQ(probeOf(p).playTime(), time);
     EXPECT_FALSE(probeOf(p).canUndo());
 }
 

@@ -208,14 +208,18 @@ TEST(StoreProcesses, EveryChangeIsOneSaveAndAKillAtAnySaveLeavesTheOneBefore) {
         const std::map<std::string, std::pair<int, int>> expected{
             {"launch", {0, 0}},
             {"new game", {1, 1}},
-            {"move", {1, 1}},
-            {"undo", {0, 0}},  // the file already holds the position undo goes back to
+            // The position before the move (the undo point), then the one after it; when the
+            // second comes while the first still waits for the writer, only the second is made.
+            {"move", {1, 2}},
+            // What undo restored, so that leaving does not bring the undone move back.
+            {"undo", {1, 1}},
             {"sound switch", {1, 1}},
             {"new game from the pause panel", {1, 1}},
             {"a nearly full game stored", {1, 1}},
-            // The move's own save, then game over's (best score, stored game, score); when the
-            // second comes while the first still waits for the writer, only the second is made.
-            {"the last move and game over", {1, 2}},
+            // The resumed game (stored only with the older keys) gets its position; then the
+            // move's own save, then game over's (best score, stored game, score). A save that
+            // comes while the one before still waits for the writer takes its place.
+            {"the last move and game over", {1, 3}},
         };
         ASSERT_EQ(steps.size(), expected.size()) << whole.output();
         int before = 0;

@@ -46,19 +46,47 @@ void GameModel::newGame() {
     canUndo_ = false;
 }
 
-void GameModel::load(const std::vector<RecordEntry>& record, int score, int playTime) {
-    position_ = Position::empty(rules_);
-    for (size_t i = 0; i < position_.cells.size() && i < record.size(); ++i) {
+std::vector<Cell> GameModel::cellsOf(const std::vector<RecordEntry>& record) const {
+    std::vector<Cell> cells = Position::empty(rules_).cells;
+    for (size_t i = 0; i < cells.size() && i < record.size(); ++i) {
         const RecordEntry& e = record[i];
         if (!e.valid || e.type < EMPTY || e.type > BALL || e.num < 0 || e.num >= rules_.colours)
             continue;
-        position_.cells[i] = Cell{static_cast<TypeCell>(e.type), e.num};
+        cells[i] = Cell{static_cast<TypeCell>(e.type), e.num};
     }
+    return cells;
+}
+
+void GameModel::load(const std::vector<RecordEntry>& record, int score, int playTime) {
+    position_ = Position::empty(rules_);
+    position_.cells = cellsOf(record);
     position_.previews = previewsInBoardOrder(position_);
     position_.score = score;
     position_.playTime = playTime;
     record_ = position_;
     canUndo_ = false;
+}
+
+void GameModel::resumeAt(const std::vector<RecordEntry>& cells,
+                         const std::vector<int>& previewOrder, int score, int playTime,
+                         bool canUndo) {
+    position_.cells = cellsOf(cells);
+    const std::vector<int> onBoard = previewsInBoardOrder(position_);
+    std::vector<bool> unlisted(position_.cells.size(), false);
+    for (int index : onBoard) unlisted[static_cast<size_t>(index)] = true;
+    position_.previews.clear();
+    for (int index : previewOrder) {
+        if (index < 0 || index >= static_cast<int>(unlisted.size())) continue;
+        if (!unlisted[static_cast<size_t>(index)]) continue;
+        unlisted[static_cast<size_t>(index)] = false;
+        position_.previews.push_back(index);
+    }
+    for (int index : onBoard) {
+        if (unlisted[static_cast<size_t>(index)]) position_.previews.push_back(index);
+    }
+    position_.score = score;
+    position_.playTime = playTime;
+    canUndo_ = canUndo;
 }
 
 std::vector<RecordEntry> GameModel::recordEntries() const {

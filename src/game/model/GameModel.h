@@ -33,6 +33,12 @@ public:
     // ones that hold a state or colour the game cannot have are empty cells. The preview balls
     // are listed in board order. The record becomes the undo point; there is no undo yet.
     void load(const std::vector<RecordEntry>& record, int score, int playTime);
+    // After `load`: the position the player left, stored next to the record, goes on the board
+    // (read as `load` reads a record) while the loaded record stays the undo point. The preview
+    // balls keep the stored placing order as far as it names them, each once; any it leaves out
+    // follow in board order. Undo is available as it was when the position was stored.
+    void resumeAt(const std::vector<RecordEntry>& cells, const std::vector<int>& previewOrder,
+                  int score, int playTime, bool canUndo);
     // Only the clock of a stored game whose board could not be read.
     void setPlayTime(int seconds) { position_.playTime = seconds; }
 
@@ -79,6 +85,8 @@ public:
     WalkGrid walkGrid() const;
 
 private:
+    // The cells of a stored record, as `load` and `resumeAt` read it.
+    std::vector<Cell> cellsOf(const std::vector<RecordEntry>& record) const;
     void clearUndo() { canUndo_ = false; }
 
     Rules rules_;

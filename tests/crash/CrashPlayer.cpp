@@ -1,0 +1,104 @@
+// The child of the crash test: resumes the stored game of a data directory (or starts one), checks
+// that the screen shows what the settings hold, reports that on stdout, then plays seeded moves,
+// pauses and undos without end, until it is killed.
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "engine/backend/headless/HeadlessEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/runtime/Director.h"
+#include "game/PlayScreen.h"
+#include "game/StoredGame.h"
+#include "support/Bot.h"
+#include "support/PlayProbe.h"
+
+using namespace kovrat;
+
+namespace {
+
+// What differs between the resumed screen and the stored game, as the rules read it; empty when
+// nothing does.
+std::string compareWithStore(const ktest::PlayProbe& probe, const StoredGame::Resume& stored) {
+    GameModel expected;
+    expected.load(stored.undoPoint.record, stored.undoPoint.score, stored.undoPoint.playTime);
+    if (stored.hasLeft) {
+        expected.resumeAt(stored.left.record, stored.left.previews, stored.left.score,
+                          stored.left.playTime, stored.canUndo);
+    }
+    const Position& shown = probe.game().position();
+    const Position& want = expected.position();
+    for (size_t i = 0; i < want.cells.size(); ++i) {
+        const Cell& a = shown.cells[i];
+        const Cell& b = want.cells[i];
+        if (a.type != b.type || (a.type != EMPTY && a.colour != b.colour)) {
+            return "cell " + std::to_string(i) + " differs";
+        }
+    }
+    if (probe.shownBoard() != ktest::textOf(shown.cells)) return "the cells show another board";
+    if (shown.previews != want.previews) return "the preview order differs";
+    if (shown.score != want.score) return "the score differs";
+    if (shown.playTime != want.playTime) return "the clock differs";
+    if (probe.canUndo() != expected.canUndo()) return "undo differs";
+    if (probe.game().record().cells != expected.record().cells) return "the undo point differs";
+    if (probe.game().record().score != expected.record().score) return "undo score differs";
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: crash_player DATA_DIR RESOURCES SEED\n");
+        return 2;
+    }
+    Log::setSink([](const std::string&) {});
+    const uint32_t seed = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
+    Random::seed(seed);
+    HeadlessEngine engine(360, 640, argv[1], argv[2]);
+
+    StoredGame::Resume stored;
+    const bool resume = StoredGame::hasStoredGame() && StoredGame::read(stored);
+    Director::getInstance()->runWithScene(PlayScreen::createScene(resume));
+    Director::getInstance()->mainLoop(0.0);
+    PlayScreen* screen = PlayScreen::gI();
+    if (!screen) {
+        std::printf("bad: no play screen\n");
+        return 1;
+    }
+    const ktest::PlayProbe probe(screen);
+    const std::string difference = resume ? compareWithStore(probe, stored) : "";
+    std::printf("%s %s\n", difference.empty() ? "ok" : "bad:", difference.c_str());
+    std::fflush(stdout);
+
+    ktest::Bot bot(seed);
+    std::mt19937 rng(seed);
+    for (;;) {
+        if (probe.boardFull()) {
+            screen->clickNewGame(nullptr);
+            continue;
+        }
+        const unsigned roll = rng() % 16;
+        if (roll == 0) {
+            screen->clickMenu(nullptr);
+            engine.frames(1 + static_cast<int>(rng() % 90));
+            screen->clickResume(nullptr);
+            continue;
+        }
+        if (roll == 1) {
+            screen->clickUndo(nullptr);
+            continue;
+        }
+        const ktest::BotMove m = bot.pick(probe.game());
+        if (m.steps == 0) {
+            screen->clickNewGame(nullptr);
+            continue;
+        }
+        screen->command(PlayScreen::Command::touch(m.from));
+        screen->command(PlayScreen::Command::touch(m.to));
+        // Until the ball has arrived, and sometimes a while longer, so the clock ticks.
+        engine.frames(2 + m.steps + static_cast<int>(rng() % 40));
+    }
+}

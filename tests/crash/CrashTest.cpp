@@ -1,0 +1,221 @@
+// A child process plays seeded moves headlessly and is killed with SIGKILL at random moments;
+// after every kill the settings file must read whole, the stored position and the undo point must
+// each be a whole position of one game, and the next child must resume exactly that (it checks
+// the screen against the settings and says so first thing).
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "engine/backend/headless/HeadlessEngine.h"
+#include "engine/runtime/SettingsStore.h"
+#include "game/StoredGame.h"
+#include "json/JSONUtils.h"
+#include "support/FreshSingletons.h"
+#include "support/Harness.h"
+#include "support/LogCapture.h"
+
+using namespace kovrat;
+
+namespace {
+
+constexpr int kKills = 200;
+constexpr size_t kCells = 81;
+constexpr int kLongestWaitMs = 25;  // after the child has resumed
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;  // the child's stdout
+};
+
+Child spawn(const std::string& dir, uint32_t seed) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    const std::string seedText = std::to_string(seed);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execl(KOVRAT_CRASH_PLAYER, KOVRAT_CRASH_PLAYER, dir.c_str(), KOVRAT_SOURCE_RESOURCES,
+              seedText.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    return {pid, pipeFds[0]};
+}
+
+// The child's first line, or what went wrong waiting for it.
+std::string firstLine(const Child& child) {
+    std::string line;
+    for (;;) {
+        pollfd p{child.out, POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0) return "bad: no answer from the child";
+        char c;
+        if (read(child.out, &c, 1) != 1) return "bad: the child ended: " + line;
+        if (c == '\n') return line;
+        line.push_back(c);
+    }
+}
+
+struct StoredCell {
+    int type = -1, num = -1;
+};
+
+// The cells of a stored record, or a reason why it is not a whole board.
+std::string cellsOf(const std::string& text, std::vector<StoredCell>& cells) {
+    const Variant v = JSONUtils::gI()->valueFromString(text);
+    if (v.getType() != Variant::Type::VECTOR) return "not a list";
+    if (v.asVector().size() != kCells) return "not 81 cells";
+    cells.clear();
+    for (const Variant& e : v.asVector()) {
+        if (e.getType() != Variant::Type::MAP) return "an entry that is not a cell";
+        StoredCell c;
+        c.type = valueForKey(e.asMap(), "TYPE").asInt();
+        c.num = valueForKey(e.asMap(), "NUM").asInt();
+        if (c.type < 0 || c.type > 2 || c.num < 0 || c.num > 7) return "a cell out of range";
+        cells.push_back(c);
+    }
+    return "";
+}
+
+int count(const std::vector<StoredCell>& cells, int type) {
+    return static_cast<int>(std::count_if(cells.begin(), cells.end(),
+                                          [type](const StoredCell& c) { return c.type == type; }));
+}
+
+struct Tally {
+    int forgotten = 0;  // killed after a game over, before the next deal
+    int unmoved = 0;    // the position is the undo point (deal, move start, undo, resume)
+    int moved = 0;      // one move past the undo point
+};
+
+// What the settings of the directory hold after a kill; empty when it is all as it should be.
+std::string checkStored(const std::string& dir, Tally& tally) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("settings.txt.damaged", 0) == 0) {
+            return "the settings file was damaged";
+        }
+    }
+    SettingsStore::destroyInstance();
+    SettingsStore* store = SettingsStore::getInstance();
+    const std::string undoText = store->getStringForKey("KEY_LOAD", "");
+    const std::string text = store->getStringForKey(StoredGame::kPosition, "");
+    if (undoText.empty()) {
+        if (!text.empty()) return "a position without its undo point";
+        ++tally.forgotten;
+        return "";
+    }
+    std::vector<StoredCell> undo, left;
+    std::string damage = cellsOf(undoText, undo);
+    if (!damage.empty()) return "undo point: " + damage;
+    damage = cellsOf(text, left);
+    if (!damage.empty()) return "position: " + damage;
+
+    ktest::LogCapture log;
+    StoredGame::Resume resume;
+    if (!StoredGame::read(resume)) return "the stored game does not read";
+    if (log.count("Stored game") != 0) return "reading it found damage";
+
+    // The preview order names exactly the position's preview cells.
+    std::vector<int> previews;
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (left[i].type == NEXT) previews.push_back(static_cast<int>(i));
+    }
+    std::vector<int> order;
+    const Variant stored =
+        JSONUtils::gI()->valueFromString(store->getStringForKey(StoredGame::kPositionNext, ""));
+    if (stored.getType() != Variant::Type::VECTOR) return "no preview order";
+    for (const Variant& v : stored.asVector()) order.push_back(v.asInt());
+    if (!resume.hasLeft) return "the position was not taken";
+    GameModel game;
+    game.load(resume.undoPoint.record, resume.undoPoint.score, resume.undoPoint.playTime);
+    game.resumeAt(resume.left.record, resume.left.previews, resume.left.score, resume.left.playTime,
+                  resume.canUndo);
+    if (order != game.position().previews) return "the preview order was not taken whole";
+    std::sort(order.begin(), order.end());
+    if (order != previews) return "the preview order names other cells";
+    if (previews.size() > 3) return "more than three preview balls";
+
+    const StoredGame::Stored& a = resume.undoPoint;
+    const StoredGame::Stored& b = resume.left;
+    if (b.playTime < a.playTime) return "the clock runs back from the undo point";
+    if (!resume.canUndo) {
+        ++tally.unmoved;
+        for (size_t i = 0; i < undo.size(); ++i) {
+            if (undo[i].type != left[i].type ||
+                (undo[i].type != EMPTY && undo[i].num != left[i].num)) {
+                return "without undo, the position is not its undo point";
+            }
+        }
+        if (a.score != b.score) return "without undo, the score is not the undo point's";
+        return "";
+    }
+    // One move: either nothing was removed and every preview ball grew (one may have been lost
+    // to a full board), or a line of five or more went and scored.
+    ++tally.moved;
+    const int grown = count(undo, BALL) + count(undo, NEXT);
+    const int gain = b.score - a.score;
+    if (gain < 0) return "the score runs back";
+    if (gain == 0) {
+        if (count(left, BALL) != grown && count(left, BALL) != grown - 1) {
+            return "balls appeared or went without a line";
+        }
+    } else if (gain < 5 || count(left, BALL) > grown - 5) {
+        return "a score without a line of five";
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(CrashTest, KilledAtRandomMomentsTheStoredGameReadsWholeAndResumes) {
+    ktest::FreshSingletons singletons;
+    const std::string dir = ktest::Harness::makeTempDir("kovrat-crash-");
+    ASSERT_FALSE(dir.empty());
+    std::mt19937 rng(20261224);
+    Tally tally;
+    {
+        // Scores are read through the device identifier of the same directory.
+        HeadlessEngine engine(360, 640, dir, KOVRAT_SOURCE_RESOURCES);
+        for (int kill = 0; kill < kKills; ++kill) {
+            SCOPED_TRACE(kill);
+            // The store holds the folder while it lives: it goes before each child starts.
+            SettingsStore::destroyInstance();
+            Child child = spawn(dir, static_cast<uint32_t>(rng()));
+            ASSERT_GT(child.pid, 0);
+            const std::string answer = firstLine(child);
+            usleep(static_cast<useconds_t>(rng() % (kLongestWaitMs * 1000)));
+            ::kill(child.pid, SIGKILL);
+            int status = 0;
+            waitpid(child.pid, &status, 0);
+            close(child.out);
+            ASSERT_EQ(answer.rfind("ok", 0), 0u) << answer;
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
+            const std::string failure = checkStored(dir, tally);
+            ASSERT_EQ(failure, "");
+        }
+        // The last kill's game resumes as well.
+        SettingsStore::destroyInstance();
+        Child last = spawn(dir, 1);
+        const std::string answer = firstLine(last);
+        ::kill(last.pid, SIGKILL);
+        waitpid(last.pid, nullptr, 0);
+        close(last.out);
+        EXPECT_EQ(answer.rfind("ok", 0), 0u) << answer;
+    }
+    std::printf(
+        "crash test: %d kills; stored as the undo point %d, one move on %d, "
+        "after a game over %d\n",
+        kKills, tally.unmoved, tally.moved, tally.forgotten);
+    EXPECT_GT(tally.moved, 0);
+    EXPECT_GT(tally.unmoved, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
