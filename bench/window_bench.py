@@ -10,6 +10,9 @@
    core.
 3. A selected ball, hopping with nothing else moving (a player who is thinking): the same share,
    with the software renderer and with --renderer auto, against the old drawing (--full-redraw).
+4. Whole moves: a ball selected, then an empty cell tapped; the main thread's CPU time from that
+   tap until the screen is still again (the walk, its touch flash, the coming balls, any burst),
+   a mean over a few moves, against the old drawing.
 
 Only reports; the targets are printed next to the numbers.
 """
@@ -116,24 +119,31 @@ class Running(Window):
 
     def select_a_ball(self):
         """Taps a cell that holds a ball (a grown one reaches well beyond a cell's middle, where an
-        empty cell shows its plain fill and a coming ball is still small)."""
+        empty cell shows its plain fill and a coming ball is still small); returns the window
+        position of an empty cell, or None."""
         width, _, rgb = self.screen()
 
         def pixel(x, y):
             i = 3 * (y * width + x)
             return rgb[i], rgb[i + 1], rgb[i + 2]
 
-        empty = None
+        empty, ball, free = None, None, None
         for row in range(9):
             for column in range(9):
                 x, y = CELL_X0 + CELL_STEP * column, CELL_Y0 + CELL_STEP * row
                 samples = [pixel(x + dx, y + dy) for dx, dy in ((20, 0), (-20, 0), (0, 20))]
                 if empty is None:
                     empty = pixel(x + 30, y + 30)  # a corner of a cell: its fill
-                if all(sum(abs(a - b) for a, b in zip(p, empty)) > 60 for p in samples):
-                    self.click(x, HEIGHT - y)
-                    return
-        raise Failure("no ball found on the board")
+                differences = [sum(abs(a - b) for a, b in zip(p, empty)) for p in samples]
+                if ball is None and all(d > 60 for d in differences):
+                    ball = (x, HEIGHT - y)
+                elif free is None and all(d < 40 for d in differences + [
+                        sum(abs(a - b) for a, b in zip(pixel(x, y), empty))]):
+                    free = (x, HEIGHT - y)
+        if ball is None:
+            raise Failure("no ball found on the board")
+        self.click(*ball)
+        return free
 
     def idle(self, seconds):
         """Over the time given: the CPU time of the whole process and of its main thread as a
@@ -189,6 +199,35 @@ def selected_costs(args, display, data_dir):
     return results
 
 
+def move_costs(args, display, data_dir, moves=4):
+    """Main-thread CPU milliseconds of a whole move, tap to still screen, by drawing."""
+    results = {}
+    for extra in ((), ("--full-redraw",)):
+        game = Running(args, display, data_dir, *extra)
+        pid = game.proc.pid
+        thread = f"/proc/{pid}/task/{pid}/stat"
+        spent = []
+        try:
+            time.sleep(args.settle)
+            game.click(360, 640)  # new game
+            time.sleep(args.settle + 1.0)
+            for _ in range(moves):
+                free = game.select_a_ball()
+                time.sleep(1.0)
+                if free is None:
+                    break
+                m0 = cpu_seconds(thread)
+                game.click(*free)
+                time.sleep(2.5)  # the walk, the flash, the coming balls grown, any burst
+                spent.append(1000.0 * (cpu_seconds(thread) - m0))
+        finally:
+            game.close(10)
+        if not spent:
+            raise Failure("no move could be made")
+        results["retained" if not extra else "--full-redraw"] = statistics.mean(spent)
+    return results
+
+
 def verdict(ok):
     return "within target" if ok else "ABOVE TARGET"
 
@@ -213,6 +252,7 @@ def main():
         times, memory = startup(args, display, data_dir)
         idle = idle_costs(args, display, data_dir)
         selected = selected_costs(args, display, data_dir)
+        moves = move_costs(args, display, data_dir)
     except Failure as e:
         print("window bench FAILED:", e)
         return 1
@@ -253,6 +293,12 @@ def main():
             f"--renderer {renderer} --full-redraw"][0]
         if old > 0:
             print(f"  ratio retained / full redraw, --renderer {renderer}: {new / old:.3f}")
+    print("A whole move, tap to still screen, software renderer (main-thread CPU, mean of a few "
+          "moves):")
+    for name, ms in moves.items():
+        print(f"  {name:36s} {ms:7.1f} ms")
+    if moves["--full-redraw"] > 0:
+        print(f"  ratio retained / full redraw: {moves['retained'] / moves['--full-redraw']:.3f}")
     return 0
 
 

@@ -5,6 +5,10 @@
 #include "engine/backend/Renderer.h"
 #include "engine/backend/Texture.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/base/PixelRect.h"
+
+#include <algorithm>
+#include <vector>
 
 using backend_test::near;
 using backend_test::str;
@@ -49,6 +53,68 @@ protected:
     kovrat::Renderer* r = nullptr;
     std::vector<Texture*> textures;
 };
+
+// Particle frames blended straight into the surface give the picture SDL's own modulated copy
+// gives: every colour and opacity of picture, tint and background, both blend modes, under a
+// clip rectangle and a viewport, half off the edge.
+TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
+    SDL_Surface* ramp = SDL_CreateRGBSurfaceWithFormat(0, 24, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < ramp->h; ++y) {
+        auto* row = static_cast<uint8_t*>(ramp->pixels) + y * ramp->pitch;
+        for (int x = 0; x < ramp->w; ++x) {
+            const uint8_t p[4] = {static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 13),
+                                  static_cast<uint8_t>(255 - x * 7),
+                                  static_cast<uint8_t>((x * 20 + y * 29) % 256)};
+            std::copy(p, p + 4, row + x * 4);
+        }
+    }
+    Texture* picture = texture(ramp);
+    struct Case {
+        Color4B tint;
+        BlendMode blend;
+    } cases[] = {
+        {kWhite, BlendMode::Alpha},          {{255, 200, 120, 140}, BlendMode::Alpha},
+        {{30, 255, 90, 255}, BlendMode::Alpha}, {{255, 240, 200, 77}, BlendMode::Additive},
+        {kWhite, BlendMode::Additive},       {{10, 20, 30, 0}, BlendMode::Alpha},
+        {{255, 255, 255, 140}, BlendMode::Alpha},
+    };
+    const auto draw = [&](bool straight, bool anything = true) {
+        r->setExactPictures(true);
+        r->setSoftwareOutput(nullptr, straight ? platform.surface() : nullptr);
+        // A background of every level, so that blending and adding show their rounding.
+        SDL_Surface* s = platform.surface();
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w * 4; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3);
+        }
+        r->setViewport(4, 6, 90, 70);
+        const kovrat::PixelRect clip{10, 8, 70, 50};
+        r->setClipRect(&clip);
+        float x = -2.0f;
+        for (const Case& c : cases) {
+            if (!anything) break;
+            r->drawCentred(picture, Point2(x, 30.0f), c.tint, c.blend);
+            r->drawCentred(picture, Point2(x + 4.0f, 12.0f), c.tint, c.blend);
+            x += 9.0f;
+        }
+        r->setClipRect(nullptr);
+        r->resetViewport();
+        SDL_RenderFlush(r->sdl());
+        const auto* p = static_cast<const uint8_t*>(s->pixels);
+        return std::vector<uint8_t>(p, p + s->h * s->pitch);
+    };
+    const std::vector<uint8_t> sdl = draw(false);
+    const std::vector<uint8_t> straight = draw(true);
+    ASSERT_EQ(sdl.size(), straight.size());
+    int largest = 0, differing = 0;
+    for (size_t i = 0; i < sdl.size(); ++i) {
+        const int d = std::abs(sdl[i] - straight[i]);
+        largest = std::max(largest, d);
+        differing += d != 0;
+    }
+    EXPECT_EQ(largest, 0) << differing << " channel values differ";
+    EXPECT_NE(sdl, draw(false, false));  // something was drawn
+}
 
 TEST_F(RendererTest, DesignUnitsMapToPixelsWithYFlippedAndScaled) {
     r->clear(kBlack);

@@ -319,6 +319,7 @@ void Renderer::drawCentred(Texture* picture, const Point2& centre, Color4B color
     const int w = picture->getPixelsWide(), h = picture->getPixelsHigh();
     const auto l = static_cast<float>(std::lround(centre.x * scale_ - w * 0.5f));
     const auto top = static_cast<float>(std::lround((viewHeight_ - centre.y) * scale_ - h * 0.5f));
+    if (blendDirect(picture, static_cast<int>(l), static_cast<int>(top), color, blend)) return;
     const float r = l + static_cast<float>(w), bottom = top + static_cast<float>(h);
     const float xy[8] = {l, bottom, r, bottom, r, top, l, top};
     Vertex2 v[4];
@@ -329,6 +330,98 @@ void Renderer::drawCentred(Texture* picture, const Point2& centre, Color4B color
     }
     const int indices[6] = {3, 0, 1, 3, 1, 2};
     submit(picture, xy, v, 4, indices, 6, blend);
+}
+
+namespace {
+
+// One picture's pixels (RGBA32) blended over 32-bit output pixels, with the same arithmetic as
+// SDL's own modulated blitters: colour and opacity applied to the source, the colour then
+// weighted by its alpha, and either blended over or added to what is there.
+template <bool kAdd>
+void blendRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w,
+               int h, Color4B mod) {
+    const SDL_PixelFormat* f = dst->format;
+    const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift, as = f->Ashift;
+    const bool alpha = f->Amask != 0;
+    const unsigned mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+    for (int y = 0; y < h; ++y) {
+        const auto* s = static_cast<const uint8_t*>(src->pixels) + (sy + y) * src->pitch + sx * 4;
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
+                                              (dy + y) * dst->pitch) +
+                  dx;
+        for (int x = 0; x < w; ++x, s += 4, ++d) {
+            unsigned a = s[3] * ma / 255u;
+            if (a == 0) continue;
+            unsigned r = s[0] * mr / 255u, g = s[1] * mg / 255u, b = s[2] * mb / 255u;
+            if (a < 255) {
+                r = r * a / 255u;
+                g = g * a / 255u;
+                b = b * a / 255u;
+            }
+            const uint32_t p = *d;
+            unsigned dr = (p >> rs) & 0xff, dg = (p >> gs) & 0xff, db = (p >> bs) & 0xff;
+            unsigned da = alpha ? (p >> as) & 0xff : 0;
+            if (kAdd) {
+                dr = std::min(255u, dr + r);
+                dg = std::min(255u, dg + g);
+                db = std::min(255u, db + b);
+            } else {
+                dr = r + (255u - a) * dr / 255u;
+                dg = g + (255u - a) * dg / 255u;
+                db = b + (255u - a) * db / 255u;
+                da = a + (255u - a) * da / 255u;
+            }
+            uint32_t out = dr << rs | dg << gs | db << bs;
+            if (alpha) out |= da << as;
+            *d = out;
+        }
+    }
+}
+
+}  // namespace
+
+bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend) {
+    if (!exactPictures_ || target_ || frameTarget_ || (!outputWindow_ && !outputSurface_)) {
+        return false;
+    }
+    // Untinted and opaque, SDL takes a fast blend of its own with other rounding: left to it.
+    if (blend == BlendMode::Alpha && color.r == 255 && color.g == 255 && color.b == 255 &&
+        color.a == 255) {
+        return false;
+    }
+    const SDL_Surface* src = picture->surface();
+    if (!src || src->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    // What SDL has queued lands first, so the order of drawing holds.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* dst = outputWindow_ ? SDL_GetWindowSurface(outputWindow_) : outputSurface_;
+    if (!dst || dst->format->BytesPerPixel != 4 || SDL_MUSTLOCK(dst)) return false;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1.0f || scaleY != 1.0f) return false;
+    if (color.a == 0) return true;
+    // Within the viewport, and within the clip rectangle (relative to the viewport) if one is set.
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_Rect area{view.x, view.y, view.w, view.h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        clip.x += view.x;
+        clip.y += view.y;
+        if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    }
+    const SDL_Rect whole{0, 0, dst->w, dst->h};
+    if (!SDL_IntersectRect(&area, &whole, &area)) return true;
+    const SDL_Rect at{view.x + left, view.y + top, src->w, src->h};
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(&at, &area, &out)) return true;
+    if (blend == BlendMode::Additive) {
+        blendRows<true>(src, out.x - at.x, out.y - at.y, dst, out.x, out.y, out.w, out.h, color);
+    } else {
+        blendRows<false>(src, out.x - at.x, out.y - at.y, dst, out.x, out.y, out.w, out.h, color);
+    }
+    ++drawCalls_;
+    return true;
 }
 
 Texture* Renderer::createTarget(int widthPx, int heightPx) {

@@ -13,6 +13,8 @@
 #include "engine/base/Point2.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
 struct SDL_Texture;
 
 namespace kovrat {
@@ -101,6 +103,13 @@ public:
     // Pixels per design unit of the current view.
     float pixelScale() const { return scale_; }
     void setExactPictures(bool on) { exactPictures_ = on; }
+    // The pixels a software renderer draws into (a window's surface, or the headless surface):
+    // with exact pictures, particle frames are blended straight into them, colour and opacity
+    // applied on the way, which costs about a third of SDL's modulated copy. Null: through SDL.
+    void setSoftwareOutput(SDL_Window* window, SDL_Surface* surface) {
+        outputWindow_ = window;
+        outputSurface_ = surface;
+    }
     bool exactPictures() const { return exactPictures_; }
     // Whether drawUpright takes a picture under this transform.
     bool isUpright(const AffineTransform& t) const {
@@ -137,7 +146,12 @@ private:
     bool submit(Texture* texture, const float* xy, const Vertex2* vertices, int vertexCount,
                 const int* indices, int indexCount, BlendMode blend);
 
+    // drawCentred straight into the software output; false when it cannot (then SDL draws it).
+    bool blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend);
+
     SDL_Renderer* renderer_;
+    SDL_Window* outputWindow_ = nullptr;
+    SDL_Surface* outputSurface_ = nullptr;
     float scale_ = 1.0f;
     float viewHeight_ = 1280.0f;
     Texture* target_ = nullptr;  // null: the window (or the headless surface)

@@ -76,6 +76,7 @@ bool HeadlessPlatform::createView(const std::string& title, int widthPx, int hei
         return false;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    renderer_->setSoftwareOutput(nullptr, surface_);
     renderer_->setView(1.0f, static_cast<float>(heightPx));
     return true;
 }

@@ -476,6 +476,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
          : options_.renderer == RendererKind::Software ? "software"
                                                          : "accelerated");
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    if (software_) renderer_->setSoftwareOutput(window_, nullptr);
     // Shown only now: making a GL renderer may hide and show the window again, which must not
     // reach the game as a trip to the background.
     SDL_ShowWindow(window_);
