@@ -19,6 +19,7 @@
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/View.h"
+#include "engine/scene/BitmapFont.h"
 #include "platform/DesktopPlatformHelper.h"
 #include "screens/MenuScreen.h"
 #include "screens/Notice.h"
@@ -179,6 +180,10 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     }
     DesktopPlatformHelper::setNoticeSink(nullptr);
     storePlacement(platform);
+    // What the run read goes with it while its renderer is still there, as on the headless back
+    // end: the fonts, then the pictures.
+    BitmapFont::purgeCache();
+    TextureCache::getInstance().removeAll();
     d->setPlatform(nullptr);
     // The last save asked for reaches the disk before the program ends.
     SettingsStore::destroyInstance();
