@@ -183,8 +183,10 @@ class Game:
     def settings(self):
         return read_settings(os.path.join(self.data, "settings.txt"))
 
-    def locate(self, picture, label, timeout=30.0, fail=True, tolerance=8.0):
-        """Screenshots until the picture shows in the layout's column; its match."""
+    def locate(self, picture, label, timeout=30.0, fail=True, tolerance=12.0):
+        """Screenshots until the picture shows in the layout's column; its match (the tolerance
+        leaves room for the keyboard's focus ring, drawn over the edges of one button of the
+        menu and of the panels)."""
         end = time.time() + timeout
         while True:
             w, h = self.geometry()
@@ -329,11 +331,15 @@ def play(game):
     record = json.loads(game.settings()["KEY_LOAD"][1])
     source, target = neighbour_move(record)
     empty = game.picture("res/bg_cell.png").resize((board.step, board.step), Image.LANCZOS)
+    # Only the cell's middle is compared: a click takes the keyboard's cursor along, and its
+    # corner marks sit on the cell's edges (a ball fills the middle).
+    inner = board.step // 5
+    middle = empty.crop((inner, inner, board.step - inner, board.step - inner))
 
     def shows_empty(image, index):
         x, y = board.cell(index)
-        return _score(image, _template(empty, empty.size), int(x - board.step / 2),
-                      int(y - board.step / 2)) < 12
+        return _score(image, _template(middle, middle.size), int(x - board.step / 2) + inner,
+                      int(y - board.step / 2) + inner) < 12
 
     game.click(*board.cell(source), settle=0.4)
     game.click(*board.cell(target), settle=1.2)
