@@ -12,14 +12,16 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from art import balls, effects, font, scores, sounds, ui  # noqa: E402
+from art import balls, comfort, effects, font, scores, sounds, textfont, ui  # noqa: E402
 
 STEPS = (
     ("balls", balls.build),
     ("screen pieces", ui.build),
     ("effects", effects.build),
+    ("play comfort pieces", comfort.build),
     ("scores pieces", scores.build),
     ("font", font.build),
+    ("text font", textfont.build),
     ("sounds", sounds.build),
 )
 

@@ -1,13 +1,16 @@
 // Pictures of the game for the README, made on the headless back end: a player's session played
-// with taps where a finger would land. The menu, a game in play (moves chosen by a simple greedy
-// player until lines have scored), the pause panel, the game-over panel after the last move onto
-// a board one move from full, that panel moved aside, and the scores screen over a history of
-// seeded games the greedy player played before (in a tiny window, at a player's pace, their dates
-// then spread over the weeks before today).
+// with taps where a finger would land, and keys. The menu, a game in play (moves chosen by a
+// simple greedy player until lines have scored), a ball selected with the keyboard's cursor and
+// the cells it can reach, the route preview of a pointed-at cell, the help with the keys, the
+// pause panel, the options, the game-over panel after the last move onto a board one move from
+// full, that panel moved aside, and the scores screen over a history of seeded games the greedy
+// player played before (in a tiny window, at a player's pace, their dates then spread over the
+// weeks before today).
 //
 //   kovrat_screenshots OUT_DIR [WIDTHxHEIGHT ...]     (default: 720x1280 and 720x960)
 //
-// Writes OUT_DIR/<width>x<height>-{menu,play,pause,gameover,aside,scores}.png at full size.
+// Writes OUT_DIR/<width>x<height>-{menu,play,reachable,route,help,pause,options,gameover,aside,
+// scores}.png at full size.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,11 +31,13 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/PlayScreen.h"
-#include "support/PlayProbe.h"
+#include "pathfinding/Reachable.h"
 #include "screens/MenuScreen.h"
 #include "services/AppUtil.h"
+#include "services/GameOptions.h"
 #include "services/GameHistory.h"
 #include "services/SoundManager.h"
+#include "support/PlayProbe.h"
 
 using namespace kovrat;
 
@@ -75,6 +80,26 @@ public:
 
     // A quick tap at a point in design units (origin bottom-left).
     void tap(const Point2& p) { engine_->tap(p); }
+
+    // A key goes down, and a frame passes.
+    void press(Key key, int mods = KEYMOD_NONE) {
+        engine_->platform().pushKey(key, mods);
+        frames(1);
+    }
+
+    // The mouse's pointer moves there, no button held.
+    void hover(const Point2& p) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::MouseMoved;
+        HeadlessEngine::designToPixels(p, e.x, e.y);
+        engine_->platform().pushEvent(e);
+        frames(1);
+    }
+
+    Point2 cellCentre(int index) {
+        LineCell* c = ktest::PlayProbe(screen()).cell(index);
+        return c->getParent()->convertToWorldSpace(c->getPosition());
+    }
 
     void tapButton(const std::string& picture) {
         Button* b = findButton(Director::getInstance()->getRunningScene(), picture);
@@ -150,20 +175,11 @@ int runThrough(const std::vector<int>& balls, int index, int colour) {
 
 // The free cells a ball can walk to: up, down, left and right through cells without a ball.
 std::vector<int> reachable(const std::vector<int>& balls, int from) {
-    std::vector<int> seen(kSide * kSide, 0), queue{from}, out;
-    seen[static_cast<size_t>(from)] = 1;
-    for (size_t k = 0; k < queue.size(); ++k) {
-        const int r = queue[k] / kSide, c = queue[k] % kSide;
-        const int steps[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-        for (const auto& s : steps) {
-            const int nr = r + s[0], nc = c + s[1];
-            if (nr < 0 || nr >= kSide || nc < 0 || nc >= kSide) continue;
-            const int n = nr * kSide + nc;
-            if (seen[static_cast<size_t>(n)] || balls[static_cast<size_t>(n)] >= 0) continue;
-            seen[static_cast<size_t>(n)] = 1;
-            queue.push_back(n);
-            out.push_back(n);
-        }
+    std::vector<bool> reached =
+        reachableFrom(kSide, from, [&](int i) { return balls[static_cast<size_t>(i)] < 0; });
+    std::vector<int> out;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        if (reached[static_cast<size_t>(i)]) out.push_back(i);
     }
     return out;
 }
@@ -228,7 +244,8 @@ bool playGreedyMove(Session& s) {
     if (std::getenv("KOVRAT_SHOTS_DEBUG")) {
         std::vector<int> b = ballsOf(s.screen());
         std::fprintf(
-            stderr, "%d -> %d, score %d, %d balls\n", from, to, ktest::PlayProbe(s.screen()).score(),
+            stderr, "%d -> %d, score %d, %d balls\n", from, to,
+            ktest::PlayProbe(s.screen()).score(),
             static_cast<int>(std::count_if(b.begin(), b.end(), [](int v) { return v >= 0; })));
     }
     return true;
@@ -290,16 +307,63 @@ void shootSize(const std::string& outDir, int width, int height) {
         int moves = 0;
         while (moves < 40 && (moves < 10 || ktest::PlayProbe(s.screen()).score() < 10)) {
             if (!playGreedyMove(s)) fail("no move left in the first moves");
-            if (ktest::PlayProbe(s.screen()).boardFull()) fail("the game ended while playing the first moves");
+            if (ktest::PlayProbe(s.screen()).boardFull())
+                fail("the game ended while playing the first moves");
             ++moves;
         }
         if (ktest::PlayProbe(s.screen()).score() <= 0) fail("no line scored");
         s.wait(1.0);
         s.shoot(prefix + "-play.png");
 
+        // The keyboard's cursor onto the ball with most room, Return selects it: the cells it
+        // can reach are marked.
+        int ball = -1;
+        size_t room = 0;
+        const std::vector<int> balls = ballsOf(s.screen());
+        for (int i = 0; i < kSide * kSide; ++i) {
+            if (balls[static_cast<size_t>(i)] < 0) continue;
+            const size_t n = reachable(balls, i).size();
+            if (n > room) {
+                room = n;
+                ball = i;
+            }
+        }
+        if (ball < 0) fail("no ball to select");
+        while (s.screen()->cursor() % kSide < ball % kSide) s.press(Key::Right);
+        while (s.screen()->cursor() % kSide > ball % kSide) s.press(Key::Left);
+        while (s.screen()->cursor() / kSide < ball / kSide) s.press(Key::Down);
+        while (s.screen()->cursor() / kSide > ball / kSide) s.press(Key::Up);
+        s.press(Key::Return);
+        s.wait(0.5);
+        s.shoot(prefix + "-reachable.png");
+
+        // The route preview: the pointer on the farthest reachable cell.
+        GameOptions::setRoutePreview(true);
+        int far = -1;
+        for (int t : reachable(balls, ball)) {
+            auto distance = [&](int i) {
+                return std::abs(i % kSide - ball % kSide) + std::abs(i / kSide - ball / kSide);
+            };
+            if (far < 0 || distance(t) > distance(far)) far = t;
+        }
+        s.hover(s.cellCentre(far));
+        s.wait(0.5);
+        s.shoot(prefix + "-route.png");
+        GameOptions::setRoutePreview(false);
+        s.press(Key::Escape);  // the ball is put down
+
+        s.press(Key::F1);
+        s.wait(0.5);
+        s.shoot(prefix + "-help.png");
+        s.press(Key::Escape);
+
         s.tapButton("res/btn_menu1.png");
         s.wait(1.0);
         s.shoot(prefix + "-pause.png");
+        s.press(keyOf('o'));
+        s.wait(0.5);
+        s.shoot(prefix + "-options.png");
+        s.press(Key::Escape);
 
         // Back to the menu, where the stored game can be resumed.
         s.tapButton("res/btn_back.png");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "screens/KeyBindings.h"
 
 namespace kovrat {
 
@@ -48,8 +49,7 @@ const std::vector<CommandLine::Option> kOptions = {
          return v.empty() ? "--data-dir needs a folder" : "";
      }},
     {"--size", nullptr, "WxH",
-     "Window size in pixels (default: 720x1280, made smaller to fit the screen).",
-     Section::OPTIONS,
+     "Window size in pixels (default: 720x1280, made smaller to fit the screen).", Section::OPTIONS,
      [](CommandLine& c, const std::string& v) -> std::string {
          if (parseSize(v, c.widthPx, c.heightPx)) return "";
          return "--size wants WIDTHxHEIGHT in pixels, such as 720x1280";
@@ -59,8 +59,9 @@ const std::vector<CommandLine::Option> kOptions = {
      [](CommandLine& c, const std::string& v) -> std::string {
          c.renderer = v;
          SdlPlatform::RendererKind kind;
-         return SdlPlatform::parseRendererKind(v, kind) ? ""
-                                                        : "--renderer is auto, software or accelerated";
+         return SdlPlatform::parseRendererKind(v, kind)
+                    ? ""
+                    : "--renderer is auto, software or accelerated";
      }},
     {"--resources", nullptr, "DIR",
      "The folder holding the game's res/, effect/, sound/ and fonts/ (default: found next to "
@@ -214,9 +215,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     return c;
 }
 
-const std::vector<CommandLine::Option>& CommandLine::options() { return kOptions; }
-const std::vector<CommandLine::Entry>& CommandLine::files() { return kFiles; }
-const std::vector<CommandLine::Entry>& CommandLine::environment() { return kEnvironment; }
+const std::vector<CommandLine::Option>& CommandLine::options() {
+    return kOptions;
+}
+const std::vector<CommandLine::Entry>& CommandLine::files() {
+    return kFiles;
+}
+const std::vector<CommandLine::Entry>& CommandLine::environment() {
+    return kEnvironment;
+}
 
 std::string CommandLine::synopsis(const Option& option) {
     std::string s;
@@ -238,15 +245,21 @@ std::string CommandLine::usage(const std::string& program) {
     appendEntries(out, "Environment:", kEnvironment);
     out += "\n";
     out += wrapText(std::string("Controls: ") + controls(), kHelpWidth, 0);
+    out += "\n" + keyBindingsText();
     return out;
 }
 
 const char* CommandLine::controls() {
-    return "Click a ball, then click a free cell to send it there. Escape works as the phone's "
-           "back key: it opens the pause panel, and resumes the game from it.";
+    return "Click a ball, then click a free cell to send it there; click it again, or right-click, "
+           "to put it down. The keyboard plays the whole game: the arrows move a cursor, Space or "
+           "Return select and send, Escape puts the ball down and otherwise works as the phone's "
+           "back key (it opens the pause panel, and resumes the game from it). F1 or ? in the "
+           "game lists the keys.";
 }
 
-std::string CommandLine::versionText() { return std::string("kovrat ") + KOVRAT_VERSION; }
+std::string CommandLine::versionText() {
+    return std::string("kovrat ") + KOVRAT_VERSION;
+}
 
 std::string wrapText(const std::string& text, size_t width, size_t indent) {
     std::string out, line;

@@ -15,6 +15,7 @@
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/View.h"
+#include "engine/scene/BitmapFont.h"
 #include "screens/MenuScreen.h"
 
 namespace kovrat {
@@ -93,6 +94,10 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         GameApp app(options.seed);
         status = app.run();
     }
+    // What the run read goes with it while its renderer is still there, as on the headless back
+    // end: the fonts, then the pictures.
+    BitmapFont::purgeCache();
+    TextureCache::getInstance().removeAll();
     d->setPlatform(nullptr);
     // The last save asked for reaches the disk before the program ends.
     SettingsStore::destroyInstance();

@@ -2,6 +2,7 @@
 #include "app/ManualPage.h"
 
 #include "app/CommandLine.h"
+#include "screens/KeyBindings.h"
 
 namespace kovrat {
 
@@ -48,12 +49,13 @@ std::string manualPage(const std::string& date, const std::string& resourceDir) 
     out += ".SH NAME\nkovrat \\- " + roffText(kGameSummary) + "\n";
     out += ".SH SYNOPSIS\n.B kovrat\n.RI [ options ]\n";
     out += ".SH DESCRIPTION\n" +
-           roffText("Kovrat is a puzzle game for one player on a 9 x 9 board. Balls of eight "
-                    "colours appear on the board; pick a ball and send it to a free cell along "
-                    "the shortest free route. Five or more balls of one colour in a row, a column "
-                    "or a diagonal are removed and score. A move that removes nothing lets the "
-                    "three announced balls grow in and announces three more. The game ends when "
-                    "the board is full.") +
+           roffText(
+               "Kovrat is a puzzle game for one player on a 9 x 9 board. Balls of eight "
+               "colours appear on the board; pick a ball and send it to a free cell along "
+               "the shortest free route. Five or more balls of one colour in a row, a column "
+               "or a diagonal are removed and score. A move that removes nothing lets the "
+               "three announced balls grow in and announces three more. The game ends when "
+               "the board is full.") +
            "\n.PP\n" +
            roffText("Around the board: the score and the best score, a clock, one-step undo, "
                     "three ball skins, a stored game that can be resumed, a table of the best "
@@ -69,10 +71,19 @@ std::string manualPage(const std::string& date, const std::string& resourceDir) 
         if (o.section == Section::DIAGNOSTICS) appendOption(out, o);
     }
     out += ".SH CONTROLS\n" + roffText(CommandLine::controls()) + "\n";
+    // The keys from the game's own table, as its help shows them.
+    for (KeyContext context : {KeyContext::PLAY, KeyContext::BUTTONS}) {
+        out += context == KeyContext::PLAY ? ".SS Keys on the board\n"
+                                           : ".SS Keys on the menu and the panels\n";
+        for (const KeyBinding& b : keyBindings()) {
+            if (b.context == context) appendItem(out, b.keys, b.action);
+        }
+    }
     out += ".SH FILES\n" +
-           roffText("The game keeps its files in its data directory, $XDG_DATA_HOME/kovrat/ "
-                    "(by default ~/.local/share/kovrat/), or in the folder given with "
-                    "--data-dir:") +
+           roffText(
+               "The game keeps its files in its data directory, $XDG_DATA_HOME/kovrat/ "
+               "(by default ~/.local/share/kovrat/), or in the folder given with "
+               "--data-dir:") +
            "\n";
     for (const CommandLine::Entry& e : CommandLine::files()) appendItem(out, e.name, e.text);
     appendItem(out, resourceDir + "/",

@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "services/GameOptions.h"
 
 using namespace kovrat;
 
@@ -34,8 +35,10 @@ std::string previewPicture(int skin, int value) {
     return name;
 }
 
-// A missing particle file must not take the game down: the effect is simply not shown.
+// A missing particle file must not take the game down: the effect is simply not shown. With
+// reduced motion there are no particle bursts at all.
 ParticleSystem* addParticles(Node* parent, const char* file, float scale, bool autoRemove) {
+    if (GameOptions::getReducedMotion()) return nullptr;
     ParticleSystem* p = ParticleSystem::create(file);
     if (!p) return nullptr;
     p->setPosition(kCentre);
@@ -46,6 +49,10 @@ ParticleSystem* addParticles(Node* parent, const char* file, float scale, bool a
 }
 
 }  // namespace
+
+double LineCell::stepSeconds() {
+    return GameOptions::getStepSeconds();
+}
 
 std::string LineCell::ballPicture(int skin, int colour) {
     char name[48];
@@ -90,6 +97,10 @@ void LineCell::addTrailParticle() {
 }
 
 void LineCell::clearSelectEffect() {
+    if (selectRing) {
+        selectRing->removeFromParent();
+        selectRing = nullptr;
+    }
     if (!selectEffect) return;
     selectEffect->removeFromParent();
     safeRelease(selectEffect);
@@ -126,7 +137,7 @@ void LineCell::endLineCell(int steps, int newValue, TypeCell newType) {
     type = newType;
     ball->setOpacity(255);
     stopAllActions();
-    runAction(Sequence::create({DelayTime::create(steps * kStepSeconds), CallFunc::create([this] {
+    runAction(Sequence::create({DelayTime::create(steps * stepSeconds()), CallFunc::create([this] {
                                     addTrailParticle();
                                     setLineCell(value, type);
                                 })}));
@@ -137,16 +148,19 @@ void LineCell::effectMove(int step, int newValue) {
         addTrailParticle();
         return;
     }
+    // An instant move has no trail: the ball is simply at its target.
+    const double seconds = stepSeconds();
+    if (seconds <= 0.0) return;
     trailValue = newValue;
     stopAllActions();
-    runAction(Sequence::create({DelayTime::create(step * kStepSeconds), CallFunc::create([this] {
+    runAction(Sequence::create({DelayTime::create(step * seconds), CallFunc::create([this] {
                                     addTrailParticle();
                                     Sprite* ghost = Sprite::create(ballPicture(skin, trailValue));
                                     if (!ghost) return;
                                     ghost->setPosition(kBallRest);
                                     addChild(ghost, kZBall);
                                     ghost->runAction(Sequence::create(
-                                        {DelayTime::create(kStepSeconds), RemoveSelf::create()}));
+                                        {DelayTime::create(stepSeconds()), RemoveSelf::create()}));
                                 })}));
 }
 
@@ -174,17 +188,32 @@ void LineCell::effectSelect() {
     if (isSelected || type != BALL) return;
     isSelected = true;
 
+    if (GameOptions::getReducedMotion()) {
+        // A still ring instead of the hop and the sparkle.
+        if (!selectRing) {
+            selectRing = Sprite::create("res/select_ring.png");
+            if (selectRing) {
+                selectRing->setPosition(kCentre);
+                addChild(selectRing, kZBall - 1);
+            }
+        }
+        return;
+    }
+    startHop();
+
+    if (!selectEffect) {
+        selectEffect = addParticles(this, "effect/pSelected.plist", 2.0f, false);
+        if (selectEffect) selectEffect->retain();
+    }
+}
+
+void LineCell::startHop() {
     ball->stopAllActions();
     Action* hop = Sequence::create(
         {MoveTo::create(0.2, Point2(39, 41)), MoveTo::create(0.2, Point2(39, 31))});
     Action* squash =
         Sequence::create({ScaleTo::create(0.4, 1.1f, 0.8f), ScaleTo::create(0.4, 0.8f, 1.1f)});
     ball->runAction(RepeatForever::create(Spawn::create({hop, squash})));
-
-    if (!selectEffect) {
-        selectEffect = addParticles(this, "effect/pSelected.plist", 2.0f, false);
-        if (selectEffect) selectEffect->retain();
-    }
 }
 
 void LineCell::unEffectSelect() {
@@ -201,12 +230,35 @@ void LineCell::effectDestroy() {
     if (Sprite* ghost = Sprite::create(ballPicture(skin, value))) {
         ghost->setPosition(kBallRest);
         addChild(ghost, kZBall);
-        ghost->runAction(Sequence::create({
-            Spawn::create({ScaleTo::create(0.3, 1.3f), FadeOut::create(0.3)}),
-            RemoveSelf::create(),
-        }));
+        if (GameOptions::getMoveSpeed() == MoveSpeed::INSTANT) {
+            // Instant play: the run only fades, briefly.
+            ghost->runAction(Sequence::create({FadeOut::create(0.15), RemoveSelf::create()}));
+        } else {
+            ghost->runAction(Sequence::create({
+                Spawn::create({ScaleTo::create(0.3, 1.3f), FadeOut::create(0.3)}),
+                RemoveSelf::create(),
+            }));
+        }
     }
     setEmpty();
+}
+
+void LineCell::effectRefuse() {
+    if (type != BALL || GameOptions::getReducedMotion()) return;
+    // The shake takes the hop's place for a moment; the hop comes back while the ball is still
+    // selected (putting it down stops the ball's actions, the shake's end with them).
+    ball->stopAllActions();
+    ball->setPosition(kBallRest);
+    ball->setScale(1.0f, 1.0f);
+    std::vector<Action*> shake;
+    for (float dx : {-6.0f, 6.0f, -4.0f, 4.0f}) {
+        shake.push_back(MoveTo::create(0.04, Point2(kBallRest.x + dx, kBallRest.y)));
+    }
+    shake.push_back(MoveTo::create(0.04, kBallRest));
+    shake.push_back(CallFunc::create([this] {
+        if (isSelected) startHop();
+    }));
+    ball->runAction(Sequence::create(shake));
 }
 
 void LineCell::setEmpty() {

@@ -17,8 +17,10 @@ class Sprite;
 class LineCell : public kovrat::LayerColor {
 public:
     static constexpr float kSize = 78.0f;
-    // How long a moving ball takes for one cell of its route.
+    // How long a moving ball takes for one cell of its route at normal speed.
     static constexpr double kStepSeconds = 0.01;
+    // At the speed the player chose (0 for instant moves).
+    static double stepSeconds();
 
     static LineCell* create();
     ~LineCell() override;
@@ -37,7 +39,7 @@ public:
 
     // Sets the model and shows it at once (a preview fades in, a growing preview pops).
     void setLineCell(int value, TypeCell type);
-    // Sets the model at once and shows it when a moving ball arrives after steps × kStepSeconds.
+    // Sets the model at once and shows it when a moving ball arrives after steps × stepSeconds().
     void endLineCell(int steps, int value, TypeCell type);
     // Empties the cell and drops whatever is pending on it.
     void setEmpty();
@@ -46,10 +48,13 @@ public:
     void unEffectSelect();
     // The ball bursts and the cell is empty.
     void effectDestroy();
-    // The trail of a moving ball passing this cell at step × kStepSeconds.
+    // The trail of a moving ball passing this cell at step × stepSeconds().
     void effectMove(int step, int value);
     // Next skin (1 → 2 → 3 → 1); every completed cycle switches the background picture.
     void reloadSkin();
+    // The selected ball shakes its head: no route leads where it was sent. Still when motion is
+    // reduced.
+    void effectRefuse();
 
     // The full ball of a colour in a skin; the top bar shows these pictures too.
     static std::string ballPicture(int skin, int colour);
@@ -58,6 +63,8 @@ public:
     kovrat::Sprite* getBall() const { return ball; }
     kovrat::Sprite* getBackground() const { return background; }
     kovrat::ParticleSystem* getSelectEffect() const { return selectEffect; }
+    // The still ring that marks the selection when motion is reduced; null otherwise.
+    kovrat::Sprite* getSelectRing() const { return selectRing; }
     int getSkin() const { return skin; }
     int getBgIndex() const { return bgIndex; }
     bool getIsSelected() const { return isSelected; }
@@ -68,6 +75,8 @@ protected:
 
 private:
     void addTrailParticle();
+    // The selected ball's endless hop and squash.
+    void startHop();
     void clearSelectEffect();
 
     TypeCell type = EMPTY;
@@ -79,6 +88,7 @@ private:
     kovrat::Sprite* ball = nullptr;                  // child of the cell
     kovrat::Sprite* background = nullptr;            // child of the cell
     kovrat::ParticleSystem* selectEffect = nullptr;  // child of the cell while set; retained
+    kovrat::Sprite* selectRing = nullptr;            // child of the cell while set
     bool isSelected = false;
     int trailValue = 0;
 };

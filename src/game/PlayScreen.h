@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Extent2.h"
 #include "engine/base/RefVector.h"
@@ -23,13 +24,17 @@ namespace kovrat {
 class Action;
 class Button;
 class Event;
+class EventListener;
 class EventListenerBack;
+struct KeyEvent;
 class EventListenerTouchOneByOne;
 class Label;
 class Scene;
 class Sprite;
 struct Touch;
 }  // namespace kovrat
+class BoardMarks;
+class ModalLayer;
 
 namespace ktest {
 class PlayProbe;
@@ -58,6 +63,11 @@ public:
             CursorLeft,
             CursorRight,
             CursorPress,  // touch the cell under the cursor
+            AskNewGame,   // a new game, after a question while a game is in progress
+            Help,         // the keys, over the board or the pause panel
+            Options,      // the options, over the pause panel
+            Sound,        // sound on or off
+            Quit,         // the game ends; the game in progress stays stored
             PanelAside,   // move the game-over panel aside to show the final board, or back
         };
         Kind kind;
@@ -178,6 +188,29 @@ private:
     void resume();
     void newGame();
     void moveCursor(int dColumn, int dRow);
+    // Sound on or off, as the pause panel's switch does (the switch, if shown, follows).
+    void toggleSound();
+    void askNewGame();
+    void showHelp();
+    void showOptions();
+    void quit();
+
+    // Play by keys and the mouse's pointer (PlayScreenKeys.cpp).
+    // The board's keys, as commands; false for a key that means nothing here now (Escape is then
+    // the back key).
+    bool onKey(const kovrat::KeyEvent& key);
+    // The marks follow the selection: the cells the selected ball can reach (one flood fill per
+    // selection), and no route until a reachable cell is pointed at.
+    void refreshMarks();
+    // The route preview of the selected ball to a cell, when it can go there and the preview is
+    // on; any other cell clears it.
+    void previewRouteTo(int index);
+    void onMouseMove(const kovrat::Point2& world);
+    bool onSecondaryClick(const kovrat::Point2& world);
+    // The board cell under a point of the world, or −1.
+    int cellIndexAt(const kovrat::Point2& world) const;
+    // Shows a modal (help, the new-game question) over the board while the game stands still.
+    void showModal(ModalLayer* modal);
     void movePanelAside();
 
     // Playing the model's results on the cells.
@@ -239,6 +272,7 @@ private:
     // The UI state: selection, cursor, pause, panels.
     int selected_ = -1;  // the selected ball's cell
     int cursor_ = 40;    // the keyboard's cursor, from the centre
+    std::vector<bool> reachable_;  // of the selected ball; empty with none selected
     bool paused_ = false;
     kovrat::Layer* panelLayer = nullptr;  // the panel shown, pause or game-over; not owned
     bool pausePanelShown = false;         // the panel shown is the pause panel
@@ -257,6 +291,9 @@ private:
     kovrat::EventListenerTouchOneByOne* touchListener = nullptr;  // retained
     // The phone's back key (Escape on a desktop); retained.
     kovrat::EventListenerBack* backListener = nullptr;
+    kovrat::EventListener* keyListener = nullptr;    // retained
+    kovrat::EventListener* mouseListener = nullptr;  // retained
+    BoardMarks* marks = nullptr;  // child of boardLayer, over the cells
 
     // Widgets of the bars; owned by their parents.
     kovrat::Sprite* topBar = nullptr;

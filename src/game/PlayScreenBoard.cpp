@@ -56,4 +56,5 @@ void PlayScreen::initPlay() {
     showPreviewColours();
     // A resumed game's clock shows at once, a new game's starts from nothing.
     showClock();
+    refreshMarks();
 }

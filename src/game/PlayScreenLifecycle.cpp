@@ -6,6 +6,7 @@
 #include "engine/runtime/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/BoardMarks.h"
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
 
@@ -42,8 +43,12 @@ PlayScreen::~PlayScreen() {
     EventDispatcher* dispatcher = EventDispatcher::getInstance();
     if (touchListener) dispatcher->removeEventListener(touchListener);
     if (backListener) dispatcher->removeEventListener(backListener);
+    if (keyListener) dispatcher->removeEventListener(keyListener);
+    if (mouseListener) dispatcher->removeEventListener(mouseListener);
     safeRelease(touchListener);
     safeRelease(backListener);
+    safeRelease(keyListener);
+    safeRelease(mouseListener);
     if (instance == this) instance = nullptr;
 }
 
@@ -72,6 +77,12 @@ bool PlayScreen::init() {
     boardLayer->setPosition(visibleSize.width / 2, visibleSize.height - 8 * AppUtil::scaleY -
                                                        topBar->getBoundingBox().size.height);
     addChild(boardLayer);
+    // Over the cells: the keyboard's cursor, reachable cells, the route preview.
+    marks = BoardMarks::create(game_.rules().boardSize, LineCell::kSize);
+    if (marks) {
+        boardLayer->addChild(marks, 10);
+        marks->setCursor(cursor_);
+    }
 
     initBottomComponent();
 
@@ -87,6 +98,17 @@ bool PlayScreen::init() {
     backListener = EventListenerBack::create([this] { onBackKey(); });
     backListener->retain();
     EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(backListener, this);
+
+    // Keys and the pointer: asked after the panels drawn above the board.
+    keyListener = EventListenerKeyboard::create([this](const KeyEvent& k) { return onKey(k); });
+    keyListener->retain();
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(keyListener, this);
+    auto* mouse = EventListenerMouse::create();
+    mouse->onMouseMove = [this](const Point2& p) { onMouseMove(p); };
+    mouse->onSecondaryClick = [this](const Point2& p) { return onSecondaryClick(p); };
+    mouseListener = mouse;
+    mouseListener->retain();
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(mouseListener, this);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Touch.h"
+#include "game/BoardMarks.h"
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
@@ -44,9 +45,18 @@ bool PlayScreen::accepts(Command::Kind kind) const {
         case K::CursorLeft:
         case K::CursorRight:
             return !paused_;
+        case K::AskNewGame:
+            return boardOpen;
+        case K::Help:
+            // Over the board, or over the pause panel; not while a ball walks.
+            return !pendingTurn_ || paused_;
+        case K::Options:
+            return paused_ && panelLayer && pausePanelShown;
         case K::Pause:
         case K::Resume:
         case K::NewGame:
+        case K::Sound:
+        case K::Quit:
             return true;
         case K::PanelAside:
             return panelLayer && !pausePanelShown;
@@ -65,8 +75,17 @@ bool PlayScreen::command(const Command& command) {
         case K::Touch: {
             if (!onBoard) return false;
             cellAt(command.cell)->effectTouch();
+            // A click moves the keyboard's cursor there too.
+            cursor_ = command.cell;
+            if (marks) marks->setCursor(cursor_);
             if (game_.position().at(command.cell).type == BALL) {
-                select(command.cell);
+                if (command.cell == selected_) {
+                    // Touching the selected ball again puts it down.
+                    SoundManager::gI()->playSound("sound/jump.wav");
+                    deselect();
+                } else {
+                    select(command.cell);
+                }
             } else if (selected_ >= 0) {
                 requestMove(command.cell);
             }
@@ -112,6 +131,21 @@ bool PlayScreen::command(const Command& command) {
         case K::CursorRight:
             moveCursor(1, 0);
             return true;
+        case K::AskNewGame:
+            askNewGame();
+            return true;
+        case K::Help:
+            showHelp();
+            return true;
+        case K::Options:
+            showOptions();
+            return true;
+        case K::Sound:
+            toggleSound();
+            return true;
+        case K::Quit:
+            quit();
+            return true;
         case K::PanelAside:
             movePanelAside();
             return true;
@@ -124,6 +158,8 @@ void PlayScreen::moveCursor(int dColumn, int dRow) {
     const int column = std::min(std::max(rules.column(cursor_) + dColumn, 0), rules.boardSize - 1);
     const int row = std::min(std::max(rules.row(cursor_) + dRow, 0), rules.boardSize - 1);
     cursor_ = rules.index(column, row);
+    if (marks) marks->setCursor(cursor_);
+    previewRouteTo(cursor_);
 }
 
 bool PlayScreen::onTouchBegan(Touch*, Event*) {
@@ -152,20 +188,26 @@ void PlayScreen::touchCell(LineCell* cell) {
 void PlayScreen::select(int index) {
     SoundManager::gI()->playSound("sound/jump.wav");
     if (selected_ >= 0 && selected_ != index) cellAt(selected_)->unEffectSelect();
-    // Touching the selected ball again keeps it selected.
-    if (index != selected_) cellAt(index)->effectSelect();
+    // Selecting the selected ball again keeps it selected.
+    if (index == selected_) return;
+    cellAt(index)->effectSelect();
     selected_ = index;
+    refreshMarks();
 }
 
 void PlayScreen::deselect() {
     if (LineCell* cell = cellAt(selected_)) cell->unEffectSelect();
     selected_ = -1;
+    refreshMarks();
 }
 
 void PlayScreen::requestMove(int target) {
     SoundManager* sound = SoundManager::gI();
     if (game_.route(selected_, target).empty()) {
         sound->playSound("sound/cantmove.wav");
+        // Seen as well as heard: the ball shakes, the cell it was sent to flashes.
+        cellAt(selected_)->effectRefuse();
+        if (marks) marks->flashRefused(target);
         return;
     }
     sound->playSound("sound/move.wav");
@@ -185,10 +227,12 @@ void PlayScreen::requestMove(int target) {
     from->effectMove(0, turn->colour);
     from->setEmpty();
     selected_ = -1;
+    refreshMarks();
     cellAt(target)->endLineCell(n, turn->colour, BALL);
     pendingTurn_ = std::move(turn);
+    // At the chosen speed; the cells' own delays (endLineCell, effectMove) read the same one.
     pendingMoveEnd = runAction(Sequence::create(
-        {DelayTime::create(n * LineCell::kStepSeconds), CallFunc::create([this] { endMove(); })}));
+        {DelayTime::create(n * LineCell::stepSeconds()), CallFunc::create([this] { endMove(); })}));
 }
 
 void PlayScreen::endMove() {

@@ -21,6 +21,7 @@ void PlayScreen::undo() {
     random_ = randomBeforeTurn_;
     // Every cell is shown anew, which also stops the selected ball's animation.
     selected_ = -1;
+    refreshMarks();
     for (size_t i = 0; i < cells.size(); ++i) showCell(static_cast<int>(i));
     showScore();
     showPreviewColours();

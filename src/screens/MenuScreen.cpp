@@ -2,11 +2,17 @@
 #include "screens/MenuScreen.h"
 
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
 #include "engine/runtime/TransitionSlideInR.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/PlayScreen.h"
+#include "screens/FocusRing.h"
+#include "screens/HelpOverlay.h"
+#include "screens/KeyBindings.h"
+#include "screens/OptionsPanel.h"
 #include "screens/ScoresScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
@@ -21,11 +27,12 @@ const char* const kResume = "res/btn_resume.png";
 const char* const kShare = "res/btn_share.png";
 const char* const kRate = "res/btn_rate.png";
 const char* const kExit = "res/btn_exit.png";
+const char* const kOptions = "res/btn_options.png";
 const char* const kScores = "res/btn_scores.png";
 }  // namespace
 
 std::vector<std::string> MenuScreen::pictures() {
-    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit, kScores};
+    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit, kScores, kOptions};
 }
 
 MenuScreen* MenuScreen::create() {
@@ -44,7 +51,10 @@ Scene* MenuScreen::createScene() {
     return scene;
 }
 
-MenuScreen::~MenuScreen() = default;
+MenuScreen::~MenuScreen() {
+    if (keyListener) EventDispatcher::getInstance()->removeEventListener(keyListener);
+    safeRelease(keyListener);
+}
 
 bool MenuScreen::init() {
     // The window is measured here, before anything is placed.
@@ -74,17 +84,32 @@ bool MenuScreen::init() {
         return b;
     };
     const Point2 centre(0.5f, 0.5f);
-    button(kNewGame, vw / 2, 640 * sy, centre, &MenuScreen::clickNewGame);
+    Button* newGame = button(kNewGame, vw / 2, 640 * sy, centre, &MenuScreen::clickNewGame);
     resumeButton = button(kResume, vw / 2, 510 * sy, centre, &MenuScreen::clickResume);
     const float rw = resumeButton->getBoundingBox().size.width;
-    button(kShare, vw / 2 - rw / 2, 380 * sy, Point2(0.0f, 0.5f), &MenuScreen::clickShare);
-    button(kRate, vw / 2 + rw / 2, 380 * sy, Point2(1.0f, 0.5f), &MenuScreen::clickRate);
+    Button* share =
+        button(kShare, vw / 2 - rw / 2, 380 * sy, Point2(0.0f, 0.5f), &MenuScreen::clickShare);
+    Button* rate =
+        button(kRate, vw / 2 + rw / 2, 380 * sy, Point2(1.0f, 0.5f), &MenuScreen::clickRate);
     Button* exit = button(kExit, vw / 2, 240 * sy, centre, &MenuScreen::clickExit);
     // The scores button sits in the exit button's row, halfway between its left edge and the
     // screen's, so the five buttons above keep their places.
     const float exitLeft = vw / 2 - exit->getBoundingBox().size.width / 2;
-    button(kScores, exitLeft / 2, 240 * sy, centre, &MenuScreen::clickScores);
+    Button* scores = button(kScores, exitLeft / 2, 240 * sy, centre, &MenuScreen::clickScores);
     AbstractScreen::onLetter(this, 't', [this] { clickScores(nullptr); });
+    // The options button beside the exit button, on its right, for the same reason.
+    const float ew = exit->getBoundingBox().size.width;
+    optionsButton = button(kOptions, vw / 2 + ew / 2 + 16 * AppUtil::scale, 240 * sy,
+                           Point2(0.0f, 0.5f), &MenuScreen::clickOptions);
+
+    focusRing = FocusRing::create();
+    if (focusRing) {
+        addChild(focusRing, 10);
+        focusRing->setWidgets({newGame, resumeButton, share, rate, scores, exit, optionsButton});
+    }
+    keyListener = EventListenerKeyboard::create([this](const KeyEvent& k) { return onKey(k); });
+    keyListener->retain();
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(keyListener, this);
     return true;
 }
 
@@ -93,6 +118,8 @@ void MenuScreen::onEnter() {
     const bool canResume = PlayScreen::hasStoredGame();
     resumeButton->setEnabled(canResume);
     resumeButton->setOpacity(canResume ? 255 : 200);
+    // Return on a fresh start begins a game.
+    if (focusRing) focusRing->focusFirst();
 }
 
 void MenuScreen::openPlayScreen(bool resume) {
@@ -124,4 +151,25 @@ void MenuScreen::clickScores(Ref*) {
 
 void MenuScreen::clickExit(Ref*) {
     Director::getInstance()->end();
+}
+
+void MenuScreen::clickOptions(Ref*) {
+    SoundManager::gI()->playSound("sound/click.wav");
+    OptionsPanel::show(this);
+}
+
+bool MenuScreen::onKey(const KeyEvent& key) {
+    switch (commandFor(KeyContext::PLAY, key)) {
+        case KeyCommand::HELP:
+            HelpOverlay::show(this);
+            return true;
+        case KeyCommand::OPTIONS:
+            clickOptions(nullptr);
+            return true;
+        case KeyCommand::QUIT:
+            clickExit(nullptr);
+            return true;
+        default:
+            return false;
+    }
 }

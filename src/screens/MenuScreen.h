@@ -1,5 +1,6 @@
 // The first screen: background, title picture, and the new game, resume, share, rate and exit
-// buttons. Resume is offered only while a game is stored.
+// buttons, with a small options button beside exit. Resume is offered only while a game is
+// stored. The keys move a focus ring over the buttons; F1 shows the keys, Ctrl+Q quits.
 #pragma once
 
 #include <string>
@@ -9,9 +10,12 @@
 
 namespace kovrat {
 class Button;
+class EventListenerKeyboard;
+struct KeyEvent;
 class Ref;
 class Scene;
 }  // namespace kovrat
+class FocusRing;
 
 class MenuScreen : public AbstractScreen {
 public:
@@ -32,6 +36,12 @@ public:
     void clickExit(kovrat::Ref* sender);
     // Opens the scores screen over the menu.
     void clickScores(kovrat::Ref* sender);
+    void clickOptions(kovrat::Ref* sender);
+
+    // The keys the focus ring leaves: help, options and quit.
+    bool onKey(const kovrat::KeyEvent& key);
+    FocusRing* getFocusRing() const { return focusRing; }
+    kovrat::Button* getOptionsButton() const { return optionsButton; }
 
     kovrat::Button* getResumeButton() const { return resumeButton; }
 
@@ -42,4 +52,7 @@ private:
     void openPlayScreen(bool resume);
 
     kovrat::Button* resumeButton = nullptr;
+    kovrat::Button* optionsButton = nullptr;
+    FocusRing* focusRing = nullptr;                        // child
+    kovrat::EventListenerKeyboard* keyListener = nullptr;  // retained
 };

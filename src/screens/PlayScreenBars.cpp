@@ -117,6 +117,7 @@ void PlayScreen::clickSkin(Ref*) {
 void PlayScreen::changeSkin() {
     // The selected cell's own sparkle goes with its skin reload.
     selected_ = -1;
+    refreshMarks();
     for (LineCell* cell : cells) cell->reloadSkin();
     canChangeSkin = false;
     runAction(Sequence::create(

@@ -13,6 +13,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Menu.h"
 #include "game/PlayScreen.h"
+#include "screens/FocusRing.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -31,6 +32,14 @@ Button* addButton(Node* parent, const char* picture, float x, float y,
     b->addClickEventListener(std::move(handler));
     parent->addChild(b, 0);
     return b;
+}
+
+// The keys walk a panel's buttons in this order; the focus starts on the first.
+void addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
+    FocusRing* ring = FocusRing::create();
+    if (!ring) return;
+    panel->addChild(ring, 10);
+    ring->setWidgets(widgets);
 }
 }  // namespace
 
@@ -82,12 +91,14 @@ void PlayScreen::initMenuComponent() {
     background->setPosition(kPanelWidth / 2, kPanelHeight / 2);
     panel->addChild(background, 0);
 
-    addButton(panel, "res/btn_resume.png", 340, 660, [this](Ref* s) { clickResume(s); });
+    Button* resume =
+        addButton(panel, "res/btn_resume.png", 340, 660, [this](Ref* s) { clickResume(s); });
     Button* newGame =
         addButton(panel, "res/btn_newgame.png", 340, 530, [this](Ref* s) { clickNewGame(s); });
     AppUtil::setScale(newGame, SCALE_X);
-    addButton(panel, "res/btn_rate.png", 450, 400, [this](Ref* s) { clickRate(s); });
-    addButton(panel, "res/btn_share.png", 230, 400, [this](Ref* s) { clickShare(s); });
+    Button* rate = addButton(panel, "res/btn_rate.png", 450, 400, [this](Ref* s) { clickRate(s); });
+    Button* share =
+        addButton(panel, "res/btn_share.png", 230, 400, [this](Ref* s) { clickShare(s); });
 
     CheckBox* sound = CheckBox::create("res/btn_sound_off.png", "res/btn_sound_on.png");
     sound->setPosition(340, 270);
@@ -95,7 +106,8 @@ void PlayScreen::initMenuComponent() {
     sound->addEventListener([this](Ref* s, CheckBox::EventType type) { clickSound(s, type); });
     panel->addChild(sound, 0);
 
-    addButton(panel, "res/btn_back.png", 340, 140, [this](Ref* s) { clickBack(s); });
+    Button* back = addButton(panel, "res/btn_back.png", 340, 140, [this](Ref* s) { clickBack(s); });
+    addFocusRing(panel, {resume, newGame, share, rate, sound, back});
 }
 
 void PlayScreen::clickResume(Ref*) {
@@ -217,11 +229,12 @@ void PlayScreen::initGameOver() {
     Button* newGame =
         addButton(panel, "res/btn_newgame.png", 340, 300, [this](Ref* s) { clickNewGame(s); });
     AppUtil::setScale(newGame, SCALE_X);
-    addButton(panel, "res/btn_back.png", 340, 150, [this](Ref* s) { clickBack(s); });
+    Button* back = addButton(panel, "res/btn_back.png", 340, 150, [this](Ref* s) { clickBack(s); });
 
     // The board button, in the corner beside the title, stays in sight when the panel is aside.
     boardButton = addButton(panel, "res/btn_board.png", 622, 742, [this](Ref* s) { clickBoard(s); });
     boardButton->setScale(0.8f);
+    addFocusRing(panel, {newGame, back, boardButton});
     panelAside_ = false;
     if (const std::optional<uint32_t>& seed = tally_.record().seed) {
         if (Label* label = Label::createWithBMFont("fonts/font_digital.fnt",

@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ManualPage.h"
+#include "screens/KeyBindings.h"
 
 using kovrat::CommandLine;
 
@@ -41,6 +42,13 @@ TEST(ManualPage, ListsWhatTheHelpLists) {
     }
     EXPECT_NE(page.find("\\fB/usr/share/games/kovrat/\\fR"), std::string::npos);
     EXPECT_NE(page.find(".SH CONTROLS\n"), std::string::npos);
+    // The keys, from the game's own table.
+    for (const KeyBinding& b : keyBindings()) {
+        EXPECT_NE(page.find(".TP\n\\fB" + kovrat::roffText(b.keys) + "\\fR\n" +
+                            kovrat::roffText(b.action) + "\n"),
+                  std::string::npos)
+            << b.keys;
+    }
     // Every line is a request, a comment or text that cannot be taken for one.
     size_t start = 0;
     while (start < page.size()) {

@@ -3,9 +3,11 @@
 
 New game, select a ball, move it, open the pause panel, back to the menu, resume; then another
 move, the pause panel, the window closed, the program started again and the game resumed, which
-must show the board, preview balls, score and clock of before. After each step a screenshot is
-taken and checked against what the step must show. Exits non-zero on the first thing that is not
-as it should be.
+must show the board, preview balls, score and clock of before; then by keys alone: the cursor onto
+a ball, Return to select it and to send it, Ctrl+Z to take the move back, Escape for the pause
+panel and back, Ctrl+Q to quit. After each step a screenshot is taken and checked against what the
+step must show, and the stored game against the moves. Exits non-zero on the first thing that is
+not as it should be.
 """
 import argparse
 import json
@@ -76,6 +78,10 @@ class Game:
     def click(self, x, y, settle=0.6):
         """A click at a point of the design space, then time for the screen to answer it."""
         self.window.click(x, y)
+        time.sleep(settle)
+
+    def keys(self, *names, settle=0.5):
+        self.window.keys(*names)
         time.sleep(settle)
 
     def shot(self, name):
@@ -227,8 +233,95 @@ def run(game):
         x, y = board_cell_centre(i)
         if region_matches(resumed, empty, x, y, tolerance=6.0):
             raise Failure(f"the resumed board lost the ball of cell {i}")
+    board = close_and_resume(game, bar_top)
+    play_by_keys(game, board)
 
-    close_and_resume(game, bar_top)
+
+def arrows(start, goal):
+    """The arrow keys that take the cursor from one cell to another."""
+    (r0, c0), (r1, c1) = divmod(start, 9), divmod(goal, 9)
+    keys = ["Right" if c1 > c0 else "Left"] * abs(c1 - c0)
+    keys += ["Down" if r1 > r0 else "Up"] * abs(r1 - r0)
+    return keys
+
+
+def play_by_keys(game, resumed):
+    empty = game.picture("res/bg_cell.png")
+    before = game.settings()["KEY_POSITION"][1]
+    board = json.loads(before)
+    # The cursor starts on the centre cell of a play screen that opens.
+    if not region_matches(resumed, game.picture("res/cursor_ring.png"), *board_cell_centre(40)):
+        raise Failure("no cursor ring on the centre cell")
+
+    # A ball with a free neighbour; of a colour too rare on the board for the move to make a run,
+    # so the ball stays where it is sent.
+    def colour_count(colour):
+        return sum(1 for c in board if c["TYPE"] in (1, 2) and c["NUM"] == colour)
+
+    move = None
+    for source, c in enumerate(board):
+        if c["TYPE"] != 2 or colour_count(c["NUM"]) > 4:
+            continue
+        row, col = divmod(source, 9)
+        for dr, dc in ((0, 1), (0, -1), (1, 0), (-1, 0)):
+            r, cc = row + dr, col + dc
+            if 0 <= r < 9 and 0 <= cc < 9 and board[r * 9 + cc]["TYPE"] == 0:
+                move = (source, r * 9 + cc)
+                break
+        if move:
+            break
+    if not move:
+        raise Failure("no ball to move by keys")
+    source, target = move
+
+    game.keys(*arrows(40, source), "Return")
+    selected = game.shot("7-selected-by-keys")
+    # The free neighbour is reachable: it carries the soft mark.
+    if not region_matches(selected, game.picture("res/mark_reach.png"), *board_cell_centre(target)):
+        raise Failure(f"the reachable cell {target} is not marked")
+
+    # Sent there, then the cursor steps off the target (not back onto the ball's old cell).
+    game.keys(*arrows(source, target), "Return", settle=1.0)
+    row, col = divmod(target, 9)
+    away = [k for k, ok in (("Up", row > 0), ("Down", row < 8), ("Left", col > 0),
+                             ("Right", col < 8)) if ok and arrows(target, source) != [k]]
+    game.keys(away[0])
+    moved = game.shot("8-moved-by-keys")
+    if region_matches(moved, empty, *board_cell_centre(target), tolerance=6.0):
+        raise Failure(f"the ball sent by keys is not on cell {target}")
+    stored = wait_for_settings(game, lambda v: v["KEY_POSITION"][1] != before,
+                               "the position after the keyboard's move")
+    if json.loads(stored["KEY_LOAD"][1]) != board:
+        raise Failure("the undo point stored is not the board the keyboard's move started from")
+
+    # Ctrl+Z takes it back.
+    game.keys("ctrl+z", settle=0.8)
+    undone = game.shot("9-undone-by-keys")
+    if not region_matches(undone, empty, *board_cell_centre(target), tolerance=6.0):
+        raise Failure(f"after Ctrl+Z cell {target} still shows a ball")
+    if region_matches(undone, empty, *board_cell_centre(source), tolerance=6.0):
+        raise Failure(f"after Ctrl+Z the ball is not back on cell {source}")
+    wait_for_settings(game, lambda v: json.loads(v["KEY_POSITION"][1]) == board,
+                      "the position taken back by Ctrl+Z")
+
+    # Escape: nothing is selected, so the pause panel; Escape again resumes.
+    game.keys("Escape", settle=0.8)
+    wait_for_screen(game, "10-paused-by-keys", "res/btn_resume.png", 360, 950)
+    game.keys("Escape", settle=0.8)
+    back = game.shot("11-resumed-by-keys")
+    if region_matches(back, game.picture("res/btn_resume.png"), 360, 950):
+        raise Failure("Escape did not close the pause panel")
+
+    # Ctrl+Q: the game ends, and the game stays stored.
+    game.keys("ctrl+q", settle=0.5)
+    try:
+        code = game.window.proc.wait(10)
+    except subprocess.TimeoutExpired:
+        raise Failure("Ctrl+Q did not end the game")
+    if code != 0:
+        raise Failure(f"the game exited with {code} after Ctrl+Q")
+    if json.loads(game.settings()["KEY_POSITION"][1]) != board:
+        raise Failure("after Ctrl+Q the stored game is not the board")
 
 
 # Where the top bar (score, preview balls, clock) and the board are in a screenshot.
@@ -268,7 +361,10 @@ def close_and_resume(game, bar_top):
     game.click(*board_cell_centre(move[1]), settle=0.2)
     wait_for_settings(game, lambda v: v.get("KEY_POSITION", ("", ""))[1] != before,
                       "the position after the move")
-    time.sleep(2.2)  # the clock runs on
+    # The click took the keyboard's cursor along; back to the centre cell, where a play screen
+    # that opens puts it, so the board before closing and the resumed one look alike.
+    game.keys(*arrows(move[1], 40), settle=0.1)
+    time.sleep(2.1)  # the clock runs on
     played = game.shot("7-played")
 
     # The resumed clock runs on a second after the screen is built. So the resume click and a
@@ -305,7 +401,7 @@ def close_and_resume(game, bar_top):
             raise Failure("the resumed board or its preview balls are not the ones on the screen "
                           f"before the window closed (7-played, 11-resumed-board-{attempt})")
         if same_bar:
-            return
+            return board
         print(f"attempt {attempt}: the top bar differs from the one before closing")
     raise Failure("the resumed score, preview balls or clock are not the ones on the screen "
                   "before the window closed (8-paused-before-closing-*, 10-resumed-and-paused-*)")

@@ -132,6 +132,11 @@ class Window:
                         "mousedown", "1", "sleep", "0.05", "mouseup", "1"],
                        env=self.env, check=True)
 
+    def keys(self, *names):
+        """Key presses (xdotool key names such as Right, Return, ctrl+z), typed into the window."""
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.id], env=self.env, check=False)
+        subprocess.run(["xdotool", "key", "--delay", "60", *names], env=self.env, check=True)
+
     def click_then_key(self, x, y, pause, key):
         """A click, then a key `pause` seconds later, sent as one input."""
         px, py = int(round(x)), int(round(HEIGHT - y))

@@ -10,6 +10,17 @@
 #include "game/PlayFixture.h"
 
 using namespace kovrat;
+
+namespace {
+// The board layer holds the cells and, over them, one node of marks.
+size_t cellsOnBoard(const ktest::PlayProbe& probe) {
+    size_t n = 0;
+    for (const Node* child : probe.boardLayer()->getChildren()) {
+        n += dynamic_cast<const LineCell*>(child) != nullptr;
+    }
+    return n;
+}
+}  // namespace
 using ktest::recordEntry;
 
 namespace {
@@ -74,7 +85,7 @@ TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
 TEST_F(BoardTest, CellsAreLaidOutRowMajorFromTheTop) {
     screen->initPlay();
     ASSERT_EQ(probe.cells().size(), 81u);
-    EXPECT_EQ(probe.boardLayer()->getChildrenCount(), 81u);
+    EXPECT_EQ(cellsOnBoard(probe), 81u);
     for (size_t k = 0; k < 81; ++k) {
         LineCell* cell = probe.cells()[k];
         SCOPED_TRACE(k);
@@ -165,7 +176,7 @@ TEST_F(BoardTest, ShortOrDamagedRecord) {
     // A record longer than the board: the extra entries are ignored.
     probe.setRecord(VariantVector(100, Variant(recordEntry(BALL, 1))));
     EXPECT_EQ(probe.cells().size(), 81u);
-    EXPECT_EQ(probe.boardLayer()->getChildrenCount(), 81u);
+    EXPECT_EQ(cellsOnBoard(probe), 81u);
 }
 
 TEST_F(BoardTest, RebuildLeavesNothingOfTheOldBoard) {
@@ -179,7 +190,7 @@ TEST_F(BoardTest, RebuildLeavesNothingOfTheOldBoard) {
 
     screen->initPlay();
     EXPECT_EQ(probe.cells().size(), 81u);
-    EXPECT_EQ(probe.boardLayer()->getChildrenCount(), 81u);
+    EXPECT_EQ(cellsOnBoard(probe), 81u);
     EXPECT_EQ(probe.selectedCell(), nullptr);
     EXPECT_FALSE(probe.moveEndPending());
     EXPECT_FALSE(probe.moving());

@@ -76,14 +76,17 @@ TEST_F(Turn, TapsThatSelectNothing) {
     EXPECT_EQ(board(), ktest::normal({"1b......."}));
 }
 
-TEST_F(Turn, TheSelectedBallStaysSelected) {
+TEST_F(Turn, TouchingTheSelectedBallAgainPutsItDown) {
     setBoard({"1.2"});
     h.clearSounds();
     tapCell(0, 0);
     tapCell(0, 0);
-    EXPECT_EQ(probe.selectedCell(), cell(0, 0));
-    EXPECT_TRUE(cell(0, 0)->getIsSelected());
+    EXPECT_EQ(probe.selectedCell(), nullptr);
+    EXPECT_FALSE(cell(0, 0)->getIsSelected());
+    EXPECT_EQ(cell(0, 0)->getSelectEffect(), nullptr);
     EXPECT_EQ(h.sounds(), (Sounds{"sound/jump.wav", "sound/jump.wav"}));
+    tapCell(0, 0);
+    EXPECT_EQ(probe.selectedCell(), cell(0, 0));
     tapCell(0, 2);
     EXPECT_EQ(probe.selectedCell(), cell(0, 2));
     EXPECT_FALSE(cell(0, 0)->getIsSelected());

@@ -21,6 +21,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
+#include "services/GameOptions.h"
 #include "support/Bot.h"
 #include "support/FreshSingletons.h"
 #include "support/Harness.h"
@@ -134,9 +135,14 @@ ktest::BotMove greedyPick(const GameModel& game, std::mt19937& rng) {
     return {};
 }
 
-std::string playGame(uint32_t seed, bool greedy) {
+// At a chosen move speed and motion: the rules, the draws and what is stored do not change with
+// them, and the frames waited for each move are those of the normal speed.
+std::string playGame(uint32_t seed, bool greedy, MoveSpeed speed = MoveSpeed::NORMAL,
+                     bool reducedMotion = false) {
     ktest::FreshSingletons singletons;
     ktest::Harness h(kWidth, kHeight, seed);
+    if (speed != MoveSpeed::NORMAL) GameOptions::setMoveSpeed(speed);
+    if (reducedMotion) GameOptions::setReducedMotion(true);
     h.runScene(PlayScreen::createScene(false));
     PlayScreen* screen = PlayScreen::gI();
     ktest::PlayProbe probe(screen);
@@ -216,6 +222,26 @@ TEST(GoldenTraceLines, GamesThatSeekLinesPlayAsRecorded) {
     std::string trace;
     for (uint32_t seed = 101; seed <= 110; ++seed) trace += playGame(seed, true);
     compareWithRecorded("lines-101-110", trace);
+}
+
+TEST(GoldenTraceSpeeds, FastAndInstantMovesPlayAsRecorded) {
+    if (std::getenv("KOVRAT_RECORD_GOLDEN")) GTEST_SKIP() << "recorded at the normal speed only";
+    struct Case {
+        const char* name;
+        MoveSpeed speed;
+        bool reducedMotion;
+    };
+    for (const Case& c : {Case{"fast", MoveSpeed::FAST, false},
+                          Case{"instant, reduced motion", MoveSpeed::INSTANT, true}}) {
+        SCOPED_TRACE(c.name);
+        std::string lines, games;
+        for (uint32_t seed = 101; seed <= 110; ++seed)
+            lines += playGame(seed, true, c.speed, c.reducedMotion);
+        compareWithRecorded("lines-101-110", lines);
+        for (uint32_t seed = 1; seed <= 10; ++seed)
+            games += playGame(seed, false, c.speed, c.reducedMotion);
+        compareWithRecorded("games-1-10", games);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FiftyGames, GoldenTrace, ::testing::Range(0, kSlices));

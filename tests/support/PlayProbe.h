@@ -8,6 +8,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/BoardMarks.h"
 #include "game/PlayScreen.h"
 
 namespace ktest {
@@ -153,6 +154,11 @@ public:
     bool canChangeSkin() const { return s_->canChangeSkin; }
     bool moveEndPending() const { return s_->pendingMoveEnd != nullptr; }
     kovrat::Extent2 visibleSize() const { return s_->visibleSize; }
+    // The cursor, reachable cells, route preview and refusal flash over the cells.
+    BoardMarks* marks() const { return s_->marks; }
+    // What a new selection and a pointed-at cell make the screen do, for the benchmarks.
+    void refreshMarks() { s_->refreshMarks(); }
+    void previewRouteTo(int index) { s_->previewRouteTo(index); }
 
     // The game in progress as its record in the history will read, and its random source.
     const GameRecord& tally() const { return s_->tally_.record(); }

@@ -31,7 +31,9 @@ void color(const VariantMap& m, const char* key, float out[4]) {
     for (size_t i = 0; i < 4 && i < v.size(); ++i) out[i] = v[i].asFloat();
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 bool ParticleSystem::parseSettings(const std::string& xml, ParticleSettings& s) {
@@ -68,13 +70,18 @@ bool ParticleSystem::parseSettings(const std::string& xml, ParticleSettings& s) 
     return true;
 }
 
-ParticleSystem::ParticleSystem() : rng_(g_seedCounter++) { anchor_ = Point2(0, 0); }
+ParticleSystem::ParticleSystem() : rng_(g_seedCounter++) {
+    anchor_ = Point2(0, 0);
+}
 
-ParticleSystem::~ParticleSystem() { safeRelease(texture_); }
+ParticleSystem::~ParticleSystem() {
+    safeRelease(texture_);
+}
 
 namespace {
 // Effects are made many times a move; each file is read and parsed once per engine. The texture
-// comes from the picture cache on every call, so a cleared cache is refilled.
+// comes from the picture cache on every call, so a cleared cache is refilled. Kept by the file's
+// full path: other resource folders (or none) give other files.
 struct Parsed {
     ParticleSettings settings;
     std::string texturePath;
@@ -172,7 +179,8 @@ void ParticleSystem::update(float dt) {
         if (settings_.emissionRate > 0) {
             float rate = 1.0f / settings_.emissionRate;
             emitCounter_ += dt;
-            while (emitCounter_ > rate && particles_.size() < static_cast<size_t>(settings_.maxParticles)) {
+            while (emitCounter_ > rate &&
+                   particles_.size() < static_cast<size_t>(settings_.maxParticles)) {
                 emit();
                 emitCounter_ -= rate;
             }
@@ -260,7 +268,8 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& t, uint8_t 
         const Point2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         int base = static_cast<int>(vertices_.size());
         for (int k = 0; k < 4; ++k) {
-            Point2 r(local[k].x * c - local[k].y * s + p.pos.x, local[k].x * s + local[k].y * c + p.pos.y);
+            Point2 r(local[k].x * c - local[k].y * s + p.pos.x,
+                     local[k].x * s + local[k].y * c + p.pos.y);
             vertices_.push_back(Vertex2{t.apply(r), col, uv[k]});
         }
         const int quad[6] = {0, 1, 2, 0, 2, 3};

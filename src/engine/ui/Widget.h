@@ -19,6 +19,9 @@ public:
     bool isHighlighted() const { return pressed_; }
     // Whether a point of the world lies on the widget (edges included).
     bool hitTest(const Point2& worldPoint) const;
+    // Presses the widget as a tap on it would (a key on a focused button); false, and nothing
+    // happens, while it is disabled or hidden.
+    bool activate();
 
     void onEnter() override;
     void onExit() override;

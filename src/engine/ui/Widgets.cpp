@@ -48,6 +48,15 @@ bool Widget::hitTest(const Point2& worldPoint) const {
         .containsPoint(convertToNodeSpace(worldPoint));
 }
 
+bool Widget::activate() {
+    if (!enabled_ || !isVisibleInTree()) return false;
+    // The handler may remove the widget (a panel closing): keep it alive until done.
+    retain();
+    releaseUpEvent();
+    release();
+    return true;
+}
+
 void Widget::onEnter() {
     Node::onEnter();
     if (listener_) return;

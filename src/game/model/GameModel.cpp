@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "pathfinding/GridRoute.h"
+#include "pathfinding/Reachable.h"
 
 namespace {
 
@@ -149,6 +150,15 @@ std::vector<int> GameModel::route(int from, int to) const {
     cells.reserve(route.size());
     for (const GridPoint& p : route) cells.push_back(rules_.index(p.x, p.y));
     return cells;
+}
+
+std::vector<bool> GameModel::reachable(int from) const {
+    const int n = rules_.cellCount();
+    if (from < 0 || from >= n) return std::vector<bool>(static_cast<size_t>(n), false);
+    const WalkGrid grid = walkGrid();
+    return reachableFrom(rules_.boardSize, from, [this, &grid](int i) {
+        return grid.isWalkable(rules_.column(i), rules_.row(i));
+    });
 }
 
 TurnResult GameModel::move(int from, int to, RandomSource& random) {

@@ -48,6 +48,9 @@ public:
     // The route of the ball on `from` to `to`: the cells after the start up to the target, empty
     // when the move is impossible.
     std::vector<int> route(int from, int to) const;
+    // The cells the ball on `from` can be sent to, true by index: those route() finds a route to,
+    // found in one flood over the board.
+    std::vector<bool> reachable(int from) const;
     // Sends the ball on `from` to `to` and plays the whole turn: the position before it becomes
     // the record and the undo point, then lines, or the displaced preview ball and the spawn.
     TurnResult move(int from, int to, RandomSource& random);

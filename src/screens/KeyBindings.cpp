@@ -1,0 +1,132 @@
+// The key table. Cursor keys also come as H, J, K and L; W, A, S and D are not used because S is
+// the skin key.
+#include "screens/KeyBindings.h"
+
+#include <algorithm>
+
+using namespace kovrat;
+
+namespace {
+constexpr int kNone = KEYMOD_NONE;
+constexpr int kShift = KEYMOD_SHIFT;
+constexpr int kCtrl = KEYMOD_CTRL;
+}  // namespace
+
+const std::vector<KeyBinding>& keyBindings() {
+    static const std::vector<KeyBinding> table = {
+        {KeyContext::PLAY,
+         KeyCommand::CURSOR_UP,
+         "Up  K",
+         "move the cursor up",
+         {{Key::Up, kNone}, {keyOf('k'), kNone}},
+         true},
+        {KeyContext::PLAY,
+         KeyCommand::CURSOR_DOWN,
+         "Down  J",
+         "move the cursor down",
+         {{Key::Down, kNone}, {keyOf('j'), kNone}},
+         true},
+        {KeyContext::PLAY,
+         KeyCommand::CURSOR_LEFT,
+         "Left  H",
+         "move the cursor left",
+         {{Key::Left, kNone}, {keyOf('h'), kNone}},
+         true},
+        {KeyContext::PLAY,
+         KeyCommand::CURSOR_RIGHT,
+         "Right  L",
+         "move the cursor right",
+         {{Key::Right, kNone}, {keyOf('l'), kNone}},
+         true},
+        {KeyContext::PLAY,
+         KeyCommand::ACTIVATE,
+         "Space  Return",
+         "select a ball / send it here",
+         {{Key::Space, kNone}, {Key::Return, kNone}},
+         false},
+        {KeyContext::PLAY,
+         KeyCommand::DESELECT,
+         "Esc",
+         "put the ball down / pause",
+         {{Key::Escape, kNone}},
+         false},
+        {KeyContext::PLAY,
+         KeyCommand::UNDO,
+         "Ctrl+Z  U",
+         "undo the last move",
+         {{keyOf('z'), kCtrl}, {keyOf('u'), kNone}},
+         false},
+        {KeyContext::PLAY, KeyCommand::SKIN, "S", "next ball skin", {{keyOf('s'), kNone}}, false},
+        {KeyContext::PLAY, KeyCommand::SOUND, "M", "sound on / off", {{keyOf('m'), kNone}}, false},
+        {KeyContext::PLAY,
+         KeyCommand::NEW_GAME,
+         "N",
+         "new game (asks first)",
+         {{keyOf('n'), kNone}},
+         false},
+        {KeyContext::PLAY,
+         KeyCommand::OPTIONS,
+         "O",
+         "options (while paused)",
+         {{keyOf('o'), kNone}},
+         false},
+        {KeyContext::PLAY,
+         KeyCommand::HELP,
+         "F1  ?",
+         "show the keys",
+         {{Key::F1, kNone}, {Key::Question, kNone}, {Key::Question, kShift}, {Key::Slash, kShift}},
+         false},
+        {KeyContext::PLAY,
+         KeyCommand::QUIT,
+         "Ctrl+Q",
+         "quit (the game stays stored)",
+         {{keyOf('q'), kCtrl}},
+         false},
+        {KeyContext::BUTTONS,
+         KeyCommand::FOCUS_PREVIOUS,
+         "Up  Left  Shift+Tab",
+         "previous button",
+         {{Key::Up, kNone}, {Key::Left, kNone}, {Key::Tab, kShift}},
+         true},
+        {KeyContext::BUTTONS,
+         KeyCommand::FOCUS_NEXT,
+         "Down  Right  Tab",
+         "next button",
+         {{Key::Down, kNone}, {Key::Right, kNone}, {Key::Tab, kNone}},
+         true},
+        {KeyContext::BUTTONS,
+         KeyCommand::PRESS,
+         "Return  Space",
+         "press the button",
+         {{Key::Return, kNone}, {Key::Space, kNone}},
+         false},
+    };
+    return table;
+}
+
+KeyCommand commandFor(KeyContext context, const KeyEvent& key) {
+    for (const KeyBinding& b : keyBindings()) {
+        if (b.context != context || (key.repeat && !b.repeats)) continue;
+        bool match = std::any_of(b.chords.begin(), b.chords.end(), [&](const KeyChord& c) {
+            return c.key == key.key && c.mods == key.mods;
+        });
+        if (match) return b.command;
+    }
+    return KeyCommand::NONE;
+}
+
+std::string keyBindingsText() {
+    std::string out;
+    KeyContext last = KeyContext::PLAY;
+    out += "Keys on the board:\n";
+    for (const KeyBinding& b : keyBindings()) {
+        if (b.context != last) {
+            out += "Keys on the menu and the panels:\n";
+            last = b.context;
+        }
+        std::string keys = b.keys;
+        keys.resize(std::max<size_t>(keys.size(), 22), ' ');
+        out += "  " + keys + "  " + b.action + "\n";
+    }
+    return out;
+}

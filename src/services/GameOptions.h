@@ -1,0 +1,28 @@
+// The player's play-comfort choices (route preview, reachable cells, move speed, reduced motion),
+// kept in the settings file. Read where they are used, so a change in the options panel takes
+// effect on the next selection or move.
+#pragma once
+
+enum class MoveSpeed { NORMAL = 0, FAST = 1, INSTANT = 2 };
+
+class GameOptions {
+public:
+    // Hovering a reachable cell shows the route the ball would take. Off unless chosen.
+    static bool getRoutePreview();
+    static void setRoutePreview(bool on);
+    // The cells the selected ball can reach are marked. On unless switched off.
+    static bool getReachableCells();
+    static void setReachableCells(bool on);
+    // How fast a ball walks its route; a stored value the game does not know reads as normal.
+    static MoveSpeed getMoveSpeed();
+    static void setMoveSpeed(MoveSpeed speed);
+    // No bounce of the selected ball and no particle bursts. Off unless chosen.
+    static bool getReducedMotion();
+    static void setReducedMotion(bool on);
+
+    // Seconds per cell of a route at the chosen speed: 0.01 normal, 0.004 fast, 0 instant.
+    static double getStepSeconds();
+    static double stepSecondsFor(MoveSpeed speed);
+    // normal → fast → instant → normal.
+    static MoveSpeed nextSpeed(MoveSpeed speed);
+};
