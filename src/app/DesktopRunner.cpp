@@ -135,13 +135,6 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     }
     Random::seedFromClock();
 
-    // The menu's pictures are decoded on other threads while the window opens.
-    std::vector<std::string> firstPictures;
-    for (const std::string& name : MenuScreen::pictures()) {
-        firstPictures.push_back(fu->fullPathForFilename(name));
-    }
-    TextureCache::getInstance().preload(firstPictures);
-
     SdlPlatform::Options sdl;
     sdl.widthPx = options.widthPx;
     sdl.heightPx = options.heightPx;
@@ -157,6 +150,16 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         return 1;
     }
     limitWindowSize(platform);
+    // The menu's pictures are decoded on other threads while the game sets itself up. Only once
+    // the window is open: opening it may fork a helper (libdbus starts its session bus launcher
+    // that way when no bus is named), and a child forked while a decoder holds an allocator lock
+    // hangs on that lock before it can exec, leaving the game waiting on it for ever.
+    std::vector<std::string> firstPictures;
+    for (const std::string& name : MenuScreen::pictures()) {
+        firstPictures.push_back(fu->fullPathForFilename(name));
+    }
+    TextureCache::getInstance().preload(firstPictures);
+
     Director* d = Director::getInstance();
     d->setPlatform(&platform);
     d->setView(View::create("Kovrat"));

@@ -39,7 +39,9 @@ public:
     static std::string denseName(const std::string& name);
     // Starts decoding the pictures at these full paths on worker threads, so that a later
     // addImage of one of them only waits for what is left of its decoding. Meant for the first
-    // screen's pictures while the window opens; everything else stays on the calling thread.
+    // screen's pictures while the game sets up, after the window has opened (SDL's set-up may
+    // fork, and a child must not find a decoder holding a lock); everything else stays on the
+    // calling thread.
     void preload(const std::vector<std::string>& fullPaths);
     // Forgets every picture and every missing name (so a file that appears later is tried again);
     // decodings still under way are waited for and dropped.
