@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import Image, ImageChops, ImageDraw, ImageStat
 
 from xdisplay import Display, Failure, Window, stop, wait_for
 from window_playthrough import read_settings
@@ -331,10 +331,14 @@ def play(game):
     record = json.loads(game.settings()["KEY_LOAD"][1])
     source, target = neighbour_move(record)
     empty = game.picture("res/bg_cell.png").resize((board.step, board.step), Image.LANCZOS)
-    # Only the cell's middle is compared: a click takes the keyboard's cursor along, and its
-    # corner marks sit on the cell's edges (a ball fills the middle).
-    inner = board.step // 5
-    middle = empty.crop((inner, inner, board.step - inner, board.step - inner))
+    # Only a band between the cell's edge and its centre is compared: a click takes the
+    # keyboard's cursor along, and its corner marks sit on the cell's edges; a small announced
+    # ball may come to the cell a ball left, in its centre. A ball covers the band.
+    inner = board.step // 8
+    middle = empty.crop((inner, inner, board.step - inner, board.step - inner)).convert("RGBA")
+    hole = board.step * 23 // 100
+    c = middle.width // 2
+    ImageDraw.Draw(middle).rectangle((c - hole, c - hole, c + hole, c + hole), fill=(0, 0, 0, 0))
 
     def shows_empty(image, index):
         x, y = board.cell(index)
