@@ -19,15 +19,7 @@ using namespace kovrat;
 using ktest::BoardText;
 
 namespace {
-template <typename T>
-T* findUnder(Node* root) {
-    if (!root) return nullptr;
-    if (auto* t = dynamic_cast<T*>(root)) return t;
-    for (Node* c : root->getChildren()) {
-        if (T* t = findUnder<T>(c)) return t;
-    }
-    return nullptr;
-}
+using ktest::findUnder;
 
 class KeyPlay : public ktest::PlayFixture {
 protected:

@@ -15,15 +15,7 @@
 using namespace kovrat;
 
 namespace {
-template <typename T>
-T* findUnder(Node* root) {
-    if (!root) return nullptr;
-    if (auto* t = dynamic_cast<T*>(root)) return t;
-    for (Node* c : root->getChildren()) {
-        if (T* t = findUnder<T>(c)) return t;
-    }
-    return nullptr;
-}
+using ktest::findUnder;
 
 // The picture of the button the ring is on.
 std::string focusedPicture(FocusRing* ring) {
