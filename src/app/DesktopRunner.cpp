@@ -106,6 +106,31 @@ void limitWindowSize(SdlPlatform& platform) {
     const float layoutHeight = GameApp::visibleHeightFor(720.0f * static_cast<float>(h) / w);
     platform.setMinimumWindowSize(360, static_cast<int>(layoutHeight / 2.0f + 0.5f));
 }
+// Opening the window may fork a helper (libdbus starts its session bus launcher that way when no
+// bus is named). glibc's allocator is ready for that in the child whatever other threads hold; the
+// sanitizers' allocators are not: a child forked while a decoder holds one of their locks hangs on
+// it before it can exec, leaving the game waiting on it for ever. There the decoding starts once
+// the window is open.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPreloadWhileOpening = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kPreloadWhileOpening = false;
+#else
+constexpr bool kPreloadWhileOpening = true;
+#endif
+#else
+constexpr bool kPreloadWhileOpening = true;
+#endif
+
+void preloadMenuPictures() {
+    FileUtils* fu = FileUtils::getInstance();
+    std::vector<std::string> paths;
+    for (const std::string& name : MenuScreen::pictures()) {
+        paths.push_back(fu->fullPathForFilename(name));
+    }
+    TextureCache::getInstance().preload(paths);
+}
 }  // namespace
 
 int runDesktop(const CommandLine& options, const std::string& programPath,
@@ -142,6 +167,11 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     sdl.iconPath = fu->fullPathForFilename("res/icon.png");
     int width = 0, height = 0;
     restorePlacement(options, sdl, width, height);
+    // The menu's pictures are decoded on other threads while the window opens. (A second thread
+    // makes the window's own set-up about 6 ms slower here, as glibc locks its streams and heap
+    // from then on and the X library reads its compose table a character at a time; the largest
+    // picture alone takes 20 ms to decode, so the decoding goes first all the same.)
+    if (kPreloadWhileOpening) preloadMenuPictures();
     WatchedSdlPlatform platform(sdl);
     if (!platform.createView("Kovrat", width, height)) {
         std::fprintf(stderr,
@@ -150,15 +180,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         return 1;
     }
     limitWindowSize(platform);
-    // The menu's pictures are decoded on other threads while the game sets itself up. Only once
-    // the window is open: opening it may fork a helper (libdbus starts its session bus launcher
-    // that way when no bus is named), and a child forked while a decoder holds an allocator lock
-    // hangs on that lock before it can exec, leaving the game waiting on it for ever.
-    std::vector<std::string> firstPictures;
-    for (const std::string& name : MenuScreen::pictures()) {
-        firstPictures.push_back(fu->fullPathForFilename(name));
-    }
-    TextureCache::getInstance().preload(firstPictures);
+    if (!kPreloadWhileOpening) preloadMenuPictures();
 
     Director* d = Director::getInstance();
     d->setPlatform(&platform);

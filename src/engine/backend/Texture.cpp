@@ -66,13 +66,15 @@ void turnedPixel(const SDL_Surface* picture, double c, double s, double dx, doub
     out[3] = static_cast<uint8_t>(std::clamp(std::lround(acc[3]), 0L, 255L));
 }
 
-// Whether every pixel of an RGBA32 surface is fully opaque (stops at the first that is not).
+// Whether every pixel of an RGBA32 surface is fully opaque (stops at the first row that is not).
+// A row's pixels are and-ed whole, a loop the compiler does many pixels at a time: the opaque
+// background is a million pixels, read once before the first frame.
 bool allOpaque(const SDL_Surface* surface) {
     for (int y = 0; y < surface->h; ++y) {
         const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < surface->w; ++x) {
-            if (row[x * 4 + 3] != 255) return false;
-        }
+        uint8_t alpha = 255;
+        for (int x = 0; x < surface->w; ++x) alpha &= row[x * 4 + 3];
+        if (alpha != 255) return false;
     }
     return true;
 }

@@ -6,6 +6,11 @@
 #include <SDL_image.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <utility>
+
 #include "engine/backend/PictureFile.h"
 #include "engine/backend/Texture.h"
 #include "engine/base/Log.h"
@@ -90,15 +95,27 @@ Texture* TextureCache::load(const std::string& name, bool quietWhenMissing) {
 void TextureCache::preload(const std::vector<std::string>& fullPaths) {
     // Set up here, once, so that the workers' loads find the decoder ready.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    struct Batch {
+        std::vector<std::pair<std::string, std::promise<SDL_Surface*>>> pictures;
+        std::atomic<size_t> next{0};
+    };
+    auto batch = std::make_shared<Batch>();
     for (const std::string& path : fullPaths) {
         if (path.empty() || textures_.count(path) || decoding_.count(path)) continue;
-        decoding_.emplace(path, std::async(std::launch::async, [path] {
-                              SDL_Surface* surface = PictureFile::load(path);
-                              // A failed load left an error text in this thread's SDL storage,
-                              // which is not freed with a thread SDL did not start.
-                              SDL_TLSCleanup();
-                              return surface;
-                          }));
+        batch->pictures.emplace_back(path, std::promise<SDL_Surface*>());
+        decoding_.emplace(path, batch->pictures.back().second.get_future());
+    }
+    const size_t workers = std::min(kDecoders, batch->pictures.size());
+    for (size_t i = 0; i < workers; ++i) {
+        decoders_.emplace_back([batch] {
+            for (size_t k = batch->next++; k < batch->pictures.size(); k = batch->next++) {
+                auto& [path, done] = batch->pictures[k];
+                done.set_value(PictureFile::load(path));
+            }
+            // A failed load left an error text in this thread's SDL storage, which is not freed
+            // with a thread SDL did not start.
+            SDL_TLSCleanup();
+        });
     }
 }
 
@@ -107,6 +124,8 @@ void TextureCache::removeAll() {
         if (SDL_Surface* surface = entry.second.get()) SDL_FreeSurface(surface);
     }
     decoding_.clear();
+    for (std::thread& decoder : decoders_) decoder.join();
+    decoders_.clear();
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
     byName_.clear();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -39,9 +40,9 @@ public:
     static std::string denseName(const std::string& name);
     // Starts decoding the pictures at these full paths on worker threads, so that a later
     // addImage of one of them only waits for what is left of its decoding. Meant for the first
-    // screen's pictures while the game sets up, after the window has opened (SDL's set-up may
-    // fork, and a child must not find a decoder holding a lock); everything else stays on the
-    // calling thread.
+    // screen's pictures while the window opens and the game sets up (in a build whose allocator
+    // is not ready for a fork while other threads allocate, only once the window is open: SDL's
+    // set-up may fork); everything else stays on the calling thread.
     void preload(const std::vector<std::string>& fullPaths);
     // Forgets every picture and every missing name (so a file that appears later is tried again);
     // decodings still under way are waited for and dropped.
@@ -57,6 +58,10 @@ private:
     std::unordered_map<std::string, Texture*> byName_;    // the names asked for
     std::unordered_set<std::string> missing_;
     std::unordered_map<std::string, std::future<SDL_Surface*>> decoding_;  // by full path
+    // A few workers take the pictures in the order given: the first (the largest, as a rule)
+    // starts at once, and the window's own set-up keeps the other cores.
+    static constexpr size_t kDecoders = 2;
+    std::vector<std::thread> decoders_;
 };
 
 }  // namespace kovrat
