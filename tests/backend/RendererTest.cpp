@@ -6,6 +6,8 @@
 #include "engine/backend/Texture.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/base/PixelRect.h"
+#include "engine/base/Rect.h"
+#include "engine/base/AffineTransform.h"
 
 #include <algorithm>
 #include <vector>
@@ -441,6 +443,83 @@ TEST_F(ImageFileTest, FailedWritesReturnFalseAndLeaveNothingBehind) {
     EXPECT_FALSE(kovrat::saveImagePNG(dir / "empty.png", rgba, 0, 16));
     EXPECT_TRUE(dir.entries().empty());
     EXPECT_EQ(log.count("cannot write"), 2);
+}
+
+// An opaque picture drawn as it is goes straight into the software output's pixels: every output
+// format gets what SDL's own copy gives, whole or cut by the viewport, a clip rectangle and the
+// output's edge, and from a part of the picture.
+TEST(RendererCopy, OpaquePicturesCopiedStraightMatchSdlsCopy) {
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < pixels->h; ++y) {
+        auto* row = static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch;
+        for (int x = 0; x < pixels->w; ++x) {
+            const uint8_t p[4] = {static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 8),
+                                  static_cast<uint8_t>(250 - x * 3 - y), 255};
+            std::copy(p, p + 4, row + x * 4);
+        }
+    }
+    Texture* picture = Texture::createFromSurface(pixels, "opaque picture");
+    ASSERT_TRUE(picture->isOpaque());
+    const auto draw = [&](Uint32 format, bool straight, bool anything = true) {
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 90, 70, 32, format);
+        for (int y = 0; y < out->h; ++y) {
+            auto* row = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+            for (int x = 0; x < out->w * 4; ++x) row[x] = static_cast<uint8_t>(x * 5 + y * 3);
+        }
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+        std::vector<uint8_t> result;
+        {
+            kovrat::Renderer r(sdl);
+            r.setView(1.0f, 70.0f);
+            r.setExactPictures(true);
+            r.setSoftwareOutput(nullptr, straight ? out : nullptr);
+            r.setViewport(5, 4, 80, 60);
+            const kovrat::PixelRect clip{8, 6, 70, 50};
+            r.setClipRect(&clip);
+            const kovrat::Rect whole(0, 0, 40, 30), part(7, 5, 25, 18);
+            const struct {
+                kovrat::Rect source;
+                float x, y;
+            } places[] = {{whole, 20, 20}, {whole, -12, 45}, {part, 60, -6}, {part, 50, 30}};
+            for (const auto& at : places) {
+                if (!anything) break;
+                const kovrat::Rect local(0, 0, at.source.size.width, at.source.size.height);
+                EXPECT_TRUE(r.drawUpright(picture, at.source,
+                                          kovrat::AffineTransform::translation(at.x, at.y), local,
+                                          kWhite, BlendMode::Alpha, false, false));
+            }
+            r.setClipRect(nullptr);
+            r.resetViewport();
+            SDL_RenderFlush(sdl);
+            EXPECT_EQ(r.trianglesDrawn() == 0, straight || !anything);  // nothing went to SDL
+            const auto* p = static_cast<const uint8_t*>(out->pixels);
+            result.assign(p, p + out->h * out->pitch);
+        }
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(out);
+        return result;
+    };
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888,
+                          SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_RGBA8888}) {
+        const std::vector<uint8_t> sdl = draw(format, false), straight = draw(format, true);
+        ASSERT_EQ(sdl.size(), straight.size());
+        // The unused byte of an output without alpha is not shown; SDL's blitters differ there.
+        SDL_PixelFormat* f = SDL_AllocFormat(format);
+        const Uint32 shown = f->Amask ? 0xffffffffu : (f->Rmask | f->Gmask | f->Bmask);
+        SDL_FreeFormat(f);
+        size_t differing = 0, first = sdl.size();
+        for (size_t i = 0; i < sdl.size(); ++i) {
+            const size_t byte = i % 4;  // little-endian pixels
+            if (!((shown >> (8 * byte)) & 0xffu) || sdl[i] == straight[i]) continue;
+            ++differing;
+            first = std::min(first, i);
+        }
+        EXPECT_EQ(differing, 0u) << SDL_GetPixelFormatName(format) << ": first at byte " << first
+                                 << ", " << int(sdl[first % sdl.size()]) << " against "
+                                 << int(straight[first % sdl.size()]);
+        EXPECT_NE(sdl, draw(format, false, false)) << SDL_GetPixelFormatName(format);
+    }
+    picture->release();
 }
 
 }  // namespace

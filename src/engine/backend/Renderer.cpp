@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/backend/Texture.h"
 #include "engine/base/Log.h"
@@ -231,6 +232,9 @@ bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTran
     sw = std::min(sw, pw - sx);
     sh = std::min(sh, ph - sy);
     if (sw <= 0 || sh <= 0) return true;
+    // An opaque picture, drawn as it is, goes straight into a software renderer's pixels: no
+    // copy of it is made for SDL, and it lands as SDL's copy would have put it.
+    if (!flipX && !flipY && copyDirect(picture, sx, sy, sw, sh, dx, dy, color, blend)) return true;
     float u0 = static_cast<float>(sx) / static_cast<float>(pw);
     float u1 = static_cast<float>(sx + sw) / static_cast<float>(pw);
     float v0 = static_cast<float>(sy) / static_cast<float>(ph);
@@ -250,6 +254,98 @@ bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTran
     }
     const int indices[6] = {3, 0, 1, 3, 1, 2};
     submit(picture, xy, v, 4, indices, 6, blend);
+    return true;
+}
+
+namespace {
+
+// Rows of an opaque RGBA32 picture written over 32-bit output pixels as they are: what SDL's copy
+// without blending makes of them (the alpha, where the output has one, is 255; an unused byte,
+// which nothing shows, is 0).
+void copyRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w,
+              int h) {
+    const SDL_PixelFormat* f = dst->format;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    const auto* from = static_cast<const uint8_t*>(src->pixels) + sy * src->pitch + sx * 4;
+    auto* to = static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch + dx * 4;
+    if (f->format == SDL_PIXELFORMAT_RGBA32) {
+        for (int y = 0; y < h; ++y, from += src->pitch, to += dst->pitch) {
+            std::memcpy(to, from, rowBytes);
+        }
+        return;
+    }
+    const uint32_t alpha = f->Amask ? (255u << f->Ashift) : 0u;
+    if (f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0) {
+        // ARGB or XRGB, the X11 window's own: red and blue change places, a loop the compiler
+        // does several pixels at a time.
+        for (int y = 0; y < h; ++y, from += src->pitch, to += dst->pitch) {
+            const auto* s = reinterpret_cast<const uint32_t*>(from);
+            auto* d = reinterpret_cast<uint32_t*>(to);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = s[x];
+                d[x] = ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu) | alpha;
+            }
+        }
+        return;
+    }
+    const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
+    for (int y = 0; y < h; ++y, from += src->pitch, to += dst->pitch) {
+        const uint8_t* s = from;
+        auto* d = reinterpret_cast<uint32_t*>(to);
+        for (int x = 0; x < w; ++x, s += 4) {
+            d[x] = uint32_t{s[0]} << rs | uint32_t{s[1]} << gs | uint32_t{s[2]} << bs | alpha;
+        }
+    }
+}
+
+}  // namespace
+
+SDL_Surface* Renderer::directOutput(SDL_Rect& view, SDL_Rect& area) {
+    if (!exactPictures_ || target_ || frameTarget_ || (!outputWindow_ && !outputSurface_)) {
+        return nullptr;
+    }
+    // What SDL has queued lands first, so the order of drawing holds.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* dst = outputWindow_ ? SDL_GetWindowSurface(outputWindow_) : outputSurface_;
+    if (!dst || dst->format->BytesPerPixel != 4 || SDL_MUSTLOCK(dst)) return nullptr;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1.0f || scaleY != 1.0f) return nullptr;
+    // Within the viewport, and within the clip rectangle (relative to the viewport) if one is set.
+    SDL_RenderGetViewport(renderer_, &view);
+    area = SDL_Rect{view.x, view.y, view.w, view.h};
+    const SDL_Rect whole{0, 0, dst->w, dst->h};
+    SDL_Rect clip{};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderGetClipRect(renderer_, &clip);
+        clip.x += view.x;
+        clip.y += view.y;
+    } else {
+        clip = whole;
+    }
+    if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&area, &whole, &area)) {
+        area = SDL_Rect{0, 0, 0, 0};
+    }
+    return dst;
+}
+
+bool Renderer::copyDirect(Texture* picture, int sx, int sy, int sw, int sh, int dx, int dy,
+                          Color4B color, BlendMode blend) {
+    if (blend != BlendMode::Alpha || !(color == Color4B(255, 255, 255, 255)) ||
+        !picture->isOpaque() || !picture->holdsPixels()) {
+        return false;
+    }
+    const SDL_Surface* src = picture->surface();
+    if (!src || src->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    SDL_Rect view{}, area{};
+    SDL_Surface* dst = directOutput(view, area);
+    if (!dst) return false;
+    const SDL_Rect at{view.x + dx, view.y + dy, sw, sh};
+    SDL_Rect out{};
+    if (area.w > 0 && SDL_IntersectRect(&at, &area, &out)) {
+        copyRows(src, sx + out.x - at.x, sy + out.y - at.y, dst, out.x, out.y, out.w, out.h);
+    }
+    ++drawCalls_;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/base/PixelRect.h"
 #include "engine/base/Point2.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
@@ -149,6 +150,14 @@ private:
 
     // drawCentred straight into the software output; false when it cannot (then SDL draws it).
     bool blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend);
+    // An opaque picture's pixels (sx, sy, sw x sh) copied to (dx, dy) of the view straight into
+    // the software output; false when it cannot (then SDL draws it).
+    bool copyDirect(Texture* picture, int sx, int sy, int sw, int sh, int dx, int dy,
+                    Color4B color, BlendMode blend);
+    // The software output's pixels when drawing can go straight into them, with the view's
+    // rectangle and the part of it drawing may touch now (within the clip rectangle; empty when
+    // none), in output pixels; null when it cannot.
+    SDL_Surface* directOutput(SDL_Rect& view, SDL_Rect& area);
 
     SDL_Renderer* renderer_;
     SDL_Window* outputWindow_ = nullptr;
