@@ -331,14 +331,21 @@ def play(game):
     record = json.loads(game.settings()["KEY_LOAD"][1])
     source, target = neighbour_move(record)
     empty = game.picture("res/bg_cell.png").resize((board.step, board.step), Image.LANCZOS)
-    # Only a band between the cell's edge and its centre is compared: a click takes the
-    # keyboard's cursor along, and its corner marks sit on the cell's edges; a small announced
-    # ball may come to the cell a ball left, in its centre. A ball covers the band.
+    # Only the middles of a band between the cell's edge and its centre are compared: a click
+    # takes the keyboard's cursor along, and its corner marks sit on the cell's edges and reach
+    # into its corners; a small announced ball may come to the cell a ball left, in its centre.
+    # A ball covers the band.
     inner = board.step // 8
     middle = empty.crop((inner, inner, board.step - inner, board.step - inner)).convert("RGBA")
     hole = board.step * 23 // 100
     c = middle.width // 2
-    ImageDraw.Draw(middle).rectangle((c - hole, c - hole, c + hole, c + hole), fill=(0, 0, 0, 0))
+    clear = (0, 0, 0, 0)
+    draw = ImageDraw.Draw(middle)
+    draw.rectangle((c - hole, c - hole, c + hole, c + hole), fill=clear)
+    corner = board.step * 30 // 100 - inner
+    for x in (0, middle.width - corner):
+        for y in (0, middle.height - corner):
+            draw.rectangle((x, y, x + corner - 1, y + corner - 1), fill=clear)
 
     def shows_empty(image, index):
         x, y = board.cell(index)
