@@ -229,8 +229,8 @@ void table(int width, int height, int rounds, bool inWindow,
         const double ratio = om > 0 ? nm / om : 0.0;
         const std::string target = large ? verdict(kLargeTargetMs, 0, nm, ratio)
                                          : verdict(s.targetMs, s.targetRatio, nm, ratio);
-        std::printf("  %-12s %9.2f %9.2f %9.2f %9.2f %9.2f   %s\n", s.name, om, median(oldMax), nm,
-                    median(newMax), ratio, target.c_str());
+        std::printf("  %-12s %9.2f %9.2f %9.2f %9.2f %9.2f%s%s\n", s.name, om, median(oldMax), nm,
+                    median(newMax), ratio, target.empty() ? "" : "   ", target.c_str());
     }
     std::vector<double> oldMove, newMove;
     for (int r = 0; r < rounds; ++r) {
