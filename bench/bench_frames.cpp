@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -164,7 +165,11 @@ double measureMove(Game& g) {
     return (threadSeconds() - t0) * 1e3;
 }
 
-void table(int width, int height, int rounds) {
+// The sides measured: the old drawing (--full-redraw), the retained one, or both.
+std::vector<bool> g_sides = {true, false};
+
+// only: the one situation to measure (all when empty), for a profiler's run.
+void table(int width, int height, int rounds, const std::string& only) {
     Game g(width, height);
     Director* d = Director::getInstance();
     std::printf("\n%d x %d, ms of main-thread CPU per frame, median of %d interleaved runs\n",
@@ -172,9 +177,10 @@ void table(int width, int height, int rounds) {
     std::printf("  %-12s %9s %9s %9s %9s %9s\n", "situation", "old mean", "old max", "new mean",
                 "new max", "new/old");
     for (const Situation& s : situations()) {
+        if (!only.empty() && only != s.name) continue;
         std::vector<double> oldMean, oldMax, newMean, newMax;
         for (int r = 0; r < rounds; ++r) {
-            for (bool full : {true, false}) {
+            for (bool full : g_sides) {
                 d->setFullRedraw(full);
                 Cost c = measure(g, s);
                 (full ? oldMean : newMean).push_back(c.mean);
@@ -185,9 +191,10 @@ void table(int width, int height, int rounds) {
         std::printf("  %-12s %9.2f %9.2f %9.2f %9.2f %9.2f\n", s.name, om, median(oldMax), nm,
                     median(newMax), om > 0 ? nm / om : 0.0);
     }
+    if (!only.empty() && only != "whole move") return;
     std::vector<double> oldMove, newMove;
     for (int r = 0; r < rounds; ++r) {
-        for (bool full : {true, false}) {
+        for (bool full : g_sides) {
             d->setFullRedraw(full);
             (full ? oldMove : newMove).push_back(measureMove(g));
         }
@@ -200,11 +207,26 @@ void table(int width, int height, int rounds) {
 
 }  // namespace
 
+// bench_frames [SITUATION [WIDTHxHEIGHT [ROUNDS [old|new]]]]: all situations at both sizes, or
+// one of them (a name of the table, e.g. busy) at one size, on one side if asked, as a profiler
+// wants it.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("Frame table: old = --full-redraw, new = retained drawing (software renderer, "
                 "headless)\n");
-    table(720, 1280, 5);
-    table(1080, 1920, 3);
+    if (argc > 1) {
+        int w = 1080, h = 1920, rounds = 3;
+        if (argc > 2 && std::sscanf(argv[2], "%dx%d", &w, &h) != 2) {
+            std::fprintf(stderr, "usage: %s [SITUATION [WIDTHxHEIGHT [ROUNDS [old|new]]]]\n",
+                         argv[0]);
+            return 2;
+        }
+        if (argc > 3) rounds = std::max(1, std::atoi(argv[3]));
+        if (argc > 4) g_sides = {std::string(argv[4]) == "old"};
+        table(w, h, rounds, argv[1]);
+        return 0;
+    }
+    table(720, 1280, 5, "");
+    table(1080, 1920, 3, "");
     return 0;
 }

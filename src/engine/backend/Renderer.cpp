@@ -11,6 +11,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/backend/Texture.h"
 #include "engine/base/Log.h"
@@ -339,45 +344,123 @@ namespace {
 
 // One picture's pixels (RGBA32) blended over 32-bit output pixels, with the same arithmetic as
 // SDL's own modulated blitters: colour and opacity applied to the source, the colour then
-// weighted by its alpha, and either blended over or added to what is there.
+// weighted by its alpha, and either blended over or added to what is there. Every division is
+// by 255, rounded down. A pixel whose alpha comes out 0 is left as it is.
+struct OutputLayout {
+    int rs, gs, bs, as;
+    bool alpha;
+};
+
 template <bool kAdd>
-void blendRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w,
-               int h, Color4B mod) {
-    const SDL_PixelFormat* f = dst->format;
-    const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift, as = f->Ashift;
-    const bool alpha = f->Amask != 0;
+void blendPixels(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B mod) {
     const unsigned mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+    for (int x = 0; x < n; ++x, s += 4, ++d) {
+        unsigned a = s[3] * ma / 255u;
+        if (a == 0) continue;
+        unsigned r = s[0] * mr / 255u, g = s[1] * mg / 255u, b = s[2] * mb / 255u;
+        if (a < 255) {
+            r = r * a / 255u;
+            g = g * a / 255u;
+            b = b * a / 255u;
+        }
+        const uint32_t p = *d;
+        unsigned dr = (p >> f.rs) & 0xff, dg = (p >> f.gs) & 0xff, db = (p >> f.bs) & 0xff;
+        unsigned da = f.alpha ? (p >> f.as) & 0xff : 0;
+        if (kAdd) {
+            dr = std::min(255u, dr + r);
+            dg = std::min(255u, dg + g);
+            db = std::min(255u, db + b);
+        } else {
+            dr = r + (255u - a) * dr / 255u;
+            dg = g + (255u - a) * dg / 255u;
+            db = b + (255u - a) * db / 255u;
+            da = a + (255u - a) * da / 255u;
+        }
+        uint32_t out = dr << f.rs | dg << f.gs | db << f.bs;
+        if (f.alpha) out |= da << f.as;
+        *d = out;
+    }
+}
+
+#if defined(__SSE2__)
+
+// x / 255 rounded down in each 16-bit lane, exact for every x up to 65535.
+inline __m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// The same, four pixels at a time (SSE2, which every x86-64 has), for outputs whose bytes are
+// those of the picture (R G B A) or have red and blue swapped (B G R A), the alpha (or unused)
+// byte last. The picture's channels are put in the output's order, and the tint with them; the
+// last pixels of a row, fewer than four, go through blendPixels. The unused byte of an output
+// without alpha is left 0.
+template <bool kAdd, bool kSwap>
+void blendPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = kSwap ? _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r,
+                                                mod.a)
+                               : _mm_setr_epi16(mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b,
+                                                mod.a);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i sourceAlpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i kept = f.alpha ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00ffffff);
+    const __m128i full = _mm_set1_epi16(255);
+    const auto blend2 = [&](__m128i src, __m128i dst) {
+        if (kSwap) {
+            src = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2));
+            src = _mm_shufflehi_epi16(src, _MM_SHUFFLE(3, 0, 1, 2));
+        }
+        const __m128i t = div255(_mm_mullo_epi16(src, tint));
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)),
+                                _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i p = _mm_andnot_si128(alphaLanes, div255(_mm_mullo_epi16(t, a)));
+        if (kAdd) return _mm_add_epi16(dst, p);  // the pack below stops at 255
+        const __m128i over = _mm_or_si128(p, _mm_and_si128(alphaLanes, a));
+        return _mm_add_epi16(over, div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), dst)));
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4, s += 16, d += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, sourceAlpha), zero)) == 0xffff) {
+            continue;  // four clear pixels
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i lo = blend2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = blend2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+    }
+    blendPixels<kAdd>(s, d, n - x, f, mod);
+}
+
+#endif
+
+template <bool kAdd>
+void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& spans, int sx, int sy,
+               SDL_Surface* dst, int dx, int dy, int w, int h, Color4B mod) {
+    const SDL_PixelFormat* pf = dst->format;
+    const OutputLayout f{pf->Rshift, pf->Gshift, pf->Bshift, pf->Ashift, pf->Amask != 0};
+    auto run = blendPixels<kAdd>;
+#if defined(__SSE2__)
+    if (f.gs == 8 && (!f.alpha || f.as == 24)) {
+        if (f.rs == 0 && f.bs == 16) run = blendPixelsSse2<kAdd, false>;
+        if (f.rs == 16 && f.bs == 0) run = blendPixelsSse2<kAdd, true>;
+    }
+#endif
+    const bool spanned = spans.size() == static_cast<size_t>(src->h);
     for (int y = 0; y < h; ++y) {
-        const auto* s = static_cast<const uint8_t*>(src->pixels) + (sy + y) * src->pitch + sx * 4;
+        int first = sx, end = sx + w;  // in the picture's columns
+        if (spanned) {
+            const Texture::RowSpan& span = spans[static_cast<size_t>(sy + y)];
+            first = std::max(first, span.first);
+            end = std::min(end, span.end);
+            if (first >= end) continue;
+        }
+        const auto* s = static_cast<const uint8_t*>(src->pixels) + (sy + y) * src->pitch + first * 4;
         auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
                                               (dy + y) * dst->pitch) +
-                  dx;
-        for (int x = 0; x < w; ++x, s += 4, ++d) {
-            unsigned a = s[3] * ma / 255u;
-            if (a == 0) continue;
-            unsigned r = s[0] * mr / 255u, g = s[1] * mg / 255u, b = s[2] * mb / 255u;
-            if (a < 255) {
-                r = r * a / 255u;
-                g = g * a / 255u;
-                b = b * a / 255u;
-            }
-            const uint32_t p = *d;
-            unsigned dr = (p >> rs) & 0xff, dg = (p >> gs) & 0xff, db = (p >> bs) & 0xff;
-            unsigned da = alpha ? (p >> as) & 0xff : 0;
-            if (kAdd) {
-                dr = std::min(255u, dr + r);
-                dg = std::min(255u, dg + g);
-                db = std::min(255u, db + b);
-            } else {
-                dr = r + (255u - a) * dr / 255u;
-                dg = g + (255u - a) * dg / 255u;
-                db = b + (255u - a) * db / 255u;
-                da = a + (255u - a) * da / 255u;
-            }
-            uint32_t out = dr << rs | dg << gs | db << bs;
-            if (alpha) out |= da << as;
-            *d = out;
-        }
+                  dx + (first - sx);
+        run(s, d, end - first, f, mod);
     }
 }
 
@@ -418,10 +501,13 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
     const SDL_Rect at{view.x + left, view.y + top, src->w, src->h};
     SDL_Rect out{};
     if (!SDL_IntersectRect(&at, &area, &out)) return true;
+    const std::vector<Texture::RowSpan>& spans = picture->visibleSpans();
     if (blend == BlendMode::Additive) {
-        blendRows<true>(src, out.x - at.x, out.y - at.y, dst, out.x, out.y, out.w, out.h, color);
+        blendRows<true>(src, spans, out.x - at.x, out.y - at.y, dst, out.x, out.y, out.w, out.h,
+                        color);
     } else {
-        blendRows<false>(src, out.x - at.x, out.y - at.y, dst, out.x, out.y, out.w, out.h, color);
+        blendRows<false>(src, spans, out.x - at.x, out.y - at.y, dst, out.x, out.y, out.w, out.h,
+                         color);
     }
     ++drawCalls_;
     return true;
