@@ -55,11 +55,12 @@ protected:
     std::vector<Texture*> textures;
 };
 
-// Particle frames blended straight into the surface give the picture SDL's own modulated copy
-// gives: every colour and opacity of picture, tint and background, both blend modes, under a
-// clip rectangle and a viewport, half off the edge; pictures with clear borders and holes, and
-// widths that leave one to three pixels after the groups of four; outputs of either channel
-// order, without alpha, and one whose order only the plain loop takes.
+// Particle frames and tinted upright pictures blended straight into the surface give the picture
+// SDL's own modulated copy gives: every colour and opacity of picture, tint and background, both
+// blend modes, under a clip rectangle and a viewport, half off the edge; pictures with clear
+// borders and holes, widths that leave one to three pixels after the groups of four, a part of a
+// picture, a mirrored one and an opaque one; outputs of either channel order, without alpha, and
+// one whose order only the plain loop takes.
 TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
     // An RGBA32 picture of w x h whose pixel (x, y) is shown (alpha 0 elsewhere, with colour
     // bytes left in, which must not show either).
@@ -89,6 +90,8 @@ TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
         picture(6, 7, everywhere),  // two left after a group
         picture(1, 5, everywhere),  // fewer than a group
     };
+    Texture* const opaque = texture(backend_test::makeQuadrants(
+        10, 8, {200, 30, 60, 255}, {0, 255, 9, 255}, {255, 255, 255, 255}, {1, 2, 3, 255}));
     struct Case {
         Color4B tint;
         BlendMode blend;
@@ -130,6 +133,20 @@ TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
                         x += 9.0f;
                     }
                     shift += 1.5f;
+                }
+                // Upright pictures as sprites and labels draw them: a part of one, mirrored or
+                // not, and an opaque one, one picture pixel to one output pixel.
+                for (const Case& c : cases) {
+                    if (!anything) break;
+                    const auto at = kovrat::AffineTransform::translation(shift, 20.0f - shift);
+                    const kovrat::Rect part(3, 2, 17, 13), local(0, 0, 8.5f, 6.5f);
+                    out.drawUpright(pictures[0], part, at, local, c.tint, c.blend, false, false);
+                    const auto below = kovrat::AffineTransform::translation(shift + 3.0f, 4.0f);
+                    out.drawUpright(pictures[1], part, below, local, c.tint, c.blend,
+                                    c.tint.g == 255, false);
+                    out.drawUpright(opaque, kovrat::Rect(0, 0, 10, 8), at.concat(below),
+                                    kovrat::Rect(0, 0, 5, 4), c.tint, c.blend, false, false);
+                    shift += 4.5f;
                 }
                 out.setClipRect(nullptr);
                 out.resetViewport();

@@ -240,6 +240,11 @@ bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTran
     float u1 = static_cast<float>(sx + sw) / static_cast<float>(pw);
     float v0 = static_cast<float>(sy) / static_cast<float>(ph);
     float v1 = static_cast<float>(sy + sh) / static_cast<float>(ph);
+    // Tinted or translucent, unmirrored: blended straight into the software output, which
+    // costs a fraction of SDL's modulated copy.
+    if (!flipX && !flipY && blendDirect(picture, dx, dy, color, blend, sx, sy, sw, sh)) {
+        return true;
+    }
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
     const float l = static_cast<float>(dx), r = static_cast<float>(dx + sw);
@@ -466,7 +471,8 @@ void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& span
 
 }  // namespace
 
-bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend) {
+bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend,
+                           int sx, int sy, int sw, int sh) {
     if (!exactPictures_ || target_ || frameTarget_ || (!outputWindow_ && !outputSurface_)) {
         return false;
     }
@@ -477,6 +483,12 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
     }
     const SDL_Surface* src = picture->surface();
     if (!src || src->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    if (sw <= 0 || sh <= 0) {
+        sx = sy = 0;
+        sw = src->w;
+        sh = src->h;
+    }
+    if (sx < 0 || sy < 0 || sx + sw > src->w || sy + sh > src->h) return false;
     // What SDL has queued lands first, so the order of drawing holds.
     SDL_RenderFlush(renderer_);
     SDL_Surface* dst = outputWindow_ ? SDL_GetWindowSurface(outputWindow_) : outputSurface_;
@@ -498,16 +510,15 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
     }
     const SDL_Rect whole{0, 0, dst->w, dst->h};
     if (!SDL_IntersectRect(&area, &whole, &area)) return true;
-    const SDL_Rect at{view.x + left, view.y + top, src->w, src->h};
+    const SDL_Rect at{view.x + left, view.y + top, sw, sh};
     SDL_Rect out{};
     if (!SDL_IntersectRect(&at, &area, &out)) return true;
     const std::vector<Texture::RowSpan>& spans = picture->visibleSpans();
+    const int fromX = sx + out.x - at.x, fromY = sy + out.y - at.y;
     if (blend == BlendMode::Additive) {
-        blendRows<true>(src, spans, out.x - at.x, out.y - at.y, dst, out.x, out.y, out.w, out.h,
-                        color);
+        blendRows<true>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
     } else {
-        blendRows<false>(src, spans, out.x - at.x, out.y - at.y, dst, out.x, out.y, out.w, out.h,
-                         color);
+        blendRows<false>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
     }
     ++drawCalls_;
     return true;

@@ -147,8 +147,11 @@ private:
     bool submit(Texture* texture, const float* xy, const Vertex2* vertices, int vertexCount,
                 const int* indices, int indexCount, BlendMode blend);
 
-    // drawCentred straight into the software output; false when it cannot (then SDL draws it).
-    bool blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend);
+    // The picture's columns sx .. sx + sw and rows sy .. sy + sh (all of it when sw is 0) drawn
+    // with its top-left at (left, top) of the viewport straight into the software output; false
+    // when it cannot be (then SDL draws it).
+    bool blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend,
+                     int sx = 0, int sy = 0, int sw = 0, int sh = 0);
 
     SDL_Renderer* renderer_;
     SDL_Window* outputWindow_ = nullptr;
