@@ -59,7 +59,7 @@ protected:
 // SDL's own modulated copy gives: every colour and opacity of picture, tint and background, both
 // blend modes, under a clip rectangle and a viewport, half off the edge; pictures with clear
 // borders and holes, widths that leave one to three pixels after the groups of four, a part of a
-// picture, a mirrored one and an opaque one; outputs of either channel order, without alpha, and
+// picture, a mirrored one, an opaque one and fills; outputs of either channel order, without alpha, and
 // one whose order only the plain loop takes.
 TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
     // An RGBA32 picture of w x h whose pixel (x, y) is shown (alpha 0 elsewhere, with colour
@@ -146,6 +146,8 @@ TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
                                     c.tint.g == 255, false);
                     out.drawUpright(opaque, kovrat::Rect(0, 0, 10, 8), at.concat(below),
                                     kovrat::Rect(0, 0, 5, 4), c.tint, c.blend, false, false);
+                    // A translucent fill, drawn as a picture of its colour.
+                    out.fillUpright(below, kovrat::Rect(-1.5f, 2.5f, 9.5f, 3.5f), c.tint);
                     shift += 4.5f;
                 }
                 out.setClipRect(nullptr);

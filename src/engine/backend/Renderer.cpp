@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -310,6 +311,9 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
     const Color4B white(255, 255, 255, 255);
     for (int y = top; y < bottom; y += kStripRows) {
         const int rows = std::min(kStripRows, bottom - y);
+        if (blendDirect(strip, left, y, white, BlendMode::Alpha, 0, 0, right - left, rows)) {
+            continue;
+        }
         const float v1 = static_cast<float>(rows) / kStripRows;
         const auto l = static_cast<float>(left), r = static_cast<float>(right);
         const auto yt = static_cast<float>(y), yb = static_cast<float>(y + rows);
@@ -440,16 +444,100 @@ void blendPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f
 
 #endif
 
-template <bool kAdd>
+// A picture without tint or opacity blended over as SDL's fast blitter for pictures in the output's
+// own channel order does it: clear pixels leave the output as it is, opaque ones replace it, the
+// rest are (source x alpha) / 256 + (output x (255 - alpha)) / 256, each rounded down, channel by
+// channel (the alpha's share of the source taken as 255). Whether SDL does it so for an output is
+// checked once (plainBlendLikeSdl) before this is used.
+void blendPlainPixels(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f) {
+    for (int x = 0; x < n; ++x, s += 4, ++d) {
+        const unsigned a = s[3];
+        if (a == 0) continue;
+        uint32_t out = 0;
+        if (a == 255) {
+            out = unsigned{s[0]} << f.rs | unsigned{s[1]} << f.gs | unsigned{s[2]} << f.bs;
+            if (f.alpha) out |= 255u << f.as;
+        } else {
+            const uint32_t p = *d;
+            const auto mix = [&](unsigned from, int shift) {
+                return ((from * a) >> 8) + ((((p >> shift) & 0xff) * (255u - a)) >> 8);
+            };
+            out = mix(s[0], f.rs) << f.rs | mix(s[1], f.gs) << f.gs | mix(s[2], f.bs) << f.bs;
+            if (f.alpha) out |= mix(255, f.as) << f.as;
+        }
+        *d = out;
+    }
+}
+
+#if defined(__SSE2__)
+
+// The same, four pixels at a time, for the outputs blendPixelsSse2 takes.
+template <bool kSwap>
+void blendPlainPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i kept = f.alpha ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00ffffff);
+    const auto blend2 = [&](__m128i src, __m128i dst) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i from = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_or_si128(a, alphaLanes)), 8);
+        const __m128i under = _mm_srli_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a)), 8);
+        return _mm_add_epi16(from, under);
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4, s += 16, d += 4) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i alpha = _mm_and_si128(src, alphaBytes);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;  // four clear pixels
+        if (kSwap) {
+            const __m128i low = _mm_set1_epi32(0xff), high = _mm_set1_epi32(0xff0000);
+            src = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(low, high), src),
+                               _mm_or_si128(_mm_slli_epi32(_mm_and_si128(src, low), 16),
+                                            _mm_and_si128(_mm_srli_epi32(src, 16), low)));
+        }
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaBytes);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        __m128i out = src;
+        if (_mm_movemask_epi8(opaque) != 0xffff) {
+            const __m128i lo = blend2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+            const __m128i hi = blend2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+            const __m128i mixed = _mm_packus_epi16(lo, hi);
+            out = _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, mixed));
+        }
+        out = _mm_or_si128(_mm_andnot_si128(clear, _mm_and_si128(out, kept)),
+                           _mm_and_si128(clear, dst));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+    }
+    blendPlainPixels(s, d, n - x, f);
+}
+
+#endif
+
+enum class Mix { Over, Add, Plain };
+
+template <Mix kMix>
 void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& spans, int sx, int sy,
                SDL_Surface* dst, int dx, int dy, int w, int h, Color4B mod) {
     const SDL_PixelFormat* pf = dst->format;
     const OutputLayout f{pf->Rshift, pf->Gshift, pf->Bshift, pf->Ashift, pf->Amask != 0};
-    auto run = blendPixels<kAdd>;
+    using Run = void (*)(const uint8_t*, uint32_t*, int, const OutputLayout&, Color4B);
+    Run run = nullptr;
+    if (kMix == Mix::Over) run = blendPixels<false>;
+    if (kMix == Mix::Add) run = blendPixels<true>;
+    if (kMix == Mix::Plain) {
+        run = [](const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B) {
+            blendPlainPixels(s, d, n, f);
+        };
+    }
 #if defined(__SSE2__)
-    if (f.gs == 8 && (!f.alpha || f.as == 24)) {
-        if (f.rs == 0 && f.bs == 16) run = blendPixelsSse2<kAdd, false>;
-        if (f.rs == 16 && f.bs == 0) run = blendPixelsSse2<kAdd, true>;
+    if (f.gs == 8 && (!f.alpha || f.as == 24) && f.rs + f.bs == 16 && f.rs * f.bs == 0) {
+        const bool swap = f.rs == 16;
+        if (kMix == Mix::Over) run = swap ? blendPixelsSse2<false, true> : blendPixelsSse2<false, false>;
+        if (kMix == Mix::Add) run = swap ? blendPixelsSse2<true, true> : blendPixelsSse2<true, false>;
+        if (kMix == Mix::Plain) run = swap ? blendPlainPixelsSse2<true> : blendPlainPixelsSse2<false>;
     }
 #endif
     const bool spanned = spans.size() == static_cast<size_t>(src->h);
@@ -469,6 +557,66 @@ void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& span
     }
 }
 
+// Whether SDL's software renderer blends an untinted picture over an output of this format as
+// blendPlainPixels does, to the last level of every channel: a picture of every alpha and many
+// colours copied by SDL and by blendPlainPixels over the same background, and compared. SDL picks
+// its blitter by the two formats and the processor, so this is asked of SDL itself.
+bool plainBlendLikeSdl(Uint32 format) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* bySdl = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
+    SDL_Surface* byUs = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
+    SDL_Renderer* sdl = bySdl ? SDL_CreateSoftwareRenderer(bySdl) : nullptr;
+    bool same = picture && byUs && sdl && bySdl->format->BytesPerPixel == 4;
+    SDL_Texture* texture = nullptr;
+    if (same) {
+        for (int y = 0; y < 256; ++y) {
+            auto* row = static_cast<uint8_t*>(picture->pixels) + y * picture->pitch;
+            auto* under = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bySdl->pixels) +
+                                                      y * bySdl->pitch);
+            for (int x = 0; x < 256; ++x) {
+                row[x * 4 + 0] = static_cast<uint8_t>(x);
+                row[x * 4 + 1] = static_cast<uint8_t>(255 - x);
+                row[x * 4 + 2] = static_cast<uint8_t>(x * 7 + y);
+                row[x * 4 + 3] = static_cast<uint8_t>(y);
+                under[x] = SDL_MapRGBA(bySdl->format, static_cast<uint8_t>(x * 3 + y * 5),
+                                       static_cast<uint8_t>(255 - x), static_cast<uint8_t>(x + y * 11),
+                                       static_cast<uint8_t>(x * 13 + y));
+            }
+        }
+        for (int y = 0; y < 256; ++y) {  // the same background
+            std::memcpy(static_cast<uint8_t*>(byUs->pixels) + y * byUs->pitch,
+                        static_cast<const uint8_t*>(bySdl->pixels) + y * bySdl->pitch, 256 * 4);
+        }
+        texture = SDL_CreateTextureFromSurface(sdl, picture);
+        same = texture && SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0 &&
+               SDL_RenderCopy(sdl, texture, nullptr, nullptr) == 0;
+        SDL_RenderFlush(sdl);
+    }
+    if (same) {
+        const OutputLayout f{byUs->format->Rshift, byUs->format->Gshift, byUs->format->Bshift,
+                             byUs->format->Ashift, byUs->format->Amask != 0};
+        for (int y = 0; y < 256 && same; ++y) {
+            auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(byUs->pixels) + y * byUs->pitch);
+            blendPlainPixels(static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch, d,
+                             256, f);
+            const auto* e = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(bySdl->pixels) +
+                                                             y * bySdl->pitch);
+            for (int x = 0; x < 256 && same; ++x) {
+                uint8_t a[4], b[4];
+                SDL_GetRGBA(d[x], byUs->format, &a[0], &a[1], &a[2], &a[3]);
+                SDL_GetRGBA(e[x], bySdl->format, &b[0], &b[1], &b[2], &b[3]);
+                same = std::equal(a, a + 4, b);
+            }
+        }
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    if (sdl) SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(byUs);
+    SDL_FreeSurface(bySdl);
+    SDL_FreeSurface(picture);
+    return same;
+}
+
 }  // namespace
 
 bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend,
@@ -476,11 +624,9 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
     if (!exactPictures_ || target_ || frameTarget_ || (!outputWindow_ && !outputSurface_)) {
         return false;
     }
-    // Untinted and opaque, SDL takes a fast blend of its own with other rounding: left to it.
-    if (blend == BlendMode::Alpha && color.r == 255 && color.g == 255 && color.b == 255 &&
-        color.a == 255) {
-        return false;
-    }
+    // Untinted and opaque, SDL takes a fast blend of its own with other rounding.
+    const bool plain = blend == BlendMode::Alpha && color.r == 255 && color.g == 255 &&
+                       color.b == 255 && color.a == 255;
     const SDL_Surface* src = picture->surface();
     if (!src || src->format->format != SDL_PIXELFORMAT_RGBA32) return false;
     if (sw <= 0 || sh <= 0) {
@@ -493,6 +639,13 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
     SDL_RenderFlush(renderer_);
     SDL_Surface* dst = outputWindow_ ? SDL_GetWindowSurface(outputWindow_) : outputSurface_;
     if (!dst || dst->format->BytesPerPixel != 4 || SDL_MUSTLOCK(dst)) return false;
+    if (plain) {
+        if (plainFormat_ != dst->format->format) {
+            plainFormat_ = dst->format->format;
+            plainLikeSdl_ = plainBlendLikeSdl(plainFormat_);
+        }
+        if (!plainLikeSdl_) return false;
+    }
     float scaleX = 1.0f, scaleY = 1.0f;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     if (scaleX != 1.0f || scaleY != 1.0f) return false;
@@ -515,10 +668,12 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
     if (!SDL_IntersectRect(&at, &area, &out)) return true;
     const std::vector<Texture::RowSpan>& spans = picture->visibleSpans();
     const int fromX = sx + out.x - at.x, fromY = sy + out.y - at.y;
-    if (blend == BlendMode::Additive) {
-        blendRows<true>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
+    if (plain) {
+        blendRows<Mix::Plain>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
+    } else if (blend == BlendMode::Additive) {
+        blendRows<Mix::Add>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
     } else {
-        blendRows<false>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
+        blendRows<Mix::Over>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
     }
     ++drawCalls_;
     return true;
