@@ -444,11 +444,16 @@ void blendPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f
 
 #endif
 
-// A picture without tint or opacity blended over as SDL's fast blitter for pictures in the output's
-// own channel order does it: clear pixels leave the output as it is, opaque ones replace it, the
-// rest are (source x alpha) / 256 + (output x (255 - alpha)) / 256, each rounded down, channel by
-// channel (the alpha's share of the source taken as 255). Whether SDL does it so for an output is
-// checked once (plainBlendLikeSdl) before this is used.
+// A picture without tint or opacity blended over as one of SDL's blitters does it: clear pixels
+// leave the output as it is, opaque ones replace it, and the rest, channel by channel, are
+// Plain::Shares: (source x alpha) / 256 + (output x (255 - alpha)) / 256, each rounded down (the
+// alpha's share of the source taken as 255), SDL's fast blitter for pictures in the output's own
+// channel order; Plain::Steps: output + (source - output) x alpha / 256 rounded down, what SDL
+// does when it converts the channel order (checked on colour channels only). Which of them SDL
+// uses for an output, if either, is asked of SDL once (plainBlendLikeSdl) before they are used.
+enum class Plain { Shares, Steps };
+
+template <Plain kPlain>
 void blendPlainPixels(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f) {
     for (int x = 0; x < n; ++x, s += 4, ++d) {
         const unsigned a = s[3];
@@ -459,11 +464,16 @@ void blendPlainPixels(const uint8_t* s, uint32_t* d, int n, const OutputLayout& 
             if (f.alpha) out |= 255u << f.as;
         } else {
             const uint32_t p = *d;
-            const auto mix = [&](unsigned from, int shift) {
-                return ((from * a) >> 8) + ((((p >> shift) & 0xff) * (255u - a)) >> 8);
+            const auto mix = [&](unsigned from, int shift) -> unsigned {
+                const unsigned under = (p >> shift) & 0xff;
+                if (kPlain == Plain::Shares) return ((from * a) >> 8) + ((under * (255u - a)) >> 8);
+                // (source - output) x alpha / 256 rounded down, kept to non-negative division.
+                const int step = (static_cast<int>(from) - static_cast<int>(under)) *
+                                 static_cast<int>(a);
+                return static_cast<unsigned>(static_cast<int>(under) + (step + 65280) / 256 - 255);
             };
             out = mix(s[0], f.rs) << f.rs | mix(s[1], f.gs) << f.gs | mix(s[2], f.bs) << f.bs;
-            if (f.alpha) out |= mix(255, f.as) << f.as;
+            if (f.alpha) out |= mix(kPlain == Plain::Shares ? 255u : a, f.as) << f.as;
         }
         *d = out;
     }
@@ -472,16 +482,22 @@ void blendPlainPixels(const uint8_t* s, uint32_t* d, int n, const OutputLayout& 
 #if defined(__SSE2__)
 
 // The same, four pixels at a time, for the outputs blendPixelsSse2 takes.
-template <bool kSwap>
+template <Plain kPlain, bool kSwap>
 void blendPlainPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
     const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
     const __m128i full = _mm_set1_epi16(255);
     const __m128i kept = f.alpha ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00ffffff);
+    const __m128i lowBytes = _mm_set1_epi16(0xff);
     const auto blend2 = [&](__m128i src, __m128i dst) {
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)),
                                               _MM_SHUFFLE(3, 3, 3, 3));
+        if (kPlain == Plain::Steps) {
+            // The product's bits 8..15 are the step rounded down, modulo 256, and so is the sum.
+            const __m128i step = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(src, dst), a), 8);
+            return _mm_and_si128(_mm_add_epi16(dst, step), lowBytes);
+        }
         const __m128i from = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_or_si128(a, alphaLanes)), 8);
         const __m128i under = _mm_srli_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a)), 8);
         return _mm_add_epi16(from, under);
@@ -511,12 +527,12 @@ void blendPlainPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayo
                            _mm_and_si128(clear, dst));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
     }
-    blendPlainPixels(s, d, n - x, f);
+    blendPlainPixels<kPlain>(s, d, n - x, f);
 }
 
 #endif
 
-enum class Mix { Over, Add, Plain };
+enum class Mix { Over, Add, Shares, Steps };
 
 template <Mix kMix>
 void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& spans, int sx, int sy,
@@ -527,9 +543,14 @@ void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& span
     Run run = nullptr;
     if (kMix == Mix::Over) run = blendPixels<false>;
     if (kMix == Mix::Add) run = blendPixels<true>;
-    if (kMix == Mix::Plain) {
+    if (kMix == Mix::Shares) {
         run = [](const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B) {
-            blendPlainPixels(s, d, n, f);
+            blendPlainPixels<Plain::Shares>(s, d, n, f);
+        };
+    }
+    if (kMix == Mix::Steps) {
+        run = [](const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B) {
+            blendPlainPixels<Plain::Steps>(s, d, n, f);
         };
     }
 #if defined(__SSE2__)
@@ -537,7 +558,14 @@ void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& span
         const bool swap = f.rs == 16;
         if (kMix == Mix::Over) run = swap ? blendPixelsSse2<false, true> : blendPixelsSse2<false, false>;
         if (kMix == Mix::Add) run = swap ? blendPixelsSse2<true, true> : blendPixelsSse2<true, false>;
-        if (kMix == Mix::Plain) run = swap ? blendPlainPixelsSse2<true> : blendPlainPixelsSse2<false>;
+        if (kMix == Mix::Shares) {
+            run = swap ? blendPlainPixelsSse2<Plain::Shares, true>
+                       : blendPlainPixelsSse2<Plain::Shares, false>;
+        }
+        if (kMix == Mix::Steps) {
+            run = swap ? blendPlainPixelsSse2<Plain::Steps, true>
+                       : blendPlainPixelsSse2<Plain::Steps, false>;
+        }
     }
 #endif
     const bool spanned = spans.size() == static_cast<size_t>(src->h);
@@ -557,64 +585,73 @@ void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& span
     }
 }
 
-// Whether SDL's software renderer blends an untinted picture over an output of this format as
-// blendPlainPixels does, to the last level of every channel: a picture of every alpha and many
-// colours copied by SDL and by blendPlainPixels over the same background, and compared. SDL picks
-// its blitter by the two formats and the processor, so this is asked of SDL itself.
-bool plainBlendLikeSdl(Uint32 format) {
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* bySdl = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
-    SDL_Surface* byUs = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
+// How SDL's software renderer blends an untinted picture over an output of this format: the
+// Plain arithmetic that gives its picture to the last level of every channel (1 + the Plain), or
+// 0 for neither. A picture of every alpha and many colours is copied by SDL and by
+// blendPlainPixels over the same background, and compared. SDL picks its blitter by the two
+// formats and the processor, so this is asked of SDL itself.
+int plainBlendLikeSdl(Uint32 format) {
+    // Every level of colour along a row; the 256 alphas over the rows, four to a row.
+    constexpr int kW = 256, kH = 64;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* bySdl = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
+    SDL_Surface* byUs = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
     SDL_Renderer* sdl = bySdl ? SDL_CreateSoftwareRenderer(bySdl) : nullptr;
     bool same = picture && byUs && sdl && bySdl->format->BytesPerPixel == 4;
     SDL_Texture* texture = nullptr;
     if (same) {
-        for (int y = 0; y < 256; ++y) {
+        for (int y = 0; y < kH; ++y) {
             auto* row = static_cast<uint8_t*>(picture->pixels) + y * picture->pitch;
             auto* under = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bySdl->pixels) +
                                                       y * bySdl->pitch);
-            for (int x = 0; x < 256; ++x) {
+            for (int x = 0; x < kW; ++x) {
                 row[x * 4 + 0] = static_cast<uint8_t>(x);
                 row[x * 4 + 1] = static_cast<uint8_t>(255 - x);
                 row[x * 4 + 2] = static_cast<uint8_t>(x * 7 + y);
-                row[x * 4 + 3] = static_cast<uint8_t>(y);
-                under[x] = SDL_MapRGBA(bySdl->format, static_cast<uint8_t>(x * 3 + y * 5),
-                                       static_cast<uint8_t>(255 - x), static_cast<uint8_t>(x + y * 11),
-                                       static_cast<uint8_t>(x * 13 + y));
+                row[x * 4 + 3] = static_cast<uint8_t>(y * 4 + (x & 3));
+                const SDL_PixelFormat* pf = bySdl->format;
+                under[x] = static_cast<uint32_t>((x * 3 + y * 5) & 0xff) << pf->Rshift |
+                           static_cast<uint32_t>(255 - x) << pf->Gshift |
+                           static_cast<uint32_t>((x + y * 11) & 0xff) << pf->Bshift |
+                           (static_cast<uint32_t>((x * 13 + y) & 0xff) << pf->Ashift & pf->Amask);
             }
         }
-        for (int y = 0; y < 256; ++y) {  // the same background
+        for (int y = 0; y < kH; ++y) {  // the same background
             std::memcpy(static_cast<uint8_t*>(byUs->pixels) + y * byUs->pitch,
-                        static_cast<const uint8_t*>(bySdl->pixels) + y * bySdl->pitch, 256 * 4);
+                        static_cast<const uint8_t*>(bySdl->pixels) + y * bySdl->pitch, kW * 4);
         }
         texture = SDL_CreateTextureFromSurface(sdl, picture);
         same = texture && SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0 &&
                SDL_RenderCopy(sdl, texture, nullptr, nullptr) == 0;
         SDL_RenderFlush(sdl);
     }
-    if (same) {
-        const OutputLayout f{byUs->format->Rshift, byUs->format->Gshift, byUs->format->Bshift,
-                             byUs->format->Ashift, byUs->format->Amask != 0};
-        for (int y = 0; y < 256 && same; ++y) {
-            auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(byUs->pixels) + y * byUs->pitch);
-            blendPlainPixels(static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch, d,
-                             256, f);
-            const auto* e = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(bySdl->pixels) +
-                                                             y * bySdl->pitch);
-            for (int x = 0; x < 256 && same; ++x) {
-                uint8_t a[4], b[4];
-                SDL_GetRGBA(d[x], byUs->format, &a[0], &a[1], &a[2], &a[3]);
-                SDL_GetRGBA(e[x], bySdl->format, &b[0], &b[1], &b[2], &b[3]);
-                same = std::equal(a, a + 4, b);
-            }
+    int found = 0;
+    std::vector<uint32_t> row(kW);
+    for (const Plain kind : {Plain::Shares, Plain::Steps}) {
+        if (!same || found) break;
+        const SDL_PixelFormat* pf = byUs->format;
+        const OutputLayout f{pf->Rshift, pf->Gshift, pf->Bshift, pf->Ashift, pf->Amask != 0};
+        const uint32_t channels = pf->Rmask | pf->Gmask | pf->Bmask | pf->Amask;
+        bool alike = true;
+        for (int y = 0; y < kH && alike; ++y) {
+            const auto* under = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(byUs->pixels) + y * byUs->pitch);
+            std::copy(under, under + kW, row.begin());
+            const auto* from = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch;
+            if (kind == Plain::Shares) blendPlainPixels<Plain::Shares>(from, row.data(), kW, f);
+            if (kind == Plain::Steps) blendPlainPixels<Plain::Steps>(from, row.data(), kW, f);
+            const auto* e = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(bySdl->pixels) + y * bySdl->pitch);
+            for (int x = 0; x < kW && alike; ++x) alike = ((row[x] ^ e[x]) & channels) == 0;
         }
+        if (alike) found = 1 + static_cast<int>(kind);
     }
     if (texture) SDL_DestroyTexture(texture);
     if (sdl) SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(byUs);
     SDL_FreeSurface(bySdl);
     SDL_FreeSurface(picture);
-    return same;
+    return same ? found : 0;
 }
 
 }  // namespace
@@ -644,7 +681,7 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
             plainFormat_ = dst->format->format;
             plainLikeSdl_ = plainBlendLikeSdl(plainFormat_);
         }
-        if (!plainLikeSdl_) return false;
+        if (plainLikeSdl_ == 0) return false;
     }
     float scaleX = 1.0f, scaleY = 1.0f;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
@@ -668,8 +705,10 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
     if (!SDL_IntersectRect(&at, &area, &out)) return true;
     const std::vector<Texture::RowSpan>& spans = picture->visibleSpans();
     const int fromX = sx + out.x - at.x, fromY = sy + out.y - at.y;
-    if (plain) {
-        blendRows<Mix::Plain>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
+    if (plain && plainLikeSdl_ == 1 + static_cast<int>(Plain::Shares)) {
+        blendRows<Mix::Shares>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
+    } else if (plain) {
+        blendRows<Mix::Steps>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
     } else if (blend == BlendMode::Additive) {
         blendRows<Mix::Add>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
     } else {

@@ -154,10 +154,10 @@ private:
                      int sx = 0, int sy = 0, int sw = 0, int sh = 0);
 
     SDL_Renderer* renderer_;
-    // Whether untinted pictures are blended straight into an output of plainFormat_ (asked of
-    // SDL once per format).
+    // How untinted pictures are blended straight into an output of plainFormat_ (asked of SDL
+    // once per format; 0: they are left to SDL).
     uint32_t plainFormat_ = 0;
-    bool plainLikeSdl_ = false;
+    int plainLikeSdl_ = 0;
     SDL_Window* outputWindow_ = nullptr;
     SDL_Surface* outputSurface_ = nullptr;
     float scale_ = 1.0f;
