@@ -147,7 +147,8 @@ TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
                     out.drawUpright(opaque, kovrat::Rect(0, 0, 10, 8), at.concat(below),
                                     kovrat::Rect(0, 0, 5, 4), c.tint, c.blend, false, false);
                     // A translucent fill, drawn as a picture of its colour.
-                    out.fillUpright(below, kovrat::Rect(-1.5f, 2.5f, 9.5f, 3.5f), c.tint);
+                    out.fillUpright(kovrat::AffineTransform::translation(shift, 14.0f),
+                                    kovrat::Rect(-1.5f, 2.5f, 9.5f, 3.5f), c.tint);
                     shift += 4.5f;
                 }
                 out.setClipRect(nullptr);

@@ -311,7 +311,7 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
     const Color4B white(255, 255, 255, 255);
     for (int y = top; y < bottom; y += kStripRows) {
         const int rows = std::min(kStripRows, bottom - y);
-        if (blendDirect(strip, left, y, white, BlendMode::Alpha, 0, 0, right - left, rows)) {
+        if (blendDirect(strip, left, y, white, BlendMode::Alpha, 0, 0, right - left, rows, true)) {
             continue;
         }
         const float v1 = static_cast<float>(rows) / kStripRows;
@@ -532,6 +532,74 @@ void blendPlainPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayo
 
 #endif
 
+// A picture of one colour c (R G B A) blended as blendPlainPixels blends it, row by row.
+template <Plain kPlain>
+void fillPlainPixels(const uint8_t* c, uint32_t* d, int n, const OutputLayout& f) {
+    for (int x = 0; x < n; ++x) blendPlainPixels<kPlain>(c, d + x, 1, f);
+}
+
+#if defined(__SSE2__)
+
+template <Plain kPlain, bool kSwap>
+void fillPlainPixelsSse2(const uint8_t* c, uint32_t* d, int n, const OutputLayout& f) {
+    const unsigned a = c[3];
+    if (a == 0 || a == 255) {
+        fillPlainPixels<kPlain>(c, d, n, f);
+        return;
+    }
+    const short r = c[kSwap ? 2 : 0], g = c[1], b = c[kSwap ? 0 : 2];
+    const auto sa = static_cast<short>(a);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i kept = f.alpha ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00ffffff);
+    // Shares: the picture's share, and the output's factor; Steps: the colour and the alpha.
+    const __m128i from = kPlain == Plain::Shares
+                             ? _mm_setr_epi16(static_cast<short>((r * sa) >> 8),
+                                              static_cast<short>((g * sa) >> 8),
+                                              static_cast<short>((b * sa) >> 8),
+                                              static_cast<short>((255 * sa) >> 8),
+                                              static_cast<short>((r * sa) >> 8),
+                                              static_cast<short>((g * sa) >> 8),
+                                              static_cast<short>((b * sa) >> 8),
+                                              static_cast<short>((255 * sa) >> 8))
+                             : _mm_setr_epi16(r, g, b, sa, r, g, b, sa);
+    const __m128i factor = _mm_set1_epi16(kPlain == Plain::Shares ? static_cast<short>(255 - sa) : sa);
+    const __m128i lowBytes = _mm_set1_epi16(0xff);
+    const auto blend2 = [&](__m128i dst) {
+        if (kPlain == Plain::Steps) {
+            const __m128i step = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(from, dst), factor), 8);
+            return _mm_and_si128(_mm_add_epi16(dst, step), lowBytes);
+        }
+        return _mm_add_epi16(from, _mm_srli_epi16(_mm_mullo_epi16(dst, factor), 8));
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4, d += 4) {
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i lo = blend2(_mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = blend2(_mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+    }
+    fillPlainPixels<kPlain>(c, d, n - x, f);
+}
+
+#endif
+
+// The rectangle (dx, dy, w, h) of the output blended with one colour c (R G B A).
+template <Plain kPlain>
+void fillRows(const uint8_t* c, SDL_Surface* dst, int dx, int dy, int w, int h) {
+    const SDL_PixelFormat* pf = dst->format;
+    const OutputLayout f{pf->Rshift, pf->Gshift, pf->Bshift, pf->Ashift, pf->Amask != 0};
+    void (*run)(const uint8_t*, uint32_t*, int, const OutputLayout&) = fillPlainPixels<kPlain>;
+#if defined(__SSE2__)
+    if (f.gs == 8 && (!f.alpha || f.as == 24) && f.rs + f.bs == 16 && f.rs * f.bs == 0) {
+        run = f.rs == 16 ? fillPlainPixelsSse2<kPlain, true> : fillPlainPixelsSse2<kPlain, false>;
+    }
+#endif
+    for (int y = 0; y < h; ++y) {
+        run(c, reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + (dy + y) * dst->pitch) + dx,
+            w, f);
+    }
+}
+
 enum class Mix { Over, Add, Shares, Steps };
 
 template <Mix kMix>
@@ -657,13 +725,16 @@ int plainBlendLikeSdl(Uint32 format) {
 }  // namespace
 
 bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend,
-                           int sx, int sy, int sw, int sh) {
+                           int sx, int sy, int sw, int sh, bool solid) {
     if (!exactPictures_ || target_ || frameTarget_ || (!outputWindow_ && !outputSurface_)) {
         return false;
     }
     // Untinted and opaque, SDL takes a fast blend of its own with other rounding.
     const bool plain = blend == BlendMode::Alpha && color.r == 255 && color.g == 255 &&
                        color.b == 255 && color.a == 255;
+    // An opaque picture drawn opaque is copied by SDL, which costs less. A picture whose pixels
+    // were let go after upload is left to SDL too, rather than decoded again and kept.
+    if ((plain && picture->isOpaque()) || !picture->holdsPixels()) return false;
     const SDL_Surface* src = picture->surface();
     if (!src || src->format->format != SDL_PIXELFORMAT_RGBA32) return false;
     if (sw <= 0 || sh <= 0) {
@@ -703,8 +774,18 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
     const SDL_Rect at{view.x + left, view.y + top, sw, sh};
     SDL_Rect out{};
     if (!SDL_IntersectRect(&at, &area, &out)) return true;
-    const std::vector<Texture::RowSpan>& spans = picture->visibleSpans();
     const int fromX = sx + out.x - at.x, fromY = sy + out.y - at.y;
+    if (plain && solid) {
+        const auto* c = static_cast<const uint8_t*>(src->pixels);
+        if (plainLikeSdl_ == 1 + static_cast<int>(Plain::Shares)) {
+            fillRows<Plain::Shares>(c, dst, out.x, out.y, out.w, out.h);
+        } else {
+            fillRows<Plain::Steps>(c, dst, out.x, out.y, out.w, out.h);
+        }
+        ++drawCalls_;
+        return true;
+    }
+    const std::vector<Texture::RowSpan>& spans = picture->visibleSpans();
     if (plain && plainLikeSdl_ == 1 + static_cast<int>(Plain::Shares)) {
         blendRows<Mix::Shares>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
     } else if (plain) {

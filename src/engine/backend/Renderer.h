@@ -149,9 +149,9 @@ private:
 
     // The picture's columns sx .. sx + sw and rows sy .. sy + sh (all of it when sw is 0) drawn
     // with its top-left at (left, top) of the viewport straight into the software output; false
-    // when it cannot be (then SDL draws it).
+    // when it cannot be (then SDL draws it). solid: every pixel of the picture has one colour.
     bool blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend,
-                     int sx = 0, int sy = 0, int sw = 0, int sh = 0);
+                     int sx = 0, int sy = 0, int sw = 0, int sh = 0, bool solid = false);
 
     SDL_Renderer* renderer_;
     // How untinted pictures are blended straight into an output of plainFormat_ (asked of SDL
