@@ -67,9 +67,10 @@ bench: deps
 	@set -e; for b in build-release/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2 \
 	    --benchmark_enable_random_interleaving=true; done
-	@echo "== bench/window_bench.py (start-up, memory and idle cost in an Xvfb window)"
+	@echo "== bench/window_bench.py (start-up, memory, idle cost and frames in an Xvfb window)"
 	/usr/bin/python3 bench/window_bench.py --program build-release/kovrat \
-	  --bare build-release/bench/bare_window --resources resources
+	  --bare build-release/bench/bare_window --resources resources \
+	  --frames build-release/bench/bench_frames
 
 fuzz: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

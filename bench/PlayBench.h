@@ -1,5 +1,6 @@
-// The play screen of the frame benchmarks, headless at a chosen size: a crowded board on which a
-// ball walks a long route while nine balls burst. Header-only, one copy for each benchmark.
+// The play screen of the frame benchmarks, headless or in an SDL window at a chosen size: a
+// crowded board on which a ball walks a long route while nine balls burst. Header-only, one copy
+// for each benchmark.
 #pragma once
 
 #include <cstdio>
@@ -7,11 +8,19 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/backend/TextureCache.h"
 #include "engine/backend/headless/HeadlessEngine.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/FileUtils.h"
+#include "engine/runtime/SettingsStore.h"
+#include "engine/runtime/View.h"
+#include "engine/scene/BitmapFont.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
@@ -60,20 +69,113 @@ VariantVector recordOfBoard() {
     return record;
 }
 
-// The engine as the game runs it, on the headless back end.
+// The engine on the desktop's back end, as the desktop program sets it up: a window of the given
+// size with SDL's software renderer (as --renderer software), each frame presented to it. Frames
+// run back to back at the animation interval of game time, and taps are handed to the director
+// as if they had come from the window.
+class WindowEngine {
+public:
+    // Whether the window opened (a display is needed).
+    bool ok = false;
+
+    WindowEngine(int widthPx, int heightPx, const std::string& writableDir,
+                 const std::string& resourceDir)
+        : platform_(options(widthPx, heightPx)) {
+        FileUtils* fu = FileUtils::getInstance();
+        fu->setWritablePath(writableDir);
+        fu->setResourceRoots({resourceDir});
+        SettingsStore::destroyInstance();
+        Director* d = Director::getInstance();
+        d->reset();
+        if (!platform_.createView("Kovrat", widthPx, heightPx)) return;
+        d->setPlatform(&platform_);
+        d->setView(View::create("Kovrat"));
+        ok = true;
+    }
+    ~WindowEngine() {
+        Director* d = Director::getInstance();
+        d->reset();
+        AutoreleasePool::getInstance().drain();
+        BitmapFont::purgeCache();
+        TextureCache::getInstance().removeAll();
+        d->setPlatform(nullptr);
+        SettingsStore::destroyInstance();
+    }
+    WindowEngine(const WindowEngine&) = delete;
+    WindowEngine& operator=(const WindowEngine&) = delete;
+
+    SdlPlatform& platform() { return platform_; }
+
+    void frames(int count) {
+        Director* d = Director::getInstance();
+        const double dt = d->getAnimationInterval();
+        for (int i = 0; i < count; ++i) d->mainLoop(dt);
+    }
+    void tap(const Point2& designPoint) {
+        float x, y;
+        Director::getInstance()->designToPixels(designPoint, x, y);
+        platform_.push(InputEvent::Kind::TouchBegan, x, y);
+        platform_.push(InputEvent::Kind::TouchEnded, x, y);
+        frames(1);
+    }
+
+private:
+    // The window's own events, then the made-up touches.
+    class TappedPlatform : public SdlPlatform {
+    public:
+        using SdlPlatform::SdlPlatform;
+        void push(InputEvent::Kind kind, float x, float y) {
+            InputEvent e;
+            e.kind = kind;
+            e.x = x;
+            e.y = y;
+            touches_.push_back(e);
+        }
+        void pollEvents(std::vector<InputEvent>& out) override {
+            SdlPlatform::pollEvents(out);
+            out.insert(out.end(), touches_.begin(), touches_.end());
+            touches_.clear();
+        }
+
+    private:
+        std::vector<InputEvent> touches_;
+    };
+    static SdlPlatform::Options options(int widthPx, int heightPx) {
+        SdlPlatform::Options o;
+        o.widthPx = widthPx;
+        o.heightPx = heightPx;
+        o.renderer = SdlPlatform::RendererKind::Software;
+        return o;
+    }
+    TappedPlatform platform_;
+};
+
+// The engine as the game runs it, on the headless back end, or in a window.
 struct Game {
     std::string dataDir;
-    std::unique_ptr<HeadlessEngine> engine;
+    std::unique_ptr<HeadlessEngine> engine;  // null in a window
+    std::unique_ptr<WindowEngine> window;    // null headless
     PlayScreen* screen = nullptr;
     int warmFrames = 8;
 
-    // fullRedraw: every frame whole, on the old drawing paths.
-    explicit Game(int width = 720, int height = 1280, bool fullRedraw = false) {
+    // fullRedraw: every frame whole, on the old drawing paths. inWindow: on the SDL back end in a
+    // window of the display (the program leaves when none can be opened).
+    explicit Game(int width = 720, int height = 1280, bool fullRedraw = false,
+                  bool inWindow = false) {
         Log::setSink([](const std::string&) {});
         char pattern[] = "/tmp/kovrat-bench-XXXXXX";
         dataDir = std::string(mkdtemp(pattern)) + "/";
-        engine =
-            std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
+        if (inWindow) {
+            window =
+                std::make_unique<WindowEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
+            if (!window->ok) {
+                std::fprintf(stderr, "bench: cannot open a window (is DISPLAY set?)\n");
+                std::exit(1);
+            }
+        } else {
+            engine =
+                std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
+        }
         AppUtil::destroyInstance();
         SoundManager::destroyInstance();
         Director* d = Director::getInstance();
@@ -90,6 +192,7 @@ struct Game {
 
     ~Game() {
         engine.reset();
+        window.reset();
         Log::setSink(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
@@ -97,7 +200,21 @@ struct Game {
 
     LineCell* cell(int row, int column) const { return ktest::PlayProbe(screen).cell(row, column); }
 
-    void frame() { engine->frames(1); }
+    void frame() {
+        if (engine) {
+            engine->frames(1);
+        } else {
+            window->frames(1);
+        }
+    }
+    // A quick tap at a point in design units.
+    void tap(const Point2& designPoint) {
+        if (engine) {
+            engine->tap(designPoint);
+        } else {
+            window->tap(designPoint);
+        }
+    }
 
     // The board from kBoard and nothing moving.
     void setBoard() {
@@ -119,7 +236,7 @@ struct Game {
         setBoard();
         walk();
         burst();
-        engine->platform().audio().clearRecord();
+        if (engine) engine->platform().audio().clearRecord();
         for (int i = 0; i < warmFrames; ++i) frame();
     }
 };

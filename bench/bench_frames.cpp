@@ -2,15 +2,21 @@
 // SDL's software renderer, at 720 x 1280 and 1080 x 1920, for the old drawing (--full-redraw:
 // every frame whole, pictures stretched as they are drawn) and the retained one (only what
 // changed, pictures drawn one to one). The two sides run in turn on the same game, several times
-// each, on this thread's CPU clock; the medians and their ratio are printed. Also a whole move,
-// from the tap until the screen is still.
+// each, on this thread's CPU clock; the medians and their ratio are printed, with the targets of
+// the rows that have one. Also a whole move, from the tap until the screen is still.
+//
+// With --window the walk, the busy frame and the whole move are played on the desktop's back end
+// instead, in a window of the display (720 x 1280, software renderer, every frame presented to
+// the window as the game does): bench/window_bench.py runs it so on its own Xvfb.
 //
 // Not a Google Benchmark program of its own kind: it takes the usual flags and prints a table.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -41,7 +47,14 @@ struct Situation {
     // Brings the game to the situation (untimed).
     std::function<void(Game&)> setup;
     int frames;  // timed frames
+    // What the retained drawing must cost at 720 x 1280: mean ms a frame and new/old; 0 for none.
+    double targetMs = 0, targetRatio = 0;
 };
+
+// At 1080 x 1920 every frame must fit in one of 60 a second.
+constexpr double kLargeTargetMs = 16.7;
+// A whole move against the old drawing.
+constexpr double kMoveTargetRatio = 0.35;
 
 struct Cost {
     double mean = 0, worst = 0;  // ms per frame
@@ -50,7 +63,7 @@ struct Cost {
 // A tap where a player's finger would touch a cell.
 void tapCell(Game& g, int index) {
     LineCell* c = ktest::PlayProbe(g.screen).cell(index);
-    g.engine->tap(c->convertToWorldSpace(Point2(39, 39)));
+    g.tap(c->convertToWorldSpace(Point2(39, 39)));
 }
 
 void toPlayScreen(Game& g) {
@@ -86,7 +99,7 @@ const std::vector<Situation>& situations() {
              g.walk();
              for (int i = 0; i < 3; ++i) g.frame();
          },
-         24},
+         24, 8.0, 0.45},
         {"burst",
          [](Game& g) {
              toPlayScreen(g);
@@ -101,7 +114,7 @@ const std::vector<Situation>& situations() {
              g.burst();
              for (int i = 0; i < 8; ++i) g.frame();
          },
-         16},
+         16, 11.0, 0.45},
         {"pause panel",
          [](Game& g) {
              toPlayScreen(g);
@@ -165,19 +178,47 @@ double measureMove(Game& g) {
     return (threadSeconds() - t0) * 1e3;
 }
 
+void printLoad(const char* when) {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) {
+        std::printf("  load average %s: %.2f %.2f %.2f (%ld cores)\n", when, load[0], load[1],
+                    load[2], sysconf(_SC_NPROCESSORS_ONLN));
+    }
+}
+
+// The target of a row and whether the measurement meets it; empty when the row has none.
+std::string verdict(double targetMs, double targetRatio, double ms, double ratio) {
+    if (targetMs <= 0 && targetRatio <= 0) return "";
+    char text[96];
+    const bool met =
+        (targetMs <= 0 || ms <= targetMs) && (targetRatio <= 0 || ratio <= targetRatio);
+    if (targetMs > 0 && targetRatio > 0) {
+        std::snprintf(text, sizeof text, "<= %.1f ms, <= %.2fx: %s", targetMs, targetRatio,
+                      met ? "met" : "NOT MET");
+    } else if (targetMs > 0) {
+        std::snprintf(text, sizeof text, "< %.1f ms: %s", targetMs, met ? "met" : "NOT MET");
+    } else {
+        std::snprintf(text, sizeof text, "<= %.2fx: %s", targetRatio, met ? "met" : "NOT MET");
+    }
+    return text;
+}
+
 // The sides measured: the old drawing (--full-redraw), the retained one, or both.
 std::vector<bool> g_sides = {true, false};
 
-// only: the one situation to measure (all when empty), for a profiler's run.
-void table(int width, int height, int rounds, const std::string& only) {
-    Game g(width, height);
+// only: the situations measured (all when empty; "whole move" is one of them then).
+void table(int width, int height, int rounds, bool inWindow,
+           const std::vector<std::string>& only = {}) {
+    Game g(width, height, false, inWindow);
     Director* d = Director::getInstance();
-    std::printf("\n%d x %d, ms of main-thread CPU per frame, median of %d interleaved runs\n",
-                width, height, rounds);
-    std::printf("  %-12s %9s %9s %9s %9s %9s\n", "situation", "old mean", "old max", "new mean",
-                "new max", "new/old");
+    const bool large = width >= 1080;
+    std::printf("\n%d x %d%s, ms of main-thread CPU per frame, median of %d interleaved runs\n",
+                width, height, inWindow ? " in a window" : "", rounds);
+    printLoad("before");
+    std::printf("  %-12s %9s %9s %9s %9s %9s   %s\n", "situation", "old mean", "old max",
+                "new mean", "new max", "new/old", "target");
     for (const Situation& s : situations()) {
-        if (!only.empty() && only != s.name) continue;
+        if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
         std::vector<double> oldMean, oldMax, newMean, newMax;
         for (int r = 0; r < rounds; ++r) {
             for (bool full : g_sides) {
@@ -188,10 +229,16 @@ void table(int width, int height, int rounds, const std::string& only) {
             }
         }
         const double om = median(oldMean), nm = median(newMean);
-        std::printf("  %-12s %9.2f %9.2f %9.2f %9.2f %9.2f\n", s.name, om, median(oldMax), nm,
-                    median(newMax), om > 0 ? nm / om : 0.0);
+        const double ratio = om > 0 ? nm / om : 0.0;
+        const std::string target = large ? verdict(kLargeTargetMs, 0, nm, ratio)
+                                         : verdict(s.targetMs, s.targetRatio, nm, ratio);
+        std::printf("  %-12s %9.2f %9.2f %9.2f %9.2f %9.2f%s%s\n", s.name, om, median(oldMax), nm,
+                    median(newMax), ratio, target.empty() ? "" : "   ", target.c_str());
     }
-    if (!only.empty() && only != "whole move") return;
+    if (!only.empty() && std::find(only.begin(), only.end(), "whole move") == only.end()) {
+        printLoad("after");
+        return;
+    }
     std::vector<double> oldMove, newMove;
     for (int r = 0; r < rounds; ++r) {
         for (bool full : g_sides) {
@@ -200,33 +247,54 @@ void table(int width, int height, int rounds, const std::string& only) {
         }
     }
     const double om = median(oldMove), nm = median(newMove);
-    std::printf("  %-12s %9.1f %9s %9.1f %9s %9.2f   (ms in all, tap to still screen)\n",
-                "whole move", om, "", nm, "", om > 0 ? nm / om : 0.0);
+    const double ratio = om > 0 ? nm / om : 0.0;
+    std::printf("  %-12s %9.1f %9s %9.1f %9s %9.2f   %s   (ms in all, tap to still screen)\n",
+                "whole move", om, "", nm, "", ratio,
+                verdict(0, kMoveTargetRatio, nm, ratio).c_str());
+    printLoad("after");
     std::fflush(stdout);
 }
 
 }  // namespace
 
-// bench_frames [SITUATION [WIDTHxHEIGHT [ROUNDS [old|new]]]]: all situations at both sizes, or
-// one of them (a name of the table, e.g. busy) at one size, on one side if asked, as a profiler
-// wants it.
+// bench_frames [--window] [SITUATION [WIDTHxHEIGHT [ROUNDS [old|new]]]]: every situation at both
+// sizes (walk and busy in a window), or one situation (a name of the table, e.g. busy) at one
+// size, on one side if asked, as a profiler wants it.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::printf("Frame table: old = --full-redraw, new = retained drawing (software renderer, "
-                "headless)\n");
-    if (argc > 1) {
+    bool inWindow = false;
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0) {
+            inWindow = true;
+        } else {
+            words.emplace_back(argv[i]);
+        }
+    }
+    if (!words.empty()) {
         int w = 1080, h = 1920, rounds = 3;
-        if (argc > 2 && std::sscanf(argv[2], "%dx%d", &w, &h) != 2) {
-            std::fprintf(stderr, "usage: %s [SITUATION [WIDTHxHEIGHT [ROUNDS [old|new]]]]\n",
+        if (words.size() > 1 && std::sscanf(words[1].c_str(), "%dx%d", &w, &h) != 2) {
+            std::fprintf(stderr,
+                         "usage: %s [--window] [SITUATION [WIDTHxHEIGHT [ROUNDS [old|new]]]]\n",
                          argv[0]);
             return 2;
         }
-        if (argc > 3) rounds = std::max(1, std::atoi(argv[3]));
-        if (argc > 4) g_sides = {std::string(argv[4]) == "old"};
-        table(w, h, rounds, argv[1]);
+        if (words.size() > 2) rounds = std::max(1, std::atoi(words[2].c_str()));
+        if (words.size() > 3) g_sides = {words[3] == "old"};
+        table(w, h, rounds, inWindow, {words[0]});
         return 0;
     }
-    table(720, 1280, 5, "");
-    table(1080, 1920, 3, "");
+    if (inWindow) {
+        std::printf(
+            "Frame table in a window: old = --full-redraw, new = retained drawing (SDL "
+            "back end, software renderer, every frame presented)\n");
+        table(720, 1280, 5, true, {"walk", "busy"});
+        return 0;
+    }
+    std::printf(
+        "Frame table: old = --full-redraw, new = retained drawing (software renderer, "
+        "headless)\n");
+    table(720, 1280, 5, false);
+    table(1080, 1920, 3, false);
     return 0;
 }

@@ -13,6 +13,9 @@
 4. Whole moves: a ball selected, then an empty cell tapped; the main thread's CPU time from that
    tap until the screen is still again (the walk, its touch flash, the coming balls, any burst),
    a mean over a few moves, against the old drawing.
+5. The walk and the busy frame (a walk during nine bursts) frame by frame: bench_frames --window
+   plays the frame benchmarks' staged board in a window of this display with the software
+   renderer, old drawing and retained drawing in turn, and prints its table.
 
 Only reports; the targets are printed next to the numbers.
 """
@@ -29,10 +32,13 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from xdisplay import HEIGHT, WIDTH, Display, Failure, Window  # noqa: E402
 
-START_RATIO_TARGET = 1.5
-MEMORY_RATIO_TARGET = 2.5
-IDLE_TARGET_PERCENT = 2.0
+START_RATIO_TARGET = 1.1
+MEMORY_RATIO_TARGET = 1.8
+# Share of one core while nothing moves. The CPU times come in clock ticks (10 ms: 0.1 % of a
+# core over 10 s), so 0 % on the menu means not one tick over the whole span.
+IDLE_TARGET_PERCENT = {"menu": 0.0, "play screen, no ball selected": 1.0}
 SELECTED_TARGET_PERCENT = 5.0
+MOVE_RATIO_TARGET = 0.35
 # Where the cells of the board are in the window (pixels, origin top-left): 78 apart.
 CELL_X0, CELL_Y0, CELL_STEP = 48, 197, 78
 FIRST_FRAME = re.compile(r"first frame after ([0-9.]+) ms")
@@ -228,8 +234,23 @@ def move_costs(args, display, data_dir, moves=4):
     return results
 
 
+def frame_table(args, display, data_dir):
+    """The output of bench_frames --window on this display."""
+    proc = subprocess.run([args.frames, "--window"], env=display.env, capture_output=True,
+                          text=True, timeout=1800)
+    if proc.returncode != 0:
+        raise Failure(f"{args.frames} --window exited with {proc.returncode}: "
+                      f"{proc.stderr.strip()[-500:]}")
+    return proc.stdout
+
+
 def verdict(ok):
     return "within target" if ok else "ABOVE TARGET"
+
+
+def load_average():
+    one, five, fifteen = os.getloadavg()
+    return f"{one:.2f} {five:.2f} {fifteen:.2f} ({os.cpu_count()} cores)"
 
 
 def main():
@@ -237,6 +258,7 @@ def main():
     ap.add_argument("--program", required=True, help="the game (kovrat)")
     ap.add_argument("--bare", required=True, help="the bare SDL window (bare_window)")
     ap.add_argument("--resources", required=True)
+    ap.add_argument("--frames", help="bench_frames, for the walk and the busy frame in a window")
     ap.add_argument("--runs", type=int, default=15)
     ap.add_argument("--idle-seconds", type=float, default=10.0)
     ap.add_argument("--settle", type=float, default=1.5,
@@ -247,12 +269,14 @@ def main():
             print(f"window bench: {tool} is missing, nothing measured")
             return 1
     data_dir = tempfile.mkdtemp(prefix="kovrat-window-bench-")
+    load_before = load_average()
     display = Display()
     try:
         times, memory = startup(args, display, data_dir)
         idle = idle_costs(args, display, data_dir)
         selected = selected_costs(args, display, data_dir)
         moves = move_costs(args, display, data_dir)
+        frames = frame_table(args, display, data_dir) if args.frames else None
     except Failure as e:
         print("window bench FAILED:", e)
         return 1
@@ -263,6 +287,7 @@ def main():
     game_ms, bare_ms = statistics.median(times["game"]), statistics.median(times["bare"])
     game_kb, bare_kb = statistics.median(memory["game"]), statistics.median(memory["bare"])
     start_ratio, memory_ratio = game_ms / bare_ms, game_kb / bare_kb
+    print(f"Load average: {load_before} before, {load_average()} after")
     print(f"Start-up to the first presented frame under Xvfb, median of {args.runs} runs each:")
     print(f"  game (menu)       {game_ms:7.1f} ms   (min {min(times['game']):.1f}, "
           f"max {max(times['game']):.1f})")
@@ -277,8 +302,10 @@ def main():
           f"{verdict(memory_ratio <= MEMORY_RATIO_TARGET)}")
     print(f"Idle cost over {args.idle_seconds:.0f} s (CPU time as a share of one core):")
     for name, (percent, main_percent, wakeups) in idle.items():
-        print(f"  {name:31s} {percent:5.2f} %   target below {IDLE_TARGET_PERCENT}%: "
-              f"{verdict(percent < IDLE_TARGET_PERCENT)}")
+        target = IDLE_TARGET_PERCENT[name]
+        ok = percent <= target  # 0 %: not one clock tick
+        print(f"  {name:31s} {percent:5.2f} %   target {'' if target == 0.0 else '<= '}"
+              f"{target:g} %: {verdict(ok)}")
         print(f"  {'':31s} (main thread {main_percent:.2f} %, {wakeups:.1f} wake-ups/s; "
               f"the rest is SDL's audio thread once a sound has played)")
     print(f"A selected ball, nothing else moving, over {args.idle_seconds / 2:.0f} s (share of "
@@ -298,7 +325,11 @@ def main():
     for name, ms in moves.items():
         print(f"  {name:36s} {ms:7.1f} ms")
     if moves["--full-redraw"] > 0:
-        print(f"  ratio retained / full redraw: {moves['retained'] / moves['--full-redraw']:.3f}")
+        ratio = moves["retained"] / moves["--full-redraw"]
+        print(f"  ratio retained / full redraw: {ratio:.3f}   target {MOVE_RATIO_TARGET}x: "
+              f"{verdict(ratio <= MOVE_RATIO_TARGET)}")
+    if frames is not None:
+        print(frames.rstrip())
     return 0
 
 
