@@ -1,15 +1,15 @@
 // Drawing through the shared renderer into the headless surface and reading the pixels back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "BackendTestUtil.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/Texture.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/base/PixelRect.h"
-
-#include <algorithm>
-#include <cstring>
-#include <vector>
 
 using backend_test::near;
 using backend_test::str;
@@ -59,8 +59,8 @@ protected:
 // SDL's own modulated copy gives: every colour and opacity of picture, tint and background, both
 // blend modes, under a clip rectangle and a viewport, half off the edge; pictures with clear
 // borders and holes, widths that leave one to three pixels after the groups of four, a part of a
-// picture, a mirrored one, an opaque one and fills; outputs of either channel order, without alpha, and
-// one whose order only the plain loop takes.
+// picture, a mirrored one, an opaque one and fills; outputs of either channel order, without alpha,
+// and one whose order only the plain loop takes.
 TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
     // An RGBA32 picture of w x h whose pixel (x, y) is shown (alpha 0 elsewhere, with colour
     // bytes left in, which must not show either).
@@ -69,9 +69,10 @@ TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
         for (int y = 0; y < s->h; ++y) {
             auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
             for (int x = 0; x < s->w; ++x) {
-                const uint8_t p[4] = {static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 13),
-                                      static_cast<uint8_t>(255 - x * 7),
-                                      static_cast<uint8_t>(shown(x, y) ? (x * 20 + y * 29) % 256 : 0)};
+                const uint8_t p[4] = {
+                    static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 13),
+                    static_cast<uint8_t>(255 - x * 7),
+                    static_cast<uint8_t>(shown(x, y) ? (x * 20 + y * 29) % 256 : 0)};
                 std::copy(p, p + 4, row + x * 4);
             }
         }

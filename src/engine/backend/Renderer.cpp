@@ -406,10 +406,9 @@ inline __m128i div255(__m128i x) {
 template <bool kAdd, bool kSwap>
 void blendPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B mod) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i tint = kSwap ? _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r,
-                                                mod.a)
-                               : _mm_setr_epi16(mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b,
-                                                mod.a);
+    const __m128i tint =
+        kSwap ? _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a)
+              : _mm_setr_epi16(mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b, mod.a);
     const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
     const __m128i sourceAlpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
     const __m128i kept = f.alpha ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00ffffff);
@@ -420,9 +419,8 @@ void blendPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f
             src = _mm_shufflehi_epi16(src, _MM_SHUFFLE(3, 0, 1, 2));
         }
         const __m128i t = div255(_mm_mullo_epi16(src, tint));
-        const __m128i a =
-            _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)),
-                                _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
         const __m128i p = _mm_andnot_si128(alphaLanes, div255(_mm_mullo_epi16(t, a)));
         if (kAdd) return _mm_add_epi16(dst, p);  // the pack below stops at 255
         const __m128i over = _mm_or_si128(p, _mm_and_si128(alphaLanes, a));
@@ -437,7 +435,8 @@ void blendPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
         const __m128i lo = blend2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
         const __m128i hi = blend2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
     }
     blendPixels<kAdd>(s, d, n - x, f, mod);
 }
@@ -468,8 +467,8 @@ void blendPlainPixels(const uint8_t* s, uint32_t* d, int n, const OutputLayout& 
                 const unsigned under = (p >> shift) & 0xff;
                 if (kPlain == Plain::Shares) return ((from * a) >> 8) + ((under * (255u - a)) >> 8);
                 // (source - output) x alpha / 256 rounded down, kept to non-negative division.
-                const int step = (static_cast<int>(from) - static_cast<int>(under)) *
-                                 static_cast<int>(a);
+                const int step =
+                    (static_cast<int>(from) - static_cast<int>(under)) * static_cast<int>(a);
                 return static_cast<unsigned>(static_cast<int>(under) + (step + 65280) / 256 - 255);
             };
             out = mix(s[0], f.rs) << f.rs | mix(s[1], f.gs) << f.gs | mix(s[2], f.bs) << f.bs;
@@ -552,21 +551,20 @@ void fillPlainPixelsSse2(const uint8_t* c, uint32_t* d, int n, const OutputLayou
     const __m128i zero = _mm_setzero_si128();
     const __m128i kept = f.alpha ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00ffffff);
     // Shares: the picture's share, and the output's factor; Steps: the colour and the alpha.
-    const __m128i from = kPlain == Plain::Shares
-                             ? _mm_setr_epi16(static_cast<short>((r * sa) >> 8),
-                                              static_cast<short>((g * sa) >> 8),
-                                              static_cast<short>((b * sa) >> 8),
-                                              static_cast<short>((255 * sa) >> 8),
-                                              static_cast<short>((r * sa) >> 8),
-                                              static_cast<short>((g * sa) >> 8),
-                                              static_cast<short>((b * sa) >> 8),
-                                              static_cast<short>((255 * sa) >> 8))
-                             : _mm_setr_epi16(r, g, b, sa, r, g, b, sa);
-    const __m128i factor = _mm_set1_epi16(kPlain == Plain::Shares ? static_cast<short>(255 - sa) : sa);
+    const __m128i from =
+        kPlain == Plain::Shares
+            ? _mm_setr_epi16(static_cast<short>((r * sa) >> 8), static_cast<short>((g * sa) >> 8),
+                             static_cast<short>((b * sa) >> 8), static_cast<short>((255 * sa) >> 8),
+                             static_cast<short>((r * sa) >> 8), static_cast<short>((g * sa) >> 8),
+                             static_cast<short>((b * sa) >> 8), static_cast<short>((255 * sa) >> 8))
+            : _mm_setr_epi16(r, g, b, sa, r, g, b, sa);
+    const __m128i factor =
+        _mm_set1_epi16(kPlain == Plain::Shares ? static_cast<short>(255 - sa) : sa);
     const __m128i lowBytes = _mm_set1_epi16(0xff);
     const auto blend2 = [&](__m128i dst) {
         if (kPlain == Plain::Steps) {
-            const __m128i step = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(from, dst), factor), 8);
+            const __m128i step =
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(from, dst), factor), 8);
             return _mm_and_si128(_mm_add_epi16(dst, step), lowBytes);
         }
         return _mm_add_epi16(from, _mm_srli_epi16(_mm_mullo_epi16(dst, factor), 8));
@@ -576,7 +574,8 @@ void fillPlainPixelsSse2(const uint8_t* c, uint32_t* d, int n, const OutputLayou
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
         const __m128i lo = blend2(_mm_unpacklo_epi8(dst, zero));
         const __m128i hi = blend2(_mm_unpackhi_epi8(dst, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
     }
     fillPlainPixels<kPlain>(c, d, n - x, f);
 }
@@ -595,7 +594,10 @@ void fillRows(const uint8_t* c, SDL_Surface* dst, int dx, int dy, int w, int h) 
     }
 #endif
     for (int y = 0; y < h; ++y) {
-        run(c, reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + (dy + y) * dst->pitch) + dx,
+        run(c,
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
+                                        (dy + y) * dst->pitch) +
+                dx,
             w, f);
     }
 }
@@ -624,8 +626,10 @@ void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& span
 #if defined(__SSE2__)
     if (f.gs == 8 && (!f.alpha || f.as == 24) && f.rs + f.bs == 16 && f.rs * f.bs == 0) {
         const bool swap = f.rs == 16;
-        if (kMix == Mix::Over) run = swap ? blendPixelsSse2<false, true> : blendPixelsSse2<false, false>;
-        if (kMix == Mix::Add) run = swap ? blendPixelsSse2<true, true> : blendPixelsSse2<true, false>;
+        if (kMix == Mix::Over)
+            run = swap ? blendPixelsSse2<false, true> : blendPixelsSse2<false, false>;
+        if (kMix == Mix::Add)
+            run = swap ? blendPixelsSse2<true, true> : blendPixelsSse2<true, false>;
         if (kMix == Mix::Shares) {
             run = swap ? blendPlainPixelsSse2<Plain::Shares, true>
                        : blendPlainPixelsSse2<Plain::Shares, false>;
@@ -645,7 +649,8 @@ void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& span
             end = std::min(end, span.end);
             if (first >= end) continue;
         }
-        const auto* s = static_cast<const uint8_t*>(src->pixels) + (sy + y) * src->pitch + first * 4;
+        const auto* s =
+            static_cast<const uint8_t*>(src->pixels) + (sy + y) * src->pitch + first * 4;
         auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
                                               (dy + y) * dst->pitch) +
                   dx + (first - sx);
