@@ -2,8 +2,10 @@
 // SDL's software renderer, at 720 x 1280 and 1080 x 1920, for the old drawing (--full-redraw:
 // every frame whole, pictures stretched as they are drawn) and the retained one (only what
 // changed, pictures drawn one to one). The two sides run in turn on the same game, several times
-// each, on this thread's CPU clock; the medians and their ratio are printed, with the targets of
-// the rows that have one. Also a whole move, from the tap until the screen is still.
+// each, on this thread's CPU clock; the medians are printed, with the targets of the rows that
+// have one. The ratio is the median of each round's new/old: the machine's speed may change
+// between rounds (on a shared machine it does, by half), and an old and a new run next to each
+// other see the same speed. Also a whole move, from the tap until the screen is still.
 //
 // With --window the walk, the busy frame and the whole move are played on the desktop's back end
 // instead, in a window of the display (720 x 1280, software renderer, every frame presented to
@@ -40,6 +42,15 @@ double threadSeconds() {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The median of the rounds' new/old ratios.
+double pairedRatio(const std::vector<double>& old, const std::vector<double>& now) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < old.size() && i < now.size(); ++i) {
+        if (old[i] > 0) ratios.push_back(now[i] / old[i]);
+    }
+    return median(ratios);
 }
 
 struct Situation {
@@ -212,8 +223,10 @@ void table(int width, int height, int rounds, bool inWindow,
     Game g(width, height, false, inWindow);
     Director* d = Director::getInstance();
     const bool large = width >= 1080;
-    std::printf("\n%d x %d%s, ms of main-thread CPU per frame, median of %d interleaved runs\n",
-                width, height, inWindow ? " in a window" : "", rounds);
+    std::printf(
+        "\n%d x %d%s, ms of main-thread CPU per frame, median of %d interleaved runs; "
+        "new/old: median of the runs' ratios\n",
+        width, height, inWindow ? " in a window" : "", rounds);
     printLoad("before");
     std::printf("  %-12s %9s %9s %9s %9s %9s   %s\n", "situation", "old mean", "old max",
                 "new mean", "new max", "new/old", "target");
@@ -229,7 +242,7 @@ void table(int width, int height, int rounds, bool inWindow,
             }
         }
         const double om = median(oldMean), nm = median(newMean);
-        const double ratio = om > 0 ? nm / om : 0.0;
+        const double ratio = pairedRatio(oldMean, newMean);
         const std::string target = large ? verdict(kLargeTargetMs, 0, nm, ratio)
                                          : verdict(s.targetMs, s.targetRatio, nm, ratio);
         std::printf("  %-12s %9.2f %9.2f %9.2f %9.2f %9.2f%s%s\n", s.name, om, median(oldMax), nm,
@@ -247,7 +260,7 @@ void table(int width, int height, int rounds, bool inWindow,
         }
     }
     const double om = median(oldMove), nm = median(newMove);
-    const double ratio = om > 0 ? nm / om : 0.0;
+    const double ratio = pairedRatio(oldMove, newMove);
     std::printf("  %-12s %9.1f %9s %9.1f %9s %9.2f   %s   (ms in all, tap to still screen)\n",
                 "whole move", om, "", nm, "", ratio,
                 verdict(0, kMoveTargetRatio, nm, ratio).c_str());
@@ -288,7 +301,7 @@ int main(int argc, char** argv) {
         std::printf(
             "Frame table in a window: old = --full-redraw, new = retained drawing (SDL "
             "back end, software renderer, every frame presented)\n");
-        table(720, 1280, 5, true, {"walk", "busy"});
+        table(720, 1280, 9, true, {"walk", "busy"});
         return 0;
     }
     std::printf(
