@@ -214,7 +214,10 @@ std::string verdict(double targetMs, double targetRatio, double ms, double ratio
     return text;
 }
 
-// only: the situations measured (all when empty).
+// The sides measured: the old drawing (--full-redraw), the retained one, or both.
+std::vector<bool> g_sides = {true, false};
+
+// only: the situations measured (all when empty; "whole move" is one of them then).
 void table(int width, int height, int rounds, bool inWindow,
            const std::vector<std::string>& only = {}) {
     Game g(width, height, false, inWindow);
@@ -231,7 +234,7 @@ void table(int width, int height, int rounds, bool inWindow,
         if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
         std::vector<double> oldMean, oldMax, newMean, newMax;
         for (int r = 0; r < rounds; ++r) {
-            for (bool full : {true, false}) {
+            for (bool full : g_sides) {
                 d->setFullRedraw(full);
                 Cost c = measure(g, s);
                 (full ? oldMean : newMean).push_back(c.mean);
@@ -245,9 +248,13 @@ void table(int width, int height, int rounds, bool inWindow,
         std::printf("  %-12s %9.2f %9.2f %9.2f %9.2f %9.2f%s%s\n", s.name, om, median(oldMax), nm,
                     median(newMax), ratio, target.empty() ? "" : "   ", target.c_str());
     }
+    if (!only.empty() && std::find(only.begin(), only.end(), "whole move") == only.end()) {
+        printLoad("after");
+        return;
+    }
     std::vector<double> oldMove, newMove;
     for (int r = 0; r < rounds; ++r) {
-        for (bool full : {true, false}) {
+        for (bool full : g_sides) {
             d->setFullRedraw(full);
             (full ? oldMove : newMove).push_back(measureMove(g));
         }
@@ -263,10 +270,33 @@ void table(int width, int height, int rounds, bool inWindow,
 
 }  // namespace
 
+// bench_frames [--window] [SITUATION [WIDTHxHEIGHT [ROUNDS [old|new]]]]: every situation at both
+// sizes (walk and busy in a window), or one situation (a name of the table, e.g. busy) at one
+// size, on one side if asked, as a profiler wants it.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bool inWindow = false;
-    for (int i = 1; i < argc; ++i) inWindow = inWindow || std::strcmp(argv[i], "--window") == 0;
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0) {
+            inWindow = true;
+        } else {
+            words.emplace_back(argv[i]);
+        }
+    }
+    if (!words.empty()) {
+        int w = 1080, h = 1920, rounds = 3;
+        if (words.size() > 1 && std::sscanf(words[1].c_str(), "%dx%d", &w, &h) != 2) {
+            std::fprintf(stderr,
+                         "usage: %s [--window] [SITUATION [WIDTHxHEIGHT [ROUNDS [old|new]]]]\n",
+                         argv[0]);
+            return 2;
+        }
+        if (words.size() > 2) rounds = std::max(1, std::atoi(words[2].c_str()));
+        if (words.size() > 3) g_sides = {words[3] == "old"};
+        table(w, h, rounds, inWindow, {words[0]});
+        return 0;
+    }
     if (inWindow) {
         std::printf(
             "Frame table in a window: old = --full-redraw, new = retained drawing (SDL "

@@ -1,6 +1,10 @@
 // Drawing through the shared renderer into the headless surface and reading the pixels back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "BackendTestUtil.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/Texture.h"
@@ -8,9 +12,6 @@
 #include "engine/base/PixelRect.h"
 #include "engine/base/Rect.h"
 #include "engine/base/AffineTransform.h"
-
-#include <algorithm>
-#include <vector>
 
 using backend_test::near;
 using backend_test::str;
@@ -56,21 +57,44 @@ protected:
     std::vector<Texture*> textures;
 };
 
-// Particle frames blended straight into the surface give the picture SDL's own modulated copy
-// gives: every colour and opacity of picture, tint and background, both blend modes, under a
-// clip rectangle and a viewport, half off the edge.
+// Particle frames and tinted upright pictures blended straight into the surface give the picture
+// SDL's own modulated copy gives: every colour and opacity of picture, tint and background, both
+// blend modes, under a clip rectangle and a viewport, half off the edge; pictures with clear
+// borders and holes, widths that leave one to three pixels after the groups of four, a part of a
+// picture, a mirrored one, an opaque one and fills; outputs of either channel order, without alpha,
+// and one whose order only the plain loop takes.
 TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
-    SDL_Surface* ramp = SDL_CreateRGBSurfaceWithFormat(0, 24, 20, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < ramp->h; ++y) {
-        auto* row = static_cast<uint8_t*>(ramp->pixels) + y * ramp->pitch;
-        for (int x = 0; x < ramp->w; ++x) {
-            const uint8_t p[4] = {static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 13),
-                                  static_cast<uint8_t>(255 - x * 7),
-                                  static_cast<uint8_t>((x * 20 + y * 29) % 256)};
-            std::copy(p, p + 4, row + x * 4);
+    // An RGBA32 picture of w x h whose pixel (x, y) is shown (alpha 0 elsewhere, with colour
+    // bytes left in, which must not show either).
+    const auto picture = [&](int w, int h, auto shown) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x) {
+                const uint8_t p[4] = {
+                    static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 13),
+                    static_cast<uint8_t>(255 - x * 7),
+                    static_cast<uint8_t>(shown(x, y) ? (x * 20 + y * 29) % 256 : 0)};
+                std::copy(p, p + 4, row + x * 4);
+            }
         }
-    }
-    Texture* picture = texture(ramp);
+        return texture(s);
+    };
+    const auto everywhere = [](int, int) { return true; };
+    Texture* const pictures[] = {
+        picture(24, 20, everywhere),  // every level of alpha, rows a multiple of four wide
+        // Clear borders (three columns left, two right, two rows above, one below), a clear
+        // hole of eight, and a clear row: 23 wide.
+        picture(23, 17,
+                [](int x, int y) {
+                    return x >= 3 && x < 21 && y >= 2 && y < 16 && y != 9 &&
+                           !(y == 5 && x >= 8 && x < 16);
+                }),
+        picture(6, 7, everywhere),  // two left after a group
+        picture(1, 5, everywhere),  // fewer than a group
+    };
+    Texture* const opaque = texture(backend_test::makeQuadrants(
+        10, 8, {200, 30, 60, 255}, {0, 255, 9, 255}, {255, 255, 255, 255}, {1, 2, 3, 255}));
     struct Case {
         Color4B tint;
         BlendMode blend;
@@ -80,42 +104,88 @@ TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
         {kWhite, BlendMode::Additive},       {{10, 20, 30, 0}, BlendMode::Alpha},
         {{255, 255, 255, 140}, BlendMode::Alpha},
     };
-    const auto draw = [&](bool straight, bool anything = true) {
-        r->setExactPictures(true);
-        r->setSoftwareOutput(nullptr, straight ? platform.surface() : nullptr);
-        // A background of every level, so that blending and adding show their rounding.
-        SDL_Surface* s = platform.surface();
-        for (int y = 0; y < s->h; ++y) {
-            auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-            for (int x = 0; x < s->w * 4; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3);
+    const Uint32 outputs[] = {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888,
+                              SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGBA8888};
+    for (const Uint32 format : outputs) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 80, 32, format);
+        ASSERT_NE(s, nullptr);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(s);
+        ASSERT_NE(sdl, nullptr);
+        {
+            kovrat::Renderer out(sdl);
+            out.setView(2.0f, 40.0f);
+            const auto draw = [&](bool straight, bool anything = true) {
+                out.setExactPictures(true);
+                out.setSoftwareOutput(nullptr, straight ? s : nullptr);
+                // A background of every level, so that blending and adding show their rounding.
+                for (int y = 0; y < s->h; ++y) {
+                    auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+                    for (int x = 0; x < s->w * 4; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3);
+                }
+                out.setViewport(4, 6, 90, 70);
+                const kovrat::PixelRect clip{10, 8, 70, 50};
+                out.setClipRect(&clip);
+                float shift = 0.0f;
+                for (Texture* p : pictures) {
+                    float x = -2.0f + shift;
+                    for (const Case& c : cases) {
+                        if (!anything) break;
+                        out.drawCentred(p, Point2(x, 30.0f - shift), c.tint, c.blend);
+                        out.drawCentred(p, Point2(x + 4.0f, 12.0f + shift), c.tint, c.blend);
+                        x += 9.0f;
+                    }
+                    shift += 1.5f;
+                }
+                // Upright pictures as sprites and labels draw them: a part of one, mirrored or
+                // not, and an opaque one, one picture pixel to one output pixel.
+                for (const Case& c : cases) {
+                    if (!anything) break;
+                    const auto at = kovrat::AffineTransform::translation(shift, 20.0f - shift);
+                    const kovrat::Rect part(3, 2, 17, 13), local(0, 0, 8.5f, 6.5f);
+                    out.drawUpright(pictures[0], part, at, local, c.tint, c.blend, false, false);
+                    const auto below = kovrat::AffineTransform::translation(shift + 3.0f, 4.0f);
+                    out.drawUpright(pictures[1], part, below, local, c.tint, c.blend,
+                                    c.tint.g == 255, false);
+                    out.drawUpright(opaque, kovrat::Rect(0, 0, 10, 8), at.concat(below),
+                                    kovrat::Rect(0, 0, 5, 4), c.tint, c.blend, false, false);
+                    // A translucent fill, drawn as a picture of its colour.
+                    out.fillUpright(kovrat::AffineTransform::translation(shift, 14.0f),
+                                    kovrat::Rect(-1.5f, 2.5f, 9.5f, 3.5f), c.tint);
+                    shift += 4.5f;
+                }
+                out.setClipRect(nullptr);
+                out.resetViewport();
+                SDL_RenderFlush(sdl);
+                // The channels of every pixel (an output without alpha has none to compare).
+                std::vector<uint8_t> channels;
+                for (int y = 0; y < s->h; ++y) {
+                    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+                    for (int x = 0; x < s->w; ++x) {
+                        Uint32 v = 0;
+                        std::memcpy(&v, row + x * 4, 4);
+                        uint8_t c[4];
+                        SDL_GetRGBA(v, s->format, &c[0], &c[1], &c[2], &c[3]);
+                        channels.insert(channels.end(), c, c + 4);
+                    }
+                }
+                return channels;
+            };
+            const std::vector<uint8_t> bySdl = draw(false);
+            const std::vector<uint8_t> straight = draw(true);
+            ASSERT_EQ(bySdl.size(), straight.size());
+            int largest = 0, differing = 0;
+            for (size_t i = 0; i < bySdl.size(); ++i) {
+                const int d = std::abs(bySdl[i] - straight[i]);
+                largest = std::max(largest, d);
+                differing += d != 0;
+            }
+            EXPECT_EQ(largest, 0) << differing << " channel values differ";
+            EXPECT_NE(bySdl, draw(false, false));  // something was drawn
         }
-        r->setViewport(4, 6, 90, 70);
-        const kovrat::PixelRect clip{10, 8, 70, 50};
-        r->setClipRect(&clip);
-        float x = -2.0f;
-        for (const Case& c : cases) {
-            if (!anything) break;
-            r->drawCentred(picture, Point2(x, 30.0f), c.tint, c.blend);
-            r->drawCentred(picture, Point2(x + 4.0f, 12.0f), c.tint, c.blend);
-            x += 9.0f;
-        }
-        r->setClipRect(nullptr);
-        r->resetViewport();
-        SDL_RenderFlush(r->sdl());
-        const auto* p = static_cast<const uint8_t*>(s->pixels);
-        return std::vector<uint8_t>(p, p + s->h * s->pitch);
-    };
-    const std::vector<uint8_t> sdl = draw(false);
-    const std::vector<uint8_t> straight = draw(true);
-    ASSERT_EQ(sdl.size(), straight.size());
-    int largest = 0, differing = 0;
-    for (size_t i = 0; i < sdl.size(); ++i) {
-        const int d = std::abs(sdl[i] - straight[i]);
-        largest = std::max(largest, d);
-        differing += d != 0;
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(s);
     }
-    EXPECT_EQ(largest, 0) << differing << " channel values differ";
-    EXPECT_NE(sdl, draw(false, false));  // something was drawn
 }
 
 TEST_F(RendererTest, DesignUnitsMapToPixelsWithYFlippedAndScaled) {

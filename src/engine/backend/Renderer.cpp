@@ -12,6 +12,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/backend/Texture.h"
 #include "engine/base/Log.h"
@@ -232,9 +237,14 @@ bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTran
     sw = std::min(sw, pw - sx);
     sh = std::min(sh, ph - sy);
     if (sw <= 0 || sh <= 0) return true;
-    // An opaque picture, drawn as it is, goes straight into a software renderer's pixels: no
-    // copy of it is made for SDL, and it lands as SDL's copy would have put it.
-    if (!flipX && !flipY && copyDirect(picture, sx, sy, sw, sh, dx, dy, color, blend)) return true;
+    // Unmirrored, straight into a software renderer's pixels: an opaque picture drawn as it is
+    // is copied (no copy of it is made for SDL, and it lands as SDL's copy would have put it);
+    // a tinted or translucent one is blended, at a fraction of the cost of SDL's modulated copy.
+    if (!flipX && !flipY &&
+        (copyDirect(picture, sx, sy, sw, sh, dx, dy, color, blend) ||
+         blendDirect(picture, dx, dy, color, blend, sx, sy, sw, sh))) {
+        return true;
+    }
     float u0 = static_cast<float>(sx) / static_cast<float>(pw);
     float u1 = static_cast<float>(sx + sw) / static_cast<float>(pw);
     float v0 = static_cast<float>(sy) / static_cast<float>(ph);
@@ -396,6 +406,9 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
     const Color4B white(255, 255, 255, 255);
     for (int y = top; y < bottom; y += kStripRows) {
         const int rows = std::min(kStripRows, bottom - y);
+        if (blendDirect(strip, left, y, white, BlendMode::Alpha, 0, 0, right - left, rows, true)) {
+            continue;
+        }
         const float v1 = static_cast<float>(rows) / kStripRows;
         const auto l = static_cast<float>(left), r = static_cast<float>(right);
         const auto yt = static_cast<float>(y), yb = static_cast<float>(y + rows);
@@ -435,89 +448,435 @@ namespace {
 
 // One picture's pixels (RGBA32) blended over 32-bit output pixels, with the same arithmetic as
 // SDL's own modulated blitters: colour and opacity applied to the source, the colour then
-// weighted by its alpha, and either blended over or added to what is there.
+// weighted by its alpha, and either blended over or added to what is there. Every division is
+// by 255, rounded down. A pixel whose alpha comes out 0 is left as it is.
+struct OutputLayout {
+    int rs, gs, bs, as;
+    bool alpha;
+};
+
 template <bool kAdd>
-void blendRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w,
-               int h, Color4B mod) {
-    const SDL_PixelFormat* f = dst->format;
-    const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift, as = f->Ashift;
-    const bool alpha = f->Amask != 0;
+void blendPixels(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B mod) {
     const unsigned mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
-    for (int y = 0; y < h; ++y) {
-        const auto* s = static_cast<const uint8_t*>(src->pixels) + (sy + y) * src->pitch + sx * 4;
-        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
-                                              (dy + y) * dst->pitch) +
-                  dx;
-        for (int x = 0; x < w; ++x, s += 4, ++d) {
-            unsigned a = s[3] * ma / 255u;
-            if (a == 0) continue;
-            unsigned r = s[0] * mr / 255u, g = s[1] * mg / 255u, b = s[2] * mb / 255u;
-            if (a < 255) {
-                r = r * a / 255u;
-                g = g * a / 255u;
-                b = b * a / 255u;
-            }
+    for (int x = 0; x < n; ++x, s += 4, ++d) {
+        unsigned a = s[3] * ma / 255u;
+        if (a == 0) continue;
+        unsigned r = s[0] * mr / 255u, g = s[1] * mg / 255u, b = s[2] * mb / 255u;
+        if (a < 255) {
+            r = r * a / 255u;
+            g = g * a / 255u;
+            b = b * a / 255u;
+        }
+        const uint32_t p = *d;
+        unsigned dr = (p >> f.rs) & 0xff, dg = (p >> f.gs) & 0xff, db = (p >> f.bs) & 0xff;
+        unsigned da = f.alpha ? (p >> f.as) & 0xff : 0;
+        if (kAdd) {
+            dr = std::min(255u, dr + r);
+            dg = std::min(255u, dg + g);
+            db = std::min(255u, db + b);
+        } else {
+            dr = r + (255u - a) * dr / 255u;
+            dg = g + (255u - a) * dg / 255u;
+            db = b + (255u - a) * db / 255u;
+            da = a + (255u - a) * da / 255u;
+        }
+        uint32_t out = dr << f.rs | dg << f.gs | db << f.bs;
+        if (f.alpha) out |= da << f.as;
+        *d = out;
+    }
+}
+
+#if defined(__SSE2__)
+
+// x / 255 rounded down in each 16-bit lane, exact for every x up to 65535.
+inline __m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// The same, four pixels at a time (SSE2, which every x86-64 has), for outputs whose bytes are
+// those of the picture (R G B A) or have red and blue swapped (B G R A), the alpha (or unused)
+// byte last. The picture's channels are put in the output's order, and the tint with them; the
+// last pixels of a row, fewer than four, go through blendPixels. The unused byte of an output
+// without alpha is left 0.
+template <bool kAdd, bool kSwap>
+void blendPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint =
+        kSwap ? _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a)
+              : _mm_setr_epi16(mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b, mod.a);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i sourceAlpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i kept = f.alpha ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00ffffff);
+    const __m128i full = _mm_set1_epi16(255);
+    const auto blend2 = [&](__m128i src, __m128i dst) {
+        if (kSwap) {
+            src = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2));
+            src = _mm_shufflehi_epi16(src, _MM_SHUFFLE(3, 0, 1, 2));
+        }
+        const __m128i t = div255(_mm_mullo_epi16(src, tint));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i p = _mm_andnot_si128(alphaLanes, div255(_mm_mullo_epi16(t, a)));
+        if (kAdd) return _mm_add_epi16(dst, p);  // the pack below stops at 255
+        const __m128i over = _mm_or_si128(p, _mm_and_si128(alphaLanes, a));
+        return _mm_add_epi16(over, div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), dst)));
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4, s += 16, d += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, sourceAlpha), zero)) == 0xffff) {
+            continue;  // four clear pixels
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i lo = blend2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = blend2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+    }
+    blendPixels<kAdd>(s, d, n - x, f, mod);
+}
+
+#endif
+
+// A picture without tint or opacity blended over as one of SDL's blitters does it: clear pixels
+// leave the output as it is, opaque ones replace it, and the rest, channel by channel, are
+// Plain::Shares: (source x alpha) / 256 + (output x (255 - alpha)) / 256, each rounded down (the
+// alpha's share of the source taken as 255), SDL's fast blitter for pictures in the output's own
+// channel order; Plain::Steps: output + (source - output) x alpha / 256 rounded down, what SDL
+// does when it converts the channel order (checked on colour channels only). Which of them SDL
+// uses for an output, if either, is asked of SDL once (plainBlendLikeSdl) before they are used.
+enum class Plain { Shares, Steps };
+
+template <Plain kPlain>
+void blendPlainPixels(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f) {
+    for (int x = 0; x < n; ++x, s += 4, ++d) {
+        const unsigned a = s[3];
+        if (a == 0) continue;
+        uint32_t out = 0;
+        if (a == 255) {
+            out = unsigned{s[0]} << f.rs | unsigned{s[1]} << f.gs | unsigned{s[2]} << f.bs;
+            if (f.alpha) out |= 255u << f.as;
+        } else {
             const uint32_t p = *d;
-            unsigned dr = (p >> rs) & 0xff, dg = (p >> gs) & 0xff, db = (p >> bs) & 0xff;
-            unsigned da = alpha ? (p >> as) & 0xff : 0;
-            if (kAdd) {
-                dr = std::min(255u, dr + r);
-                dg = std::min(255u, dg + g);
-                db = std::min(255u, db + b);
-            } else {
-                dr = r + (255u - a) * dr / 255u;
-                dg = g + (255u - a) * dg / 255u;
-                db = b + (255u - a) * db / 255u;
-                da = a + (255u - a) * da / 255u;
-            }
-            uint32_t out = dr << rs | dg << gs | db << bs;
-            if (alpha) out |= da << as;
-            *d = out;
+            const auto mix = [&](unsigned from, int shift) -> unsigned {
+                const unsigned under = (p >> shift) & 0xff;
+                if (kPlain == Plain::Shares) return ((from * a) >> 8) + ((under * (255u - a)) >> 8);
+                // (source - output) x alpha / 256 rounded down, kept to non-negative division.
+                const int step =
+                    (static_cast<int>(from) - static_cast<int>(under)) * static_cast<int>(a);
+                return static_cast<unsigned>(static_cast<int>(under) + (step + 65280) / 256 - 255);
+            };
+            out = mix(s[0], f.rs) << f.rs | mix(s[1], f.gs) << f.gs | mix(s[2], f.bs) << f.bs;
+            if (f.alpha) out |= mix(kPlain == Plain::Shares ? 255u : a, f.as) << f.as;
+        }
+        *d = out;
+    }
+}
+
+#if defined(__SSE2__)
+
+// The same, four pixels at a time, for the outputs blendPixelsSse2 takes.
+template <Plain kPlain, bool kSwap>
+void blendPlainPixelsSse2(const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i kept = f.alpha ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00ffffff);
+    const __m128i lowBytes = _mm_set1_epi16(0xff);
+    const auto blend2 = [&](__m128i src, __m128i dst) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
+        if (kPlain == Plain::Steps) {
+            // The product's bits 8..15 are the step rounded down, modulo 256, and so is the sum.
+            const __m128i step = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(src, dst), a), 8);
+            return _mm_and_si128(_mm_add_epi16(dst, step), lowBytes);
+        }
+        const __m128i from = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_or_si128(a, alphaLanes)), 8);
+        const __m128i under = _mm_srli_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a)), 8);
+        return _mm_add_epi16(from, under);
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4, s += 16, d += 4) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i alpha = _mm_and_si128(src, alphaBytes);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;  // four clear pixels
+        if (kSwap) {
+            const __m128i low = _mm_set1_epi32(0xff), high = _mm_set1_epi32(0xff0000);
+            src = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(low, high), src),
+                               _mm_or_si128(_mm_slli_epi32(_mm_and_si128(src, low), 16),
+                                            _mm_and_si128(_mm_srli_epi32(src, 16), low)));
+        }
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaBytes);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        __m128i out = src;
+        if (_mm_movemask_epi8(opaque) != 0xffff) {
+            const __m128i lo = blend2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+            const __m128i hi = blend2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+            const __m128i mixed = _mm_packus_epi16(lo, hi);
+            out = _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, mixed));
+        }
+        out = _mm_or_si128(_mm_andnot_si128(clear, _mm_and_si128(out, kept)),
+                           _mm_and_si128(clear, dst));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+    }
+    blendPlainPixels<kPlain>(s, d, n - x, f);
+}
+
+#endif
+
+// A picture of one colour c (R G B A) blended as blendPlainPixels blends it, row by row.
+template <Plain kPlain>
+void fillPlainPixels(const uint8_t* c, uint32_t* d, int n, const OutputLayout& f) {
+    for (int x = 0; x < n; ++x) blendPlainPixels<kPlain>(c, d + x, 1, f);
+}
+
+#if defined(__SSE2__)
+
+template <Plain kPlain, bool kSwap>
+void fillPlainPixelsSse2(const uint8_t* c, uint32_t* d, int n, const OutputLayout& f) {
+    const unsigned a = c[3];
+    if (a == 0 || a == 255) {
+        fillPlainPixels<kPlain>(c, d, n, f);
+        return;
+    }
+    const short r = c[kSwap ? 2 : 0], g = c[1], b = c[kSwap ? 0 : 2];
+    const auto sa = static_cast<short>(a);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i kept = f.alpha ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00ffffff);
+    // Shares: the picture's share, and the output's factor; Steps: the colour and the alpha.
+    const __m128i from =
+        kPlain == Plain::Shares
+            ? _mm_setr_epi16(static_cast<short>((r * sa) >> 8), static_cast<short>((g * sa) >> 8),
+                             static_cast<short>((b * sa) >> 8), static_cast<short>((255 * sa) >> 8),
+                             static_cast<short>((r * sa) >> 8), static_cast<short>((g * sa) >> 8),
+                             static_cast<short>((b * sa) >> 8), static_cast<short>((255 * sa) >> 8))
+            : _mm_setr_epi16(r, g, b, sa, r, g, b, sa);
+    const __m128i factor =
+        _mm_set1_epi16(kPlain == Plain::Shares ? static_cast<short>(255 - sa) : sa);
+    const __m128i lowBytes = _mm_set1_epi16(0xff);
+    const auto blend2 = [&](__m128i dst) {
+        if (kPlain == Plain::Steps) {
+            const __m128i step =
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(from, dst), factor), 8);
+            return _mm_and_si128(_mm_add_epi16(dst, step), lowBytes);
+        }
+        return _mm_add_epi16(from, _mm_srli_epi16(_mm_mullo_epi16(dst, factor), 8));
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4, d += 4) {
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i lo = blend2(_mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = blend2(_mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+    }
+    fillPlainPixels<kPlain>(c, d, n - x, f);
+}
+
+#endif
+
+// The rectangle (dx, dy, w, h) of the output blended with one colour c (R G B A).
+template <Plain kPlain>
+void fillRows(const uint8_t* c, SDL_Surface* dst, int dx, int dy, int w, int h) {
+    const SDL_PixelFormat* pf = dst->format;
+    const OutputLayout f{pf->Rshift, pf->Gshift, pf->Bshift, pf->Ashift, pf->Amask != 0};
+    void (*run)(const uint8_t*, uint32_t*, int, const OutputLayout&) = fillPlainPixels<kPlain>;
+#if defined(__SSE2__)
+    if (f.gs == 8 && (!f.alpha || f.as == 24) && f.rs + f.bs == 16 && f.rs * f.bs == 0) {
+        run = f.rs == 16 ? fillPlainPixelsSse2<kPlain, true> : fillPlainPixelsSse2<kPlain, false>;
+    }
+#endif
+    for (int y = 0; y < h; ++y) {
+        run(c,
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
+                                        (dy + y) * dst->pitch) +
+                dx,
+            w, f);
+    }
+}
+
+enum class Mix { Over, Add, Shares, Steps };
+
+template <Mix kMix>
+void blendRows(const SDL_Surface* src, const std::vector<Texture::RowSpan>& spans, int sx, int sy,
+               SDL_Surface* dst, int dx, int dy, int w, int h, Color4B mod) {
+    const SDL_PixelFormat* pf = dst->format;
+    const OutputLayout f{pf->Rshift, pf->Gshift, pf->Bshift, pf->Ashift, pf->Amask != 0};
+    using Run = void (*)(const uint8_t*, uint32_t*, int, const OutputLayout&, Color4B);
+    Run run = nullptr;
+    if (kMix == Mix::Over) run = blendPixels<false>;
+    if (kMix == Mix::Add) run = blendPixels<true>;
+    if (kMix == Mix::Shares) {
+        run = [](const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B) {
+            blendPlainPixels<Plain::Shares>(s, d, n, f);
+        };
+    }
+    if (kMix == Mix::Steps) {
+        run = [](const uint8_t* s, uint32_t* d, int n, const OutputLayout& f, Color4B) {
+            blendPlainPixels<Plain::Steps>(s, d, n, f);
+        };
+    }
+#if defined(__SSE2__)
+    if (f.gs == 8 && (!f.alpha || f.as == 24) && f.rs + f.bs == 16 && f.rs * f.bs == 0) {
+        const bool swap = f.rs == 16;
+        if (kMix == Mix::Over)
+            run = swap ? blendPixelsSse2<false, true> : blendPixelsSse2<false, false>;
+        if (kMix == Mix::Add)
+            run = swap ? blendPixelsSse2<true, true> : blendPixelsSse2<true, false>;
+        if (kMix == Mix::Shares) {
+            run = swap ? blendPlainPixelsSse2<Plain::Shares, true>
+                       : blendPlainPixelsSse2<Plain::Shares, false>;
+        }
+        if (kMix == Mix::Steps) {
+            run = swap ? blendPlainPixelsSse2<Plain::Steps, true>
+                       : blendPlainPixelsSse2<Plain::Steps, false>;
         }
     }
+#endif
+    const bool spanned = spans.size() == static_cast<size_t>(src->h);
+    for (int y = 0; y < h; ++y) {
+        int first = sx, end = sx + w;  // in the picture's columns
+        if (spanned) {
+            const Texture::RowSpan& span = spans[static_cast<size_t>(sy + y)];
+            first = std::max(first, span.first);
+            end = std::min(end, span.end);
+            if (first >= end) continue;
+        }
+        const auto* s =
+            static_cast<const uint8_t*>(src->pixels) + (sy + y) * src->pitch + first * 4;
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
+                                              (dy + y) * dst->pitch) +
+                  dx + (first - sx);
+        run(s, d, end - first, f, mod);
+    }
+}
+
+// How SDL's software renderer blends an untinted picture over an output of this format: the
+// Plain arithmetic that gives its picture to the last level of every channel (1 + the Plain), or
+// 0 for neither. A picture of every alpha and many colours is copied by SDL and by
+// blendPlainPixels over the same background, and compared. SDL picks its blitter by the two
+// formats and the processor, so this is asked of SDL itself.
+int plainBlendLikeSdl(Uint32 format) {
+    // Every level of colour along a row; the 256 alphas over the rows, four to a row.
+    constexpr int kW = 256, kH = 64;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* bySdl = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
+    SDL_Surface* byUs = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
+    SDL_Renderer* sdl = bySdl ? SDL_CreateSoftwareRenderer(bySdl) : nullptr;
+    bool same = picture && byUs && sdl && bySdl->format->BytesPerPixel == 4;
+    SDL_Texture* texture = nullptr;
+    if (same) {
+        for (int y = 0; y < kH; ++y) {
+            auto* row = static_cast<uint8_t*>(picture->pixels) + y * picture->pitch;
+            auto* under = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bySdl->pixels) +
+                                                      y * bySdl->pitch);
+            for (int x = 0; x < kW; ++x) {
+                row[x * 4 + 0] = static_cast<uint8_t>(x);
+                row[x * 4 + 1] = static_cast<uint8_t>(255 - x);
+                row[x * 4 + 2] = static_cast<uint8_t>(x * 7 + y);
+                row[x * 4 + 3] = static_cast<uint8_t>(y * 4 + (x & 3));
+                const SDL_PixelFormat* pf = bySdl->format;
+                under[x] = static_cast<uint32_t>((x * 3 + y * 5) & 0xff) << pf->Rshift |
+                           static_cast<uint32_t>(255 - x) << pf->Gshift |
+                           static_cast<uint32_t>((x + y * 11) & 0xff) << pf->Bshift |
+                           (static_cast<uint32_t>((x * 13 + y) & 0xff) << pf->Ashift & pf->Amask);
+            }
+        }
+        for (int y = 0; y < kH; ++y) {  // the same background
+            std::memcpy(static_cast<uint8_t*>(byUs->pixels) + y * byUs->pitch,
+                        static_cast<const uint8_t*>(bySdl->pixels) + y * bySdl->pitch, kW * 4);
+        }
+        texture = SDL_CreateTextureFromSurface(sdl, picture);
+        same = texture && SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0 &&
+               SDL_RenderCopy(sdl, texture, nullptr, nullptr) == 0;
+        SDL_RenderFlush(sdl);
+    }
+    int found = 0;
+    std::vector<uint32_t> row(kW);
+    for (const Plain kind : {Plain::Shares, Plain::Steps}) {
+        if (!same || found) break;
+        const SDL_PixelFormat* pf = byUs->format;
+        const OutputLayout f{pf->Rshift, pf->Gshift, pf->Bshift, pf->Ashift, pf->Amask != 0};
+        const uint32_t channels = pf->Rmask | pf->Gmask | pf->Bmask | pf->Amask;
+        bool alike = true;
+        for (int y = 0; y < kH && alike; ++y) {
+            const auto* under = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(byUs->pixels) + y * byUs->pitch);
+            std::copy(under, under + kW, row.begin());
+            const auto* from = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch;
+            if (kind == Plain::Shares) blendPlainPixels<Plain::Shares>(from, row.data(), kW, f);
+            if (kind == Plain::Steps) blendPlainPixels<Plain::Steps>(from, row.data(), kW, f);
+            const auto* e = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(bySdl->pixels) + y * bySdl->pitch);
+            for (int x = 0; x < kW && alike; ++x) alike = ((row[x] ^ e[x]) & channels) == 0;
+        }
+        if (alike) found = 1 + static_cast<int>(kind);
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    if (sdl) SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(byUs);
+    SDL_FreeSurface(bySdl);
+    SDL_FreeSurface(picture);
+    return same ? found : 0;
 }
 
 }  // namespace
 
-bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend) {
+bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend,
+                           int sx, int sy, int sw, int sh, bool solid) {
     if (!exactPictures_ || target_ || frameTarget_ || (!outputWindow_ && !outputSurface_)) {
         return false;
     }
-    // Untinted and opaque, SDL takes a fast blend of its own with other rounding: left to it.
-    if (blend == BlendMode::Alpha && color.r == 255 && color.g == 255 && color.b == 255 &&
-        color.a == 255) {
-        return false;
-    }
+    // Untinted and opaque, SDL takes a fast blend of its own with other rounding.
+    const bool plain = blend == BlendMode::Alpha && color.r == 255 && color.g == 255 &&
+                       color.b == 255 && color.a == 255;
+    // An opaque picture drawn opaque is copied by SDL, which costs less. A picture whose pixels
+    // were let go after upload is left to SDL too, rather than decoded again and kept.
+    if ((plain && picture->isOpaque()) || !picture->holdsPixels()) return false;
     const SDL_Surface* src = picture->surface();
     if (!src || src->format->format != SDL_PIXELFORMAT_RGBA32) return false;
-    // What SDL has queued lands first, so the order of drawing holds.
-    SDL_RenderFlush(renderer_);
-    SDL_Surface* dst = outputWindow_ ? SDL_GetWindowSurface(outputWindow_) : outputSurface_;
-    if (!dst || dst->format->BytesPerPixel != 4 || SDL_MUSTLOCK(dst)) return false;
-    float scaleX = 1.0f, scaleY = 1.0f;
-    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-    if (scaleX != 1.0f || scaleY != 1.0f) return false;
-    if (color.a == 0) return true;
-    // Within the viewport, and within the clip rectangle (relative to the viewport) if one is set.
-    SDL_Rect view{};
-    SDL_RenderGetViewport(renderer_, &view);
-    SDL_Rect area{view.x, view.y, view.w, view.h};
-    if (SDL_RenderIsClipEnabled(renderer_)) {
-        SDL_Rect clip{};
-        SDL_RenderGetClipRect(renderer_, &clip);
-        clip.x += view.x;
-        clip.y += view.y;
-        if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    if (sw <= 0 || sh <= 0) {
+        sx = sy = 0;
+        sw = src->w;
+        sh = src->h;
     }
-    const SDL_Rect whole{0, 0, dst->w, dst->h};
-    if (!SDL_IntersectRect(&area, &whole, &area)) return true;
-    const SDL_Rect at{view.x + left, view.y + top, src->w, src->h};
+    if (sx < 0 || sy < 0 || sx + sw > src->w || sy + sh > src->h) return false;
+    SDL_Rect view{}, area{};
+    SDL_Surface* dst = directOutput(view, area);
+    if (!dst) return false;
+    if (plain) {
+        if (plainFormat_ != dst->format->format) {
+            plainFormat_ = dst->format->format;
+            plainLikeSdl_ = plainBlendLikeSdl(plainFormat_);
+        }
+        if (plainLikeSdl_ == 0) return false;
+    }
+    if (color.a == 0 || area.w <= 0) return true;
+    const SDL_Rect at{view.x + left, view.y + top, sw, sh};
     SDL_Rect out{};
     if (!SDL_IntersectRect(&at, &area, &out)) return true;
-    if (blend == BlendMode::Additive) {
-        blendRows<true>(src, out.x - at.x, out.y - at.y, dst, out.x, out.y, out.w, out.h, color);
+    const int fromX = sx + out.x - at.x, fromY = sy + out.y - at.y;
+    if (plain && solid) {
+        const auto* c = static_cast<const uint8_t*>(src->pixels);
+        if (plainLikeSdl_ == 1 + static_cast<int>(Plain::Shares)) {
+            fillRows<Plain::Shares>(c, dst, out.x, out.y, out.w, out.h);
+        } else {
+            fillRows<Plain::Steps>(c, dst, out.x, out.y, out.w, out.h);
+        }
+        ++drawCalls_;
+        return true;
+    }
+    const std::vector<Texture::RowSpan>& spans = picture->visibleSpans();
+    if (plain && plainLikeSdl_ == 1 + static_cast<int>(Plain::Shares)) {
+        blendRows<Mix::Shares>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
+    } else if (plain) {
+        blendRows<Mix::Steps>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
+    } else if (blend == BlendMode::Additive) {
+        blendRows<Mix::Add>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
     } else {
-        blendRows<false>(src, out.x - at.x, out.y - at.y, dst, out.x, out.y, out.w, out.h, color);
+        blendRows<Mix::Over>(src, spans, fromX, fromY, dst, out.x, out.y, out.w, out.h, color);
     }
     ++drawCalls_;
     return true;

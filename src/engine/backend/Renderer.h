@@ -148,18 +148,25 @@ private:
     bool submit(Texture* texture, const float* xy, const Vertex2* vertices, int vertexCount,
                 const int* indices, int indexCount, BlendMode blend);
 
-    // drawCentred straight into the software output; false when it cannot (then SDL draws it).
-    bool blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend);
+    // The picture's columns sx .. sx + sw and rows sy .. sy + sh (all of it when sw is 0) drawn
+    // with its top-left at (left, top) of the viewport straight into the software output; false
+    // when it cannot be (then SDL draws it). solid: every pixel of the picture has one colour.
+    bool blendDirect(Texture* picture, int left, int top, Color4B color, BlendMode blend,
+                     int sx = 0, int sy = 0, int sw = 0, int sh = 0, bool solid = false);
     // An opaque picture's pixels (sx, sy, sw x sh) copied to (dx, dy) of the view straight into
     // the software output; false when it cannot (then SDL draws it).
     bool copyDirect(Texture* picture, int sx, int sy, int sw, int sh, int dx, int dy,
                     Color4B color, BlendMode blend);
     // The software output's pixels when drawing can go straight into them, with the view's
     // rectangle and the part of it drawing may touch now (within the clip rectangle; empty when
-    // none), in output pixels; null when it cannot.
+    // none), in output pixels; null when it cannot. What SDL has queued is drawn first.
     SDL_Surface* directOutput(SDL_Rect& view, SDL_Rect& area);
 
     SDL_Renderer* renderer_;
+    // How untinted pictures are blended straight into an output of plainFormat_ (asked of SDL
+    // once per format; 0: they are left to SDL).
+    uint32_t plainFormat_ = 0;
+    int plainLikeSdl_ = 0;
     SDL_Window* outputWindow_ = nullptr;
     SDL_Surface* outputSurface_ = nullptr;
     float scale_ = 1.0f;

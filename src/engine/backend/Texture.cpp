@@ -202,6 +202,22 @@ SDL_Surface* Texture::makeFrame(int widthPx, int heightPx, int step) const {
     return out;
 }
 
+const std::vector<Texture::RowSpan>& Texture::visibleSpans() const {
+    if (spansKnown_) return spans_;
+    const SDL_Surface* s = pixels();
+    if (!s) return spans_;
+    spansKnown_ = true;
+    spans_.resize(static_cast<size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        int first = 0, end = s->w;
+        while (first < end && row[first * 4 + 3] == 0) ++first;
+        while (end > first && row[(end - 1) * 4 + 3] == 0) --end;
+        spans_[static_cast<size_t>(y)] = RowSpan{first, end};
+    }
+    return spans_;
+}
+
 bool Texture::looksRound() {
     if (round_ >= 0) return round_ == 1;
     round_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -52,6 +53,13 @@ public:
     // Whether every pixel is fully opaque: such a picture, drawn without translucency, is copied
     // rather than blended.
     bool isOpaque() const { return opaque_; }
+    // For each row of the pixels, the columns [first, end) outside which every pixel is fully
+    // transparent (first == end: the whole row is); found once, so that blending skips what
+    // cannot show. Empty when there are no pixels.
+    struct RowSpan {
+        int first, end;
+    };
+    const std::vector<RowSpan>& visibleSpans() const;
     // Whether the decoded pixels are held now (they are let go after upload).
     bool holdsPixels() const { return surface_ != nullptr; }
 
@@ -94,6 +102,8 @@ private:
     Texture* scaled_[2] = {nullptr, nullptr};  // the last used first
     std::unordered_map<uint32_t, Texture*> frames_;  // by size and turn
     int round_ = -1;  // looksRound: -1 not yet known
+    mutable std::vector<RowSpan> spans_;
+    mutable bool spansKnown_ = false;
 };
 
 }  // namespace kovrat
