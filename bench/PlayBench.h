@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/TextureCache.h"
 #include "engine/backend/headless/HeadlessEngine.h"
 #include "engine/backend/sdl/SdlPlatform.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/FileUtils.h"
-#include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/View.h"
-#include "engine/scene/BitmapFont.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayScreen.h"
 #include "services/AppUtil.h"
@@ -81,26 +76,14 @@ public:
     WindowEngine(int widthPx, int heightPx, const std::string& writableDir,
                  const std::string& resourceDir)
         : platform_(options(widthPx, heightPx)) {
-        FileUtils* fu = FileUtils::getInstance();
-        fu->setWritablePath(writableDir);
-        fu->setResourceRoots({resourceDir});
-        SettingsStore::destroyInstance();
-        Director* d = Director::getInstance();
-        d->reset();
+        HeadlessEngine::prepareRun(writableDir, resourceDir);
         if (!platform_.createView("Kovrat", widthPx, heightPx)) return;
+        Director* d = Director::getInstance();
         d->setPlatform(&platform_);
         d->setView(View::create("Kovrat"));
         ok = true;
     }
-    ~WindowEngine() {
-        Director* d = Director::getInstance();
-        d->reset();
-        AutoreleasePool::getInstance().drain();
-        BitmapFont::purgeCache();
-        TextureCache::getInstance().removeAll();
-        d->setPlatform(nullptr);
-        SettingsStore::destroyInstance();
-    }
+    ~WindowEngine() { HeadlessEngine::endRun(); }
     WindowEngine(const WindowEngine&) = delete;
     WindowEngine& operator=(const WindowEngine&) = delete;
 

@@ -11,28 +11,36 @@
 
 namespace kovrat {
 
-HeadlessEngine::HeadlessEngine(int widthPx, int heightPx, const std::string& writableDir,
-                               const std::string& resourceDir) {
+void HeadlessEngine::prepareRun(const std::string& writableDir, const std::string& resourceDir) {
     FileUtils* fu = FileUtils::getInstance();
     fu->setWritablePath(writableDir);
     fu->setResourceRoots({resourceDir});
     SettingsStore::destroyInstance();
+    Director::getInstance()->reset();
+}
+
+void HeadlessEngine::endRun() {
     Director* d = Director::getInstance();
     d->reset();
+    AutoreleasePool::getInstance().drain();
+    // Pictures belong to the back end's renderer, which goes with it.
+    BitmapFont::purgeCache();
+    TextureCache::getInstance().removeAll();
+    d->setPlatform(nullptr);
+    SettingsStore::destroyInstance();
+}
+
+HeadlessEngine::HeadlessEngine(int widthPx, int heightPx, const std::string& writableDir,
+                               const std::string& resourceDir) {
+    prepareRun(writableDir, resourceDir);
+    Director* d = Director::getInstance();
     platform_.createView("Kovrat", widthPx, heightPx);
     d->setPlatform(&platform_);
     d->setView(View::create("Kovrat"));
 }
 
 HeadlessEngine::~HeadlessEngine() {
-    Director* d = Director::getInstance();
-    d->reset();
-    AutoreleasePool::getInstance().drain();
-    // Pictures belong to this back end's renderer, which goes with it.
-    BitmapFont::purgeCache();
-    TextureCache::getInstance().removeAll();
-    d->setPlatform(nullptr);
-    SettingsStore::destroyInstance();
+    endRun();
 }
 
 void HeadlessEngine::frames(int count) {

@@ -21,6 +21,12 @@ public:
 
     HeadlessPlatform& platform() { return platform_; }
 
+    // The engine's shared state made ready for a run on some back end (the folders, a fresh
+    // settings store, a fresh director) and taken down after it. This harness calls them around
+    // its platform; one on another back end (the window benchmark) does the same.
+    static void prepareRun(const std::string& writableDir, const std::string& resourceDir);
+    static void endRun();
+
     // Frames at the animation interval, the virtual clock moving with them.
     void frames(int count);
     // A quick tap (down and up within one frame) at a point in design units.
