@@ -423,4 +423,39 @@ TEST(SdlAudio, SoundsAreReadOnlyFromRegularFiles) {
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
 }
 
+TEST(SdlAudio, WhatIsNoWaveFileIsRefusedWithOneLineAndTheRestPlay) {
+    kovrat_test::ScratchDir dir;
+    std::ofstream(dir / "tune.ogg", std::ios::binary) << "OggS not really";
+    std::ofstream(dir / "short.wav", std::ios::binary) << silentWav(0).substr(0, 20);
+    std::ofstream(dir / "empty.wav", std::ios::binary) << silentWav(0);
+    std::ofstream(dir / "click.wav", std::ios::binary) << silentWav(2205);
+    kovrat_test::LogCapture log;
+    kovrat::SdlAudio audio;
+    for (const char* name : {"tune.ogg", "short.wav"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        log.clear();
+        // Asked twice, decoded (and complained about) once.
+        EXPECT_FALSE(audio.playEffect(path, false, 1.0f, 0.0f, 1.0f));
+        EXPECT_FALSE(audio.playEffect(path, false, 1.0f, 0.0f, 1.0f));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].rfind("Audio: cannot load " + path + ": ", 0), 0u)
+            << log.lines()[0];
+        EXPECT_FALSE(audio.playMusic(path, false));
+        EXPECT_FALSE(audio.isMusicPlaying());
+    }
+    log.clear();
+    // A file without samples loads, and plays nothing.
+    EXPECT_FALSE(audio.playEffect(dir / "empty.wav", false, 1.0f, 0.0f, 1.0f));
+    // All sixteen voices busy: a new sound still plays, in place of the oldest.
+    for (int i = 0; i < kovrat::SdlAudio::kVoices + 2; ++i) {
+        EXPECT_TRUE(audio.playEffect(dir / "click.wav", true, 1.0f, -0.5f, 0.5f)) << i;
+    }
+    EXPECT_TRUE(audio.playMusic(dir / "click.wav", false));
+    audio.pauseMusic();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.resumeMusic();
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+}
+
 }  // namespace

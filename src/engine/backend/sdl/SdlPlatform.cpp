@@ -1,9 +1,8 @@
-// The SDL2 window back end and its SDL2_mixer sound.
+// The SDL2 window back end and its sound.
 #include "engine/backend/sdl/SdlPlatform.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -234,14 +233,14 @@ void silenceAlsa() {
 
 SdlAudio::~SdlAudio() {
     if (state_ != State::Open) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    for (auto& entry : chunks_) {
-        if (entry.second) Mix_FreeChunk(entry.second);
-    }
-    Mix_CloseAudio();
+    // Closing waits for the callback to finish; only then do the samples go.
+    SDL_CloseAudioDevice(device_);
+    mixer_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::fill(void* self, Uint8* stream, int len) {
+    static_cast<SdlAudio*>(self)->mixer_->mix(stream, len);
 }
 
 bool SdlAudio::open() {
@@ -253,14 +252,29 @@ bool SdlAudio::open() {
         state_ = State::Failed;
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        klogWarning("Audio: no sound device: %s", Mix_GetError());
+    // CD rate, 16-bit stereo, 1024 frames a buffer; the device may take another rate or channel
+    // count, and the sounds are converted to what it took.
+    SDL_AudioSpec wanted{};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = &SdlAudio::fill;
+    wanted.userdata = this;
+    SDL_AudioSpec got{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device_ == 0) {
+        klogWarning("Audio: no sound device: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         state_ = State::Failed;
         return false;
     }
-    Mix_AllocateChannels(16);
+    freq_ = got.freq;
+    channels_ = got.channels;
+    mixer_ = std::make_unique<SoundMixer>(channels_, kVoices);
     state_ = State::Open;
+    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
@@ -277,76 +291,129 @@ std::string readSoundFile(const std::string& fullPath, std::string& bytes) {
     return error == FileUtils::kNotRegularFile ? "not a regular file" : std::strerror(error);
 }
 
+// Holds the locked device for a scope: the callback mixes nothing meanwhile.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
+
 }  // namespace
 
-Mix_Chunk* SdlAudio::chunkFor(const std::string& fullPath) {
-    auto found = chunks_.find(fullPath);
-    if (found != chunks_.end()) return found->second;
+std::unique_ptr<SoundSamples> SdlAudio::load(const std::string& fullPath, std::string& why) const {
     std::string bytes;
-    std::string why = readSoundFile(fullPath, bytes);
-    Mix_Chunk* chunk = nullptr;
-    if (why.empty()) {
-        // The chunk holds its own decoded copy; the bytes can go.
-        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-        if (!chunk) why = Mix_GetError();
+    why = readSoundFile(fullPath, bytes);
+    if (!why.empty()) return nullptr;
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                        &spec, &data, &length)) {
+        why = SDL_GetError();
+        return nullptr;
     }
-    if (!chunk) klogWarning("Audio: cannot load %s: %s", fullPath.c_str(), why.c_str());
-    chunks_.emplace(fullPath, chunk);
-    return chunk;
+    auto out = std::make_unique<SoundSamples>();
+    if (spec.format == AUDIO_S16SYS && spec.channels == channels_ && spec.freq == freq_) {
+        out->bytes.assign(data, data + length);
+        SDL_FreeWAV(data);
+    } else {
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                              static_cast<Uint8>(channels_), freq_) < 0) {
+            why = SDL_GetError();
+            SDL_FreeWAV(data);
+            return nullptr;
+        }
+        // Whole frames of the file go in; the converter works in place, in a buffer it may
+        // need several times larger.
+        const int frame = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+        cvt.len = frame > 0 ? static_cast<int>(length - length % static_cast<Uint32>(frame)) : 0;
+        if (cvt.len == 0) {
+            // Nothing to convert: a sound without samples, which plays nothing.
+            SDL_FreeWAV(data);
+            return out;
+        }
+        out->bytes.resize(static_cast<std::size_t>(cvt.len) * static_cast<std::size_t>(cvt.len_mult));
+        std::memcpy(out->bytes.data(), data, static_cast<std::size_t>(cvt.len));
+        SDL_FreeWAV(data);
+        cvt.buf = out->bytes.data();
+        if (SDL_ConvertAudio(&cvt) < 0) {
+            why = SDL_GetError();
+            return nullptr;
+        }
+        out->bytes.resize(static_cast<std::size_t>(cvt.len_cvt));
+        out->bytes.shrink_to_fit();
+    }
+    // Whole output frames only.
+    const std::size_t frame = 2 * static_cast<std::size_t>(channels_);
+    out->bytes.resize(out->bytes.size() - out->bytes.size() % frame);
+    return out;
+}
+
+const SoundSamples* SdlAudio::effectFor(const std::string& fullPath) {
+    auto found = effects_.find(fullPath);
+    if (found != effects_.end()) return found->second.get();
+    std::string why;
+    std::unique_ptr<SoundSamples> sound = load(fullPath, why);
+    if (!sound) klogWarning("Audio: cannot load %s: %s", fullPath.c_str(), why.c_str());
+    return effects_.emplace(fullPath, std::move(sound)).first->second.get();
 }
 
 bool SdlAudio::playEffect(const std::string& fullPath, bool loop, float pitch, float pan,
                           float gain) {
     if (!open()) return false;
-    Mix_Chunk* chunk = chunkFor(fullPath);
-    if (!chunk) return false;
-    // Choosing the channel first lets its volume and panning be set before a sample plays.
-    int channel = Mix_GroupAvailable(-1);
-    if (channel < 0) channel = Mix_GroupOldest(-1);
-    if (channel < 0) return false;
-    Mix_HaltChannel(channel);
+    const SoundSamples* sound = effectFor(fullPath);
+    if (!sound) return false;
     const float g = std::clamp(gain, 0.0f, 1.0f);
-    Mix_Volume(channel, static_cast<int>(std::lround(g * MIX_MAX_VOLUME)));
+    const int volume = static_cast<int>(std::lround(g * SoundMixer::kMaxVolume));
     const float p = std::clamp(pan, -1.0f, 1.0f);
     const auto left = static_cast<Uint8>(std::lround(255.0f * (p > 0.0f ? 1.0f - p : 1.0f)));
     const auto right = static_cast<Uint8>(std::lround(255.0f * (p < 0.0f ? 1.0f + p : 1.0f)));
-    Mix_SetPanning(channel, left, right);
-    return Mix_PlayChannel(channel, chunk, loop ? -1 : 0) >= 0;
+    DeviceLock lock(device_);
+    return mixer_->play(sound, loop, volume, left, right);
 }
 
 bool SdlAudio::playMusic(const std::string& fullPath, bool loop) {
     if (!open()) return false;
     if (!music_ || fullPath != musicPath_) {
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
-        music_ = nullptr;
-        std::string why = readSoundFile(fullPath, musicBytes_);
-        if (why.empty()) {
-            // Music is decoded as it plays, from these bytes, which stay while it is loaded.
-            music_ = Mix_LoadMUS_RW(
-                SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
-            if (!music_) why = Mix_GetError();
+        {
+            DeviceLock lock(device_);
+            mixer_->stopMusic();
         }
+        std::string why;
+        music_ = load(fullPath, why);
         musicPath_ = music_ ? fullPath : std::string();
         if (!music_) {
-            musicBytes_.clear();
             klogWarning("Audio: cannot load %s: %s", fullPath.c_str(), why.c_str());
             return false;
         }
     }
-    return Mix_PlayMusic(music_, loop ? -1 : 1) == 0;
+    DeviceLock lock(device_);
+    mixer_->playMusic(music_.get(), loop);
+    return true;
 }
 
 void SdlAudio::pauseMusic() {
-    if (state_ == State::Open) Mix_PauseMusic();
+    if (state_ != State::Open) return;
+    DeviceLock lock(device_);
+    mixer_->setMusicPaused(true);
 }
 
 void SdlAudio::resumeMusic() {
-    if (state_ == State::Open) Mix_ResumeMusic();
+    if (state_ != State::Open) return;
+    DeviceLock lock(device_);
+    mixer_->setMusicPaused(false);
 }
 
 bool SdlAudio::isMusicPlaying() const {
-    return state_ == State::Open && Mix_PlayingMusic() && !Mix_PausedMusic();
+    if (state_ != State::Open) return false;
+    DeviceLock lock(device_);
+    return mixer_->isMusicPlaying();
 }
 
 // ---- platform ----

@@ -1,5 +1,5 @@
 // The desktop (and phone) back end: an SDL2 window with an accelerated or software renderer, mouse
-// and finger input as touches, and SDL2_mixer sound opened on the first play request.
+// and finger input as touches, and sound (WAV files, mixed here) opened on the first play request.
 #pragma once
 
 #include <memory>
@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "engine/backend/Platform.h"
+#include "engine/backend/sdl/SoundMixer.h"
 
 union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
 
 namespace kovrat {
 
@@ -52,10 +51,14 @@ private:
     bool quitSent_ = false;
 };
 
-// Sound through SDL2_mixer. Nothing is opened until the first play request; with no sound device
-// it logs one line and stays silent.
+// Sound through SDL's own audio device: WAV files (effects and music alike) decoded whole into
+// the device's format on first use and mixed on SDL's audio thread, sixteen effects at a time.
+// Nothing is opened until the first play request; with no sound device it logs one line and
+// stays silent.
 class SdlAudio : public AudioDevice {
 public:
+    static constexpr int kVoices = 16;
+
     SdlAudio() = default;
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
@@ -71,14 +74,21 @@ public:
 
 private:
     bool open();
-    Mix_Chunk* chunkFor(const std::string& fullPath);
+    // The file's samples in the device's format; null (with `why`) when it cannot be read.
+    std::unique_ptr<SoundSamples> load(const std::string& fullPath, std::string& why) const;
+    const SoundSamples* effectFor(const std::string& fullPath);
+    static void fill(void* self, Uint8* stream, int len);
 
     enum class State { Closed, Open, Failed };
     State state_ = State::Closed;
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded (logged)
-    Mix_Music* music_ = nullptr;
+    Uint32 device_ = 0;
+    int freq_ = 0;
+    int channels_ = 0;
+    std::unique_ptr<SoundMixer> mixer_;
+    // null: could not be loaded (logged once)
+    std::unordered_map<std::string, std::unique_ptr<SoundSamples>> effects_;
+    std::unique_ptr<SoundSamples> music_;
     std::string musicPath_;
-    std::string musicBytes_;  // the file music_ streams from, read whole
 };
 
 class SdlPlatform : public Platform {
