@@ -15,7 +15,7 @@ namespace {
 SoundSamples samples(const std::vector<Sint16>& values) {
     SoundSamples s;
     s.bytes.resize(values.size() * sizeof(Sint16));
-    std::memcpy(s.bytes.data(), values.data(), s.bytes.size());
+    if (!values.empty()) std::memcpy(s.bytes.data(), values.data(), s.bytes.size());
     return s;
 }
 
