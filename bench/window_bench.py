@@ -4,7 +4,9 @@
 1. Start-up: the game with --quit-after-first-frame against bench/bare_window (a bare SDL window
    with the same renderer settings that clears and presents once). Each prints the time from the
    start of main to its first presented frame; the runs alternate, and the medians and their ratio
-   are reported, with the peak resident memory of each (from the rusage of wait4).
+   are reported, with the peak resident memory of each (from the rusage of wait4). The bare window
+   runs a second time without a compose table for its input method, as the game opens its own:
+   the game against that shows what it adds to SDL's own set-up (not a target).
 2. Idle: the game left alone for a while on the menu, and on a play screen with no ball selected;
    the CPU time it uses over that while (utime + stime from /proc/<pid>/stat) as a share of one
    core.
@@ -66,15 +68,20 @@ def game_command(args, data_dir, *extra, renderer="software"):
 def startup(args, display, data_dir):
     game = game_command(args, data_dir, "--quit-after-first-frame")
     bare = [args.bare, "--size", f"{WIDTH}x{HEIGHT}"]
+    # The game opens its window's input method without a compose table (it takes no typed text);
+    # the bare window with the same set-aside shows what the game itself adds to SDL's set-up.
+    no_compose = dict(display.env, XCOMPOSEFILE="/dev/null")
+    programs = (("bare", bare, display.env), ("game", game, display.env),
+                ("bare, no compose table", bare, no_compose))
     # One run of each first, uncounted: the game writes its settings and device id, and both
     # find their libraries and pictures in the page cache from then on.
-    run_once(game, display.env)
-    run_once(bare, display.env)
-    times = {"game": [], "bare": []}
-    memory = {"game": [], "bare": []}
+    for _, command, env in programs:
+        run_once(command, env)
+    times = {name: [] for name, _, _ in programs}
+    memory = {name: [] for name, _, _ in programs}
     for _ in range(args.runs):
-        for name, command in (("bare", bare), ("game", game)):
-            ms, rss = run_once(command, display.env)
+        for name, command, env in programs:
+            ms, rss = run_once(command, env)
             times[name].append(ms)
             memory[name].append(rss)
     return times, memory
@@ -295,6 +302,9 @@ def main():
           f"max {max(times['bare']):.1f})")
     print(f"  ratio             {start_ratio:7.2f}      target {START_RATIO_TARGET}x: "
           f"{verdict(start_ratio <= START_RATIO_TARGET)}")
+    plain_ms = statistics.median(times["bare, no compose table"])
+    print(f"  bare SDL window without a compose table, as the game opens its input method: "
+          f"{plain_ms:.1f} ms; the game {game_ms / plain_ms:.2f}x that")
     print("Peak resident memory (maximum resident set size), median:")
     print(f"  game              {game_kb / 1024:7.1f} MiB")
     print(f"  bare SDL window   {bare_kb / 1024:7.1f} MiB")

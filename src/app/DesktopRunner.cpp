@@ -165,12 +165,11 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     sdl.heightPx = options.heightPx;
     SdlPlatform::parseRendererKind(options.renderer, sdl.renderer);
     sdl.iconPath = fu->fullPathForFilename("res/icon.png");
+    sdl.typedText = false;  // the game is played with the pointer and keys, never by typing
     int width = 0, height = 0;
     restorePlacement(options, sdl, width, height);
-    // The menu's pictures are decoded on other threads while the window opens. (A second thread
-    // makes the window's own set-up about 6 ms slower here, as glibc locks its streams and heap
-    // from then on and the X library reads its compose table a character at a time; the largest
-    // picture alone takes 20 ms to decode, so the decoding goes first all the same.)
+    // The menu's pictures are decoded on other threads while the window opens: the largest alone
+    // takes some 20 ms, as long as the window's own set-up without the compose table.
     if (kPreloadWhileOpening) preloadMenuPictures();
     WatchedSdlPlatform platform(sdl);
     if (!platform.createView("Kovrat", width, height)) {

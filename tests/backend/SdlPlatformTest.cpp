@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "BackendTestUtil.h"
@@ -343,6 +344,47 @@ TEST_F(SdlWindowTest, FullscreenKeysToggleTheWindowAndNeverReachTheGame) {
         EXPECT_EQ(now.fullscreen, press.fullscreenAfter);
         EXPECT_EQ(now.width, windowed.width);
         EXPECT_EQ(now.height, windowed.height);
+    }
+}
+
+// Without typed text the input method's compose table is set aside for SDL's video set-up only:
+// whatever the game starts afterwards (a browser, say) sees the player's own setting.
+TEST_F(SdlWindowTest, TheComposeTableIsSetAsideOnlyWhileTheVideoStarts) {
+    const char* const kVariable = "XCOMPOSEFILE";
+    const char* before = std::getenv(kVariable);
+    const std::string saved = before ? before : "";
+    struct Case {
+        const char* own;  // null: unset
+        bool typedText;
+    } cases[] = {{nullptr, false}, {"/home/player/.XCompose", false}, {"", false},
+                 {"/home/player/.XCompose", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.own ? c.own : "(unset)") + (c.typedText ? ", typed text" : ""));
+        if (c.own) {
+            setenv(kVariable, c.own, 1);
+        } else {
+            unsetenv(kVariable);
+        }
+        SdlPlatform::Options options;
+        options.renderer = SdlPlatform::RendererKind::Software;
+        options.typedText = c.typedText;
+        {
+            SdlPlatform p(options);
+            ASSERT_TRUE(p.createView("Kovrat", 400, 600));
+            const char* now = std::getenv(kVariable);
+            if (c.own) {
+                ASSERT_NE(now, nullptr);
+                EXPECT_STREQ(now, c.own);
+            } else {
+                EXPECT_EQ(now, nullptr) << now;
+            }
+        }
+        // The video set-up runs again for the next window, and sets the table aside again.
+    }
+    if (before) {
+        setenv(kVariable, saved.c_str(), 1);
+    } else {
+        unsetenv(kVariable);
     }
 }
 

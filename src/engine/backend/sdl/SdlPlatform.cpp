@@ -418,6 +418,39 @@ bool SdlAudio::isMusicPlaying() const {
 
 // ---- platform ----
 
+namespace {
+// While it lives, XCOMPOSEFILE names an empty file (when asked to), so that the input method opened
+// by SDL's video set-up reads no compose table; then the variable is as it was.
+class ComposeTableAside {
+public:
+    explicit ComposeTableAside(bool aside) : aside_(aside) {
+        if (!aside_) return;
+        if (const char* own = std::getenv(kVariable)) {
+            hadOwn_ = true;
+            own_ = own;
+        }
+        setenv(kVariable, "/dev/null", 1);
+    }
+    ~ComposeTableAside() {
+        if (!aside_) return;
+        if (hadOwn_) {
+            setenv(kVariable, own_.c_str(), 1);
+        } else {
+            unsetenv(kVariable);
+        }
+    }
+    ComposeTableAside(const ComposeTableAside&) = delete;
+    ComposeTableAside& operator=(const ComposeTableAside&) = delete;
+
+private:
+    static constexpr const char* kVariable = "XCOMPOSEFILE";
+    bool aside_;
+    bool hadOwn_ = false;
+    std::string own_;
+};
+
+}  // namespace
+
 bool SdlPlatform::parseRendererKind(const std::string& name, RendererKind& out) {
     if (name == "auto") {
         out = RendererKind::Auto;
@@ -512,7 +545,12 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         setenv("SDL_VIDEO_X11_WMCLASS", options_.windowClass.c_str(), 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.windowClass.c_str(), 0);
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    int initialised;
+    {
+        ComposeTableAside aside(!options_.typedText);
+        initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (initialised != 0) {
         klogError("SDL: cannot open a window: %s", SDL_GetError());
         return false;
     }

@@ -112,6 +112,12 @@ public:
         std::string iconPath;
         // X11's WM_CLASS (instance and class) and Wayland's app id, matching the desktop file.
         std::string windowClass = "kovrat";
+        // Whether the program takes typed text. Without it the window's input method gets an
+        // empty compose table: the X library (and libxkbcommon) would otherwise read the locale's
+        // table, thousands of lines and about a third of SDL's video set-up (some 10 ms), which
+        // serves only dead keys and the compose key in typed text. The player's own
+        // XCOMPOSEFILE is back in the environment once the set-up is done.
+        bool typedText = true;
     };
     // The window's place and size when it is not fullscreen, in screen coordinates, and whether
     // it is fullscreen now: what a next run opens with.
