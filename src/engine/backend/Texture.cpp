@@ -23,13 +23,6 @@ std::unordered_set<Texture*>& liveTextures() {
     return *textures;
 }
 
-SDL_Surface* toRGBA32(SDL_Surface* surface) {
-    if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    return converted;
-}
-
 // The colour that lands at (dx, dy) from the centre of a picture turned by the angle of cosine c
 // and sine s, counter-clockwise on the screen: bilinear over premultiplied colours, so that edges
 // do not darken; RGBA bytes.
@@ -80,6 +73,13 @@ bool allOpaque(const SDL_Surface* surface) {
 }
 
 }  // namespace
+
+SDL_Surface* Texture::toRGBA32(SDL_Surface* surface) {
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+}
 
 Texture::Texture() {
     liveTextures().insert(this);

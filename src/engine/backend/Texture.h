@@ -24,6 +24,9 @@ public:
     // renderer has its own copy and decoded again should they be needed.
     static Texture* createFromSurface(SDL_Surface* surface, const std::string& name,
                                       bool fromFile = false);
+    // The surface in RGBA32, the form every picture is kept in: itself when it is already, else a
+    // converted copy (the surface is freed); null when null or it cannot be converted.
+    static SDL_Surface* toRGBA32(SDL_Surface* surface);
     // A texture that a renderer draws into; created by Renderer::createTarget.
     static Texture* createTarget(SDL_Renderer* renderer, int widthPx, int heightPx);
 

@@ -110,7 +110,7 @@ void TextureCache::preload(const std::vector<std::string>& fullPaths) {
         decoders_.emplace_back([batch] {
             for (size_t k = batch->next++; k < batch->pictures.size(); k = batch->next++) {
                 auto& [path, done] = batch->pictures[k];
-                done.set_value(PictureFile::load(path));
+                done.set_value(Texture::toRGBA32(PictureFile::load(path)));
             }
             // A failed load left an error text in this thread's SDL storage, which is not freed
             // with a thread SDL did not start.
