@@ -18,6 +18,7 @@ import sys
 import tempfile
 import unittest
 import wave
+import zlib
 
 from PIL import Image, ImageFont
 
@@ -30,7 +31,7 @@ sys.path.insert(0, TOOLS)
 
 import check_resources  # noqa: E402
 import make_resources  # noqa: E402
-from art import bmfont  # noqa: E402
+from art import bmfont, common  # noqa: E402
 
 
 def names():
@@ -56,11 +57,15 @@ class CommittedResources(unittest.TestCase):
         self.assertEqual(present - listed, set(), "files not in the list")
         self.assertEqual(listed - present, set(), "listed but not made")
 
-    def test_pictures_are_rgba(self):
+    def test_pictures_are_rgba_or_opaque_rgb(self):
+        # Opaque pictures are stored as RGB, which decodes faster; every other one as RGBA.
         for rel in names():
             if rel.endswith(".png"):
                 with Image.open(os.path.join(RES, rel)) as img:
-                    self.assertEqual(img.mode, "RGBA", rel)
+                    self.assertIn(img.mode, ("RGBA", "RGB"), rel)
+                    if img.mode == "RGBA":
+                        self.assertLess(img.getchannel("A").getextrema()[0], 255,
+                                        rel + " is opaque: it would be stored as RGB")
 
     def test_sizes(self):
         expect = {
@@ -237,20 +242,32 @@ class Regeneration(unittest.TestCase):
             drawn.add(os.path.basename(font.path))
             return getmask2(font, *args, **kwargs)
 
-        def traced_save(img, fp, *args, **kwargs):
+        def note(fp):
             if drawn and isinstance(fp, str):
                 rel = os.path.relpath(fp, cls.tmp.name).replace(os.sep, "/")
                 cls.lettered[rel] = sorted(drawn)
             drawn.clear()
+
+        def traced_save(img, fp, *args, **kwargs):
+            note(fp)
             return save(img, fp, *args, **kwargs)
+
+        # Opaque pictures are written by the generator's own PNG writer, not by PIL.
+        write_opaque = common.write_opaque_png
+
+        def traced_write_opaque(img, path):
+            note(path)
+            write_opaque(img, path)
 
         ImageFont.FreeTypeFont.getmask2 = traced_getmask2
         Image.Image.save = traced_save
+        common.write_opaque_png = traced_write_opaque
         try:
             with contextlib.redirect_stdout(io.StringIO()):
                 make_resources.main(["make_resources.py", cls.tmp.name])
         finally:
             ImageFont.FreeTypeFont.getmask2, Image.Image.save = getmask2, save
+            common.write_opaque_png = write_opaque
 
     @classmethod
     def tearDownClass(cls):
@@ -262,6 +279,28 @@ class Regeneration(unittest.TestCase):
                     open(os.path.join(RES, rel), "rb") as b:
                 self.assertTrue(a.read() == b.read(),
                                 "%s differs from a fresh run" % rel)
+
+    def test_opaque_pictures_are_written_unfiltered_and_read_back_the_same(self):
+        path = os.path.join(self.tmp.name, "opaque-check.png")
+        img = Image.new("RGBA", (7, 5))
+        img.putdata([(x * 37 % 256, y * 53 % 256, (x * y) % 256, 255)
+                     for y in range(5) for x in range(7)])
+        common.write_png(img, path)
+        with Image.open(path) as back:
+            self.assertEqual(back.mode, "RGB")
+            self.assertEqual(back.convert("RGBA").tobytes(), img.tobytes())
+        with open(path, "rb") as f:
+            data = f.read()
+        at = data.index(b"IDAT")
+        size = struct.unpack(">I", data[at - 4:at])[0]
+        rows = zlib.decompress(data[at + 4:at + 4 + size])
+        self.assertEqual([rows[y * (7 * 3 + 1)] for y in range(5)], [0] * 5)
+        # Not opaque: RGBA, as PIL writes it.
+        img.putpixel((3, 2), (1, 2, 3, 128))
+        common.write_png(img, path)
+        with Image.open(path) as back:
+            self.assertEqual(back.mode, "RGBA")
+            self.assertEqual(back.tobytes(), img.tobytes())
 
     def test_copyright_gives_the_font_licence_to_every_picture_with_letters(self):
         stanzas = copyright_stanzas(os.path.join(ROOT, "debian", "copyright"))
