@@ -168,8 +168,8 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     sdl.typedText = false;  // the game is played with the pointer and keys, never by typing
     int width = 0, height = 0;
     restorePlacement(options, sdl, width, height);
-    // The menu's pictures are decoded on other threads while the window opens: the largest alone
-    // takes some 20 ms, as long as the window's own set-up without the compose table.
+    // The menu's pictures are decoded on other threads while the window opens: the background
+    // alone takes about as long as the window's own set-up.
     if (kPreloadWhileOpening) preloadMenuPictures();
     WatchedSdlPlatform platform(sdl);
     if (!platform.createView("Kovrat", width, height)) {
