@@ -489,6 +489,7 @@ void Director::drawFrame(bool wholeOnly) {
             running_->visit(r, identity, 255);
             lastDrawnPixels_ += rect.area();
         }
+        r->presentOnly(damage_.damage);
     }
     r->endFrame();
     if (platform_) platform_->present();

@@ -727,6 +727,12 @@ void SdlPlatform::updateGeometry() {
 }
 
 void SdlPlatform::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (software_ && event.type == SDL_WINDOWEVENT &&
+        event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        // Frames send the window only what changed; the display server may have lost the rest
+        // (a window that was covered), and the window's surface still holds the whole frame.
+        SDL_UpdateWindowSurface(window_);
+    }
     if (SdlInputTranslator::isFullscreenKey(event)) {
         // The window's own business, like a window manager's key: the game sees only the resize.
         // A held key toggles once.
