@@ -1,5 +1,6 @@
 // The play screen's life: building it (background, bars, board layer, touch and back-key
 // listeners), entering it (load or deal, start the clock) and letting it go.
+#include "engine/backend/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/BoardMarks.h"
 #include "game/PlayScreen.h"
+#include "screens/ScreenPictures.h"
 #include "services/AppUtil.h"
 
 using namespace kovrat;
@@ -120,6 +122,9 @@ void PlayScreen::onEnter() {
         loadData();
         initPlay();
     }
+    // The panels and the next skin decoded ahead, before the player first asks for them.
+    TextureCache::getInstance().keepReady(
+        ScreenPictures::whilePlaying(cells.empty() ? 1 : cells[0]->getSkin()));
     schedule([this](float dt) { updateTime(dt); }, 1.0f, kClockKey);
 }
 

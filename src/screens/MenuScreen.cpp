@@ -1,6 +1,7 @@
 // The menu screen's layout and its buttons.
 #include "screens/MenuScreen.h"
 
+#include "engine/backend/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
@@ -14,6 +15,7 @@
 #include "screens/KeyBindings.h"
 #include "screens/OptionsPanel.h"
 #include "screens/ScoresScreen.h"
+#include "screens/ScreenPictures.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -115,6 +117,8 @@ bool MenuScreen::init() {
 
 void MenuScreen::onEnter() {
     AbstractScreen::onEnter();
+    // A closed play screen's pictures go, and what the menu opens is decoded ahead.
+    TextureCache::getInstance().keepReady(ScreenPictures::fromMenu());
     const bool canResume = PlayScreen::hasStoredGame();
     resumeButton->setEnabled(canResume);
     resumeButton->setOpacity(canResume ? 255 : 200);

@@ -3,10 +3,12 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
+#include "engine/backend/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/PlayScreen.h"
+#include "screens/ScreenPictures.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -119,6 +121,10 @@ void PlayScreen::changeSkin() {
     selected_ = -1;
     refreshMarks();
     for (LineCell* cell : cells) cell->reloadSkin();
+    // The skin left goes; the one the button turns to next is decoded ahead.
+    if (!cells.empty()) {
+        TextureCache::getInstance().keepReady(ScreenPictures::whilePlaying(cells[0]->getSkin()));
+    }
     canChangeSkin = false;
     runAction(Sequence::create(
         {DelayTime::create(kSkinCoolDown), CallFunc::create([this] { canChangeSkin = true; })}));

@@ -64,6 +64,7 @@ void Director::setVisibleHeightRule(VisibleHeightRule rule) {
 void Director::setBackdrop(const std::string& pictureName, Color4B tint) {
     backdrop_ = pictureName;
     backdropTint_ = tint;
+    safeRelease(backdropPicture_);
     forceDraw_ = true;
 }
 
@@ -500,7 +501,12 @@ void Director::drawFrame(bool wholeOnly) {
 
 void Director::drawBackdrop(Renderer* r) {
     if (backdrop_.empty()) return;
-    Texture* picture = TextureCache::getInstance().addImage(backdrop_);
+    if (!backdropPicture_) {
+        // Held here, so that letting go of the pictures no screen holds keeps it.
+        backdropPicture_ = TextureCache::getInstance().addImage(backdrop_);
+        if (backdropPicture_) backdropPicture_->retain();
+    }
+    Texture* picture = backdropPicture_;
     int w = 0, h = 0;
     r->getOutputSize(w, h);
     if (!picture || w <= 0 || h <= 0 || picture->getPixelsWide() <= 0 ||
@@ -548,6 +554,7 @@ void Director::reset() {
     design_ = Extent2(720, 1280);
     visibleHeightRule_ = nullptr;
     backdrop_.clear();
+    safeRelease(backdropPicture_);
     backdropTint_ = Color4B(255, 255, 255, 255);
     mappingFixed_ = false;
     updateViewMapping();
