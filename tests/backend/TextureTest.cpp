@@ -342,6 +342,8 @@ TEST_F(TextureTest, KeepReadyLetsGoOfWhatNothingHoldsAndDecodesTheRestAhead) {
 
     cache.keepReady({wanted, ahead});
     EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.decodingAhead(), 0u) << "not before the frame that asked is presented";
+    cache.startQueued();
     EXPECT_EQ(cache.decodingAhead(), 1u);
     const size_t decoded = cache.decodedWhenAsked();
     EXPECT_EQ(cache.addImage(wanted), w);

@@ -218,6 +218,13 @@ void TextureCache::keepReady(const std::vector<std::string>& names) {
         if (SDL_Surface* surface = it->second.get().surface) SDL_FreeSurface(surface);
         it = decoding_.erase(it);
     }
+    queued_ = names;
+}
+
+void TextureCache::startQueued() {
+    if (queued_.empty()) return;
+    std::vector<std::string> names;
+    names.swap(queued_);
     preload(names);
 }
 
@@ -226,6 +233,7 @@ void TextureCache::removeAll() {
         if (SDL_Surface* surface = entry.second.get().surface) SDL_FreeSurface(surface);
     }
     decoding_.clear();
+    queued_.clear();
     for (Decoder& decoder : decoders_) decoder.thread.join();
     decoders_.clear();
     for (auto& entry : textures_) entry.second->release();

@@ -51,10 +51,15 @@ public:
     // while other threads allocate, only once the window is open: SDL's set-up may fork). In a
     // build without threads (KOVRAT_NO_THREADS) nothing is decoded ahead: addImage decodes.
     void preload(const std::vector<std::string>& names);
-    // What the screens shown now and next need: those pictures are decoded ahead (preload), and
-    // every picture that nothing but the cache holds and that is not among them is let go (the
-    // skins not in use, a closed screen's pictures), to be decoded again should it be asked for.
+    // What the screens shown now and next need: every picture that nothing but the cache holds
+    // and that is not among them is let go now (the skins not in use, a closed screen's
+    // pictures), to be decoded again should it be asked for; the rest are decoded ahead
+    // (preload) from startQueued on, so that the decoding does not compete with the frame that
+    // shows the screen asking for it.
     void keepReady(const std::vector<std::string>& names);
+    // Starts the decoding ahead that keepReady asked for; the director calls it once a frame has
+    // been presented.
+    void startQueued();
     // Lets go of every picture that nothing but the cache holds, and of decodings under way that
     // no one asked for since.
     void removeUnused() { keepReady({}); }
@@ -83,6 +88,7 @@ private:
     std::string chooseFile(const std::string& name, float& fileScale) const;
 
     Resolver resolver_;
+    std::vector<std::string> queued_;  // for startQueued
     float pixelsPerUnit_ = 1.0f;
     size_t decodedWhenAsked_ = 0;
     std::unordered_map<std::string, Texture*> textures_;  // by full path; holds one reference

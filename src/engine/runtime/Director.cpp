@@ -494,6 +494,8 @@ void Director::drawFrame(bool wholeOnly) {
     }
     r->endFrame();
     if (platform_) platform_->present();
+    // Pictures the screens want ready are decoded once the frame that asked is out.
+    TextureCache::getInstance().startQueued();
     if (wholeOnly) return;
     lastFrameWhole_ = whole;
     ++drawnFrames_;
