@@ -263,9 +263,9 @@ std::string CommandLine::usage(const std::string& program) {
 const char* CommandLine::controls() {
     return "Click a ball, then click a free cell to send it there; click it again, or right-click, "
            "to put it down. The keyboard plays the whole game: the arrows move a cursor, Space or "
-           "Return select and send, Escape puts the ball down and otherwise works as the phone's "
-           "back key (it opens the pause panel, and resumes the game from it). F1 or ? in the "
-           "game lists the keys.";
+           "Return select and send, Escape puts the ball down and otherwise opens the pause panel "
+           "(and resumes the game from it, or goes back from the scores). F1 or ? in the game "
+           "lists the keys.";
 }
 
 std::string CommandLine::versionText() {
