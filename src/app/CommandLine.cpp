@@ -137,6 +137,9 @@ const std::vector<CommandLine::Entry> kFiles = {
      "file keeps every entry that reads whole and is set aside as "
      "settings.txt.damaged-DATE-TIME (the newest five are kept). A file that cannot be read is "
      "left alone, and the game then does not save."},
+    {"kovrat.socket",
+     "Where the running game listens: starting it again on the same data directory brings its "
+     "window to the front instead of opening a second copy."},
     {"settings.lock",
      "Held by the copy of the game that uses the folder; a second copy plays without saving, "
      "and says so."},
