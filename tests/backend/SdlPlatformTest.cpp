@@ -124,7 +124,10 @@ TEST(SdlInputTranslator, TurnsASessionOfEventsIntoTouchesAndAppEvents) {
         {mouseMotion(3, 3), {{Kind::MouseMoved, 0, 6, 6}}},  // the cancelled drag does not go on
         {plain(SDL_APP_DIDENTERFOREGROUND), {{Kind::EnterForeground, 0, 0, 0}}},
         {plain(SDL_APP_WILLENTERBACKGROUND), {{Kind::EnterBackground, 0, 0, 0}}},
+        {window(SDL_WINDOWEVENT_FOCUS_GAINED), {}},  // a window starts with the keys
+        {window(SDL_WINDOWEVENT_FOCUS_LOST), {{Kind::FocusLost, 0, 0, 0}}},
         {window(SDL_WINDOWEVENT_FOCUS_LOST), {}},
+        {window(SDL_WINDOWEVENT_FOCUS_GAINED), {{Kind::FocusGained, 0, 0, 0}}},
         {window(SDL_WINDOWEVENT_CLOSE), {{Kind::Quit, 0, 0, 0}}},
         {plain(SDL_QUIT), {}},  // the close already said it
     };

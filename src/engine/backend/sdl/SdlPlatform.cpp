@@ -177,6 +177,9 @@ bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     out.kind = InputEvent::Kind::Resized;
                     return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    return setFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, out);
                 default:
                     return false;
             }
@@ -198,6 +201,13 @@ bool SdlInputTranslator::setBackground(bool background, InputEvent& out) {
     if (background == background_) return false;
     background_ = background;
     out.kind = background ? InputEvent::Kind::EnterBackground : InputEvent::Kind::EnterForeground;
+    return true;
+}
+
+bool SdlInputTranslator::setFocus(bool focused, InputEvent& out) {
+    if (focused == focused_) return false;
+    focused_ = focused;
+    out.kind = focused ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost;
     return true;
 }
 

@@ -43,11 +43,14 @@ private:
     bool quit(InputEvent& out);
     // A move to the background or back; false when already there.
     bool setBackground(bool background, InputEvent& out);
+    // The keyboard's focus lost or back; false when it already was.
+    bool setFocus(bool focused, InputEvent& out);
 
     float pointScaleX_ = 1.0f, pointScaleY_ = 1.0f;
     float outputW_ = 0.0f, outputH_ = 0.0f;
     bool mouseDown_ = false;
     bool background_ = false;
+    bool focused_ = true;  // as a window is made; SDL tells when it is not
     bool quitSent_ = false;
 };
 
