@@ -155,7 +155,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     fu->setWritablePath(options.dataDir);  // empty: the user's data directory
     const std::string folder = fu->getWritablePath();
     // A copy already running on the folder is the one the player wants: it comes to the front,
-    // and this one ends before it touches the folder (its log included).
+    // and this one ends before it touches the folder (its settings and log included).
     if (!folder.empty() && RunningCopy::askToRaise(folder)) {
         std::printf("kovrat: the game already runs on %s; its window comes to the front\n",
                     folder.c_str());
@@ -165,7 +165,10 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     if (!folder.empty()) {
         runningCopy = RunningCopy::listen(folder, [] { SdlPlatform::requestRaise(); });
     }
-    log.open(folder);
+    // The settings take the folder's lock first: a copy that does not hold it leaves the running
+    // copy's log where it is.
+    const SettingsStore* store = SettingsStore::getInstance();
+    log.open(folder, store->holdsFolder() ? std::string() : store->getSaveState().reason);
     if (fu->fullPathForFilename("res/bg.png").empty()) {
         std::fprintf(stderr,
                      "kovrat: cannot find the game's resources (res/, sound/, ...); "
