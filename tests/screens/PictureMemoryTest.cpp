@@ -20,7 +20,8 @@
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(KOVRAT_TEST_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own count (its runtime provides it; mallinfo2 does not see its allocator).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using namespace kovrat;
