@@ -47,9 +47,10 @@ kovrat_web_test(web_test_json ${json_sources} FILTER JsonWriter.SharedInstanceIs
 target_include_directories(web_test_json PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
 target_compile_definitions(web_test_json PRIVATE
   KOVRAT_FUZZ_CORPUS="${CMAKE_SOURCE_DIR}/fuzz/corpus")
-# The browser's file system has no FIFOs and no file locks (one page, one copy of the game).
+# The browser's file system has no FIFOs and no file locks (one page, one copy of the game), and
+# a flush here is done when it returns: no writer thread to hold back.
 kovrat_web_test(web_test_store ${KOVRAT_TESTS_DIR}/runtime/SettingsStoreTest.cpp
-                FILTER *AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved:*WhileAnotherCopyHoldsTheFolderThisOneReadsButNeverWrites)
+                FILTER "*AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved:*WhileAnotherCopyHoldsTheFolderThisOneReadsButNeverWrites:*AFlushReturnsBeforeTheDiskIsDoneAndTheNewestContentsWin")
 
 # The page in headless Chromium, on a plain static server; its screenshots stay in the build tree
 # (web-screens/) for a look.
