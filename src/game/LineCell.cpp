@@ -184,7 +184,7 @@ void LineCell::effectTouch() {
 }
 
 void LineCell::effectSelect() {
-    klog("visible=%d Opa=%d", ball->isVisible() ? 1 : 0, static_cast<int>(ball->getOpacity()));
+    klogDebug("visible=%d Opa=%d", ball->isVisible() ? 1 : 0, static_cast<int>(ball->getOpacity()));
     if (isSelected || type != BALL) return;
     isSelected = true;
 

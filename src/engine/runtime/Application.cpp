@@ -20,6 +20,7 @@ Application::~Application() {
     Director* d = Director::getInstance();
     d->onEnterBackground = nullptr;
     d->onEnterForeground = nullptr;
+    d->onFocusChanged = nullptr;
 }
 
 Application* Application::getInstance() {
@@ -30,6 +31,7 @@ bool Application::launch() {
     Director* d = Director::getInstance();
     d->onEnterBackground = [this] { applicationDidEnterBackground(); };
     d->onEnterForeground = [this] { applicationWillEnterForeground(); };
+    d->onFocusChanged = [this](bool focused) { applicationFocusChanged(focused); };
     d->onQuit = [d] { d->end(); };
     initGLContextAttrs();
     const bool launched = applicationDidFinishLaunching();
