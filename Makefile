@@ -99,6 +99,10 @@ bench: deps
 	/usr/bin/python3 bench/window_bench.py --program build-release/kovrat \
 	  --bare build-release/bench/bare_window --resources resources \
 	  --frames build-release/bench/bench_frames
+	@$(MAKE) --no-print-directory build-web
+	@echo "== bench/web_bench.py (the browser build against the desktop program)"
+	/usr/bin/python3 bench/web_bench.py --site build-web/site --program build-release/kovrat \
+	  --resources resources --frames build-release/bench/bench_frames
 
 fuzz: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -58,6 +58,15 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     return !syncing && !again;
   };
 
+  // Frame times for the bench: when the first frame (the menu) was done, in ms since the page
+  // began to load, and the main thread's time of the last frames.
+  Module.kovratFrames = [];
+  Module.kovratFrameDone = function (started, spent) {
+    if (Module.kovratFirstFrame === undefined) Module.kovratFirstFrame = started + spent;
+    Module.kovratFrames.push(spent);
+    if (Module.kovratFrames.length > 600) Module.kovratFrames.shift();
+  };
+
   document.addEventListener('visibilitychange', function () {
     if (Module.calledRun) Module._kovrat_page_visibility(document.hidden ? 1 : 0);
   });

@@ -40,7 +40,11 @@ void logToConsole(LogLevel level, const std::string& line) {
 }
 
 void runFrame() {
-    if (gApp && !gApp->frame()) {
+    const double started = emscripten_get_now();
+    const bool running = gApp && gApp->frame();
+    // The main thread's time of each frame, for the page's bench (web/pre.js keeps the last ones).
+    EM_ASM({ Module.kovratFrameDone($0, $1); }, started, emscripten_get_now() - started);
+    if (!running) {
         // The exit button: a page cannot close itself, so it says the game has ended and offers
         // to start again.
         emscripten_cancel_main_loop();

@@ -142,7 +142,7 @@ def play(browser, server, out, docs):
     browser.pump(0.8)
     shot("3-moved-by-mouse")
     if docs:
-        shot_docs(browser, docs, "play-720x1280")
+        shot_docs(browser, docs, "web-720x1280", (360, 640))
 
     # The phone: the page resizes, and plays by touch.
     width, height, dpr = PHONE
@@ -161,7 +161,7 @@ def play(browser, server, out, docs):
     browser.pump(2.2)  # the clock runs on
     shot("4-moved-by-touch")
     if docs:
-        shot_docs(browser, docs, "play-390x844")
+        shot_docs(browser, docs, "web-390x844", (390, 844))
 
     browser.tap(*layout.point(85, BAR_TOP - 75))  # the menu button: the pause panel
     browser.pump(0.8)
@@ -201,9 +201,11 @@ def play(browser, server, out, docs):
             raise Failure(f"cell {index} after the reload differs from the one before it")
 
 
-def shot_docs(browser, folder, name):
+def shot_docs(browser, folder, name, size):
+    """The README's picture, at the size it is shown (the phone's at its CSS size)."""
     os.makedirs(folder, exist_ok=True)
-    browser.screenshot(os.path.join(folder, name + ".png"))
+    picture = browser.screenshot().resize(size, Image.LANCZOS)
+    picture.save(os.path.join(folder, name + ".png"), optimize=True)
 
 
 def main():
