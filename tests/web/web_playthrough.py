@@ -102,6 +102,16 @@ def a_move(position):
     raise Failure("no ball with a free neighbour")
 
 
+def play_move(browser, stored, press, how):
+    """A ball sent one step by pressing it and then its goal; the stored game after the move."""
+    source, target = a_move(json.loads(stored["KEY_POSITION"]))
+    press(*cell_centre(source))
+    browser.pump(0.3)
+    press(*cell_centre(target))
+    return wait_settings(browser, lambda v: v.get("KEY_POSITION") != stored["KEY_POSITION"],
+                         f"the move by {how}")
+
+
 def differs(a, b, box):
     """Whether two screenshots differ in the box by more than the few levels that the same
     picture drawn after a resize and after a fresh start may differ by (seen: 56 at most)."""
@@ -133,12 +143,7 @@ def play(browser, server, out, docs):
     if sum(1 for c in position if c["TYPE"] == 2) != 6:
         raise Failure("the new game was not dealt six balls")
 
-    source, target = a_move(position)
-    browser.click(*layout.point(*cell_centre(source)))
-    browser.pump(0.3)
-    browser.click(*layout.point(*cell_centre(target)))
-    moved = wait_settings(browser, lambda v: v.get("KEY_POSITION") != dealt["KEY_POSITION"],
-                          "the move by mouse")
+    moved = play_move(browser, dealt, lambda x, y: browser.click(*layout.point(x, y)), "mouse")
     browser.pump(0.8)
     shot("3-moved-by-mouse")
     if docs:
@@ -151,13 +156,7 @@ def play(browser, server, out, docs):
     browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
     layout = Layout(width, height)
     browser.pump(0.6)
-    position = json.loads(moved["KEY_POSITION"])
-    source, target = a_move(position)
-    browser.tap(*layout.point(*cell_centre(source)))
-    browser.pump(0.3)
-    browser.tap(*layout.point(*cell_centre(target)))
-    touched = wait_settings(browser, lambda v: v.get("KEY_POSITION") != moved["KEY_POSITION"],
-                            "the move by touch")
+    touched = play_move(browser, moved, lambda x, y: browser.tap(*layout.point(x, y)), "touch")
     browser.pump(2.2)  # the clock runs on
     shot("4-moved-by-touch")
     if docs:
