@@ -19,7 +19,7 @@
 #include "engine/runtime/SettingsStore.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "game/PlayScreen.h"
+#include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/GameOptions.h"
 #include "support/Bot.h"
