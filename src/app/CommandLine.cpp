@@ -73,7 +73,7 @@ const std::vector<CommandLine::Option> kOptions = {
      }},
     {"--verbose", "-v", nullptr,
      "Show every log line on the terminal, not only warnings and errors (all of them are kept "
-     "in kovrat.log in the data directory).",
+     "in kovrat.log in the data directory), and write the debug lines too.",
      Section::OPTIONS,
      [](CommandLine& c, const std::string&) -> std::string {
          c.verbose = true;
@@ -150,7 +150,8 @@ const std::vector<CommandLine::Entry> kFiles = {
      "A random identifier made on the first run, to which the stored scores are bound."},
     {"kovrat.log",
      "The log of the last run, at most 1 MiB; kovrat.log.1 to kovrat.log.3 are the runs before. "
-     "The terminal shows only its warnings and errors, unless --verbose is given."},
+     "The terminal shows only its warnings and errors, unless --verbose is given; a second copy "
+     "of the game on the same folder keeps no log file."},
 };
 
 const std::vector<CommandLine::Entry> kEnvironment = {

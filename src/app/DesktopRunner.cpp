@@ -151,7 +151,11 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         fu->setResourceRoots(FileUtils::defaultResourceRoots(programPath));
     }
     fu->setWritablePath(options.dataDir);  // empty: the user's data directory
-    log.open(fu->getWritablePath());
+    // The settings take the folder's lock first: a copy that does not hold it leaves the running
+    // copy's log where it is.
+    const SettingsStore* store = SettingsStore::getInstance();
+    log.open(fu->getWritablePath(),
+             store->holdsFolder() ? std::string() : store->getSaveState().reason);
     if (fu->fullPathForFilename("res/bg.png").empty()) {
         std::fprintf(stderr,
                      "kovrat: cannot find the game's resources (res/, sound/, ...); "

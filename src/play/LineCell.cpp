@@ -184,7 +184,8 @@ void LineCell::effectTouch() {
 }
 
 void LineCell::effectSelect() {
-    klog("visible=%d Opa=%d", ball_->isVisible() ? 1 : 0, static_cast<int>(ball_->getOpacity()));
+    klogDebug("visible=%d Opa=%d", ball_->isVisible() ? 1 : 0,
+              static_cast<int>(ball_->getOpacity()));
     if (isSelected_ || type_ != BALL) return;
     isSelected_ = true;
 

@@ -343,12 +343,12 @@ void PlayScreen::showPreviewColours() {
 // The names the game's behaviour is told by, each a short way into the session.
 
 bool PlayScreen::onTouchBegan(Touch*, Event*) {
-    klog("touch onTouchBegan");
+    klogDebug("touch onTouchBegan");
     return session_.accepts(Command::Kind::Touch);
 }
 
 void PlayScreen::onTouchEnded(Touch* touch, Event*) {
-    klog("touch onTouchEnded");
+    klogDebug("touch onTouchEnded");
     // A finger that went down while the board took input may come up after another finger has
     // started a move or opened the pause panel: the command is refused then. Every cell is
     // asked, so a touch on the line between two cells hits neither; the list is copied because a

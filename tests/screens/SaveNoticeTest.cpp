@@ -2,6 +2,7 @@
 // that worked.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -68,6 +69,13 @@ TEST_F(SaveNotice, ASecondCopyOfTheGameSaysOnceThatItWillNotSave) {
     moveABall();
     EXPECT_EQ(toast(), "");
     close(other);
+}
+
+TEST_F(SaveNotice, ALockThatCannotBeTakenIsToldAsWhyNothingIsSaved) {
+    ASSERT_EQ(mkdir((h.dataDir() + SettingsStore::kLockFileName).c_str(), 0700), 0);
+    launch();
+    EXPECT_EQ(toast(), "CANNOT SAVE THE GAME\nSETTINGS.LOCK CANNOT BE USED: IS A DIRECTORY");
+    rmdir((h.dataDir() + SettingsStore::kLockFileName).c_str());
 }
 
 TEST_F(SaveNotice, AFullDiskIsToldOnceAndAgainAfterASaveThatWorked) {

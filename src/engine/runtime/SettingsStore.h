@@ -67,6 +67,7 @@ public:
         OtherCopy,    // another copy of the game holds the folder
         Unreadable,   // the file is there but cannot be read, or is not a regular file
         WriteFailed,  // the last write failed (full disk, read-only, ...); retried on change
+        NoLock,       // the folder's lock file cannot be opened or locked
     };
     struct SaveState {
         Problem problem = Problem::None;
@@ -74,6 +75,10 @@ public:
         std::string reason;  // a few words for the player ("the disk is full")
     };
     SaveState getSaveState() const;
+
+    // Whether this copy of the game holds the folder's lock: only then may it write there, or
+    // clear away what another run left.
+    bool holdsFolder() const { return lockFd_ >= 0; }
 
     // Empty when there is no writable directory (the store then lives in memory only).
     std::string getFilePath() const { return path_; }

@@ -203,10 +203,11 @@ bool SdlInputTranslator::setBackground(bool background, InputEvent& out) {
 // ---- audio ----
 
 namespace {
-// ALSA writes every failed attempt to open a device straight to stderr (nine lines on a machine
-// without a sound card). Its messages go to the log instead, where the one line of ours that
-// says there is no sound is enough on the terminal. SDL loads ALSA itself at run time, so the
-// handler is installed through the same shared library, and nothing happens without it.
+// ALSA writes every failed attempt to open a device straight to stderr (dozens of lines on a
+// machine without a sound card). Its messages become debug lines instead, written only with
+// --verbose: the one warning of ours that says there is no sound device is enough. SDL loads
+// ALSA itself at run time, so the handler is installed through the same shared library, and
+// nothing happens without it.
 extern "C" void quietAlsaError(const char* file, int line, const char* function, int err,
                                const char* format, ...) {
     char text[512];
@@ -214,7 +215,7 @@ extern "C" void quietAlsaError(const char* file, int line, const char* function,
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    klog("ALSA: %s: %s", function ? function : "?", text);
+    klogDebug("ALSA: %s: %s", function ? function : "?", text);
 }
 
 void silenceAlsa() {
@@ -262,8 +263,9 @@ bool SdlAudio::open() {
     wanted.callback = &SdlAudio::fill;
     wanted.userdata = this;
     SDL_AudioSpec got{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device_ == 0) {
         klogWarning("Audio: no sound device: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -285,8 +287,7 @@ namespace {
 // success; otherwise the reason.
 std::string readSoundFile(const std::string& fullPath, std::string& bytes) {
     if (fullPath.empty()) return "no such file";
-    const int error =
-        FileUtils::readWholeFile(fullPath, bytes, FileUtils::kMaxResourceSize);
+    const int error = FileUtils::readWholeFile(fullPath, bytes, FileUtils::kMaxResourceSize);
     if (error == 0) return {};
     return error == FileUtils::kNotRegularFile ? "not a regular file" : std::strerror(error);
 }
@@ -294,7 +295,9 @@ std::string readSoundFile(const std::string& fullPath, std::string& bytes) {
 // Holds the locked device for a scope: the callback mixes nothing meanwhile.
 class DeviceLock {
 public:
-    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
+        SDL_LockAudioDevice(device_);
+    }
     ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
@@ -312,8 +315,8 @@ std::unique_ptr<SoundSamples> SdlAudio::load(const std::string& fullPath, std::s
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
-                        &spec, &data, &length)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
+                        &data, &length)) {
         why = SDL_GetError();
         return nullptr;
     }
@@ -338,7 +341,8 @@ std::unique_ptr<SoundSamples> SdlAudio::load(const std::string& fullPath, std::s
             SDL_FreeWAV(data);
             return out;
         }
-        out->bytes.resize(static_cast<std::size_t>(cvt.len) * static_cast<std::size_t>(cvt.len_mult));
+        out->bytes.resize(static_cast<std::size_t>(cvt.len) *
+                          static_cast<std::size_t>(cvt.len_mult));
         std::memcpy(out->bytes.data(), data, static_cast<std::size_t>(cvt.len));
         SDL_FreeWAV(data);
         cvt.buf = out->bytes.data();
@@ -478,8 +482,8 @@ void SdlPlatform::fitToBounds(int wantedW, int wantedH, int boundsW, int boundsH
 bool SdlPlatform::isSoftwareRasteriser(const std::string& glRenderer) {
     // Mesa's llvmpipe, softpipe and swrast, their "Software Rasterizer" name, Google's
     // SwiftShader, Microsoft's GDI Generic and Basic Render drivers, Apple's software renderer.
-    static const char* const kSoftware[] = {"llvmpipe",  "softpipe",          "swrast",
-                                            "software",  "swiftshader",       "gdi generic",
+    static const char* const kSoftware[] = {"llvmpipe",     "softpipe",    "swrast",
+                                            "software",     "swiftshader", "gdi generic",
                                             "basic render", "lavapipe"};
     std::string name = glRenderer;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -562,7 +566,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
         klogError("SDL: cannot open a window: no display (only the %s video driver is available)",
-             driver);
+                  driver);
         destroyView();
         return false;
     }
@@ -602,7 +606,8 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         if (!sdlRenderer_) {
             why = std::string("no accelerated renderer: ") + SDL_GetError();
             if (options_.renderer == RendererKind::Accelerated)
-                klogWarning("SDL: no accelerated renderer (%s); drawing in software", SDL_GetError());
+                klogWarning("SDL: no accelerated renderer (%s); drawing in software",
+                            SDL_GetError());
         } else if (options_.renderer == RendererKind::Auto) {
             // OpenGL rasterised on the CPU costs several times what SDL's own software renderer
             // does for the same frame, so auto takes the latter there.
@@ -631,9 +636,9 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     SDL_GetRendererInfo(sdlRenderer_, &info);
     klog("SDL: drawing with the %s renderer (%s, --renderer %s)",
          software_ ? "software" : (info.name ? info.name : "accelerated"), why.c_str(),
-         options_.renderer == RendererKind::Auto         ? "auto"
+         options_.renderer == RendererKind::Auto       ? "auto"
          : options_.renderer == RendererKind::Software ? "software"
-                                                         : "accelerated");
+                                                       : "accelerated");
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     if (software_) renderer_->setSoftwareOutput(window_, nullptr);
     if (!options_.iconPath.empty()) {
