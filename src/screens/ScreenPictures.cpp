@@ -1,7 +1,7 @@
 // The lists of ScreenPictures, kept beside the screens that ask for the same names.
 #include "screens/ScreenPictures.h"
 
-#include "game/LineCell.h"
+#include "play/LineCell.h"
 #include "screens/MenuScreen.h"
 
 namespace {
