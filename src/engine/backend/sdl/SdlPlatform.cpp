@@ -579,6 +579,23 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
             fitToBounds(w, h, usable.w, usable.h, w, h);
     }
+    // Nor is a size asked for larger than the display (or, where no display has a size, than
+    // kMaxWindowSide): a window no screen shows costs its pixels all the same (16384 x 16384 took
+    // 3 GB and 7 s to its first frame).
+    SDL_Rect display{0, 0, kMaxWindowSide, kMaxWindowSide};
+    if (SDL_GetDisplayBounds(0, &display) != 0 || display.w <= 0 || display.h <= 0) {
+        display.w = display.h = kMaxWindowSide;
+    }
+    int fittedW = w, fittedH = h;
+    fitToBounds(w, h, display.w, display.h, fittedW, fittedH);
+    if (fittedW != w || fittedH != h) {
+        klogWarning(
+            "SDL: a window of %d x %d is larger than the display of %d x %d; it opens at "
+            "%d x %d",
+            w, h, display.w, display.h, fittedW, fittedH);
+        w = fittedW;
+        h = fittedH;
+    }
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (options_.hasPosition && isOnSomeDisplay(options_.x, options_.y, w, h)) {
         x = options_.x;
