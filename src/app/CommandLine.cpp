@@ -139,6 +139,9 @@ const std::vector<CommandLine::Entry> kFiles = {
      "file keeps every entry that reads whole and is set aside as "
      "settings.txt.damaged-DATE-TIME (the newest five are kept). A file that cannot be read is "
      "left alone, and the game then does not save."},
+    {"kovrat.socket",
+     "Where the running game listens: starting it again on the same data directory brings its "
+     "window to the front instead of opening a second copy."},
     {"settings.lock",
      "Held by the copy of the game that uses the folder; a second copy plays without saving, "
      "and says so."},
@@ -266,9 +269,9 @@ std::string CommandLine::usage(const std::string& program) {
 const char* CommandLine::controls() {
     return "Click a ball, then click a free cell to send it there; click it again, or right-click, "
            "to put it down. The keyboard plays the whole game: the arrows move a cursor, Space or "
-           "Return select and send, Escape puts the ball down and otherwise works as the phone's "
-           "back key (it opens the pause panel, and resumes the game from it). F1 or ? in the "
-           "game lists the keys.";
+           "Return select and send, Escape puts the ball down and otherwise opens the pause panel "
+           "(and resumes the game from it, or goes back from the scores). F1 or ? in the game "
+           "lists the keys.";
 }
 
 std::string CommandLine::versionText() {

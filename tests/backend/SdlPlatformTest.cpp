@@ -131,7 +131,10 @@ TEST(SdlInputTranslator, TurnsASessionOfEventsIntoTouchesAndAppEvents) {
         {mouseMotion(3, 3), {{Kind::MouseMoved, 0, 6, 6}}},  // the cancelled drag does not go on
         {plain(SDL_APP_DIDENTERFOREGROUND), {{Kind::EnterForeground, 0, 0, 0}}},
         {plain(SDL_APP_WILLENTERBACKGROUND), {{Kind::EnterBackground, 0, 0, 0}}},
+        {window(SDL_WINDOWEVENT_FOCUS_GAINED), {}},  // a window starts with the keys
+        {window(SDL_WINDOWEVENT_FOCUS_LOST), {{Kind::FocusLost, 0, 0, 0}}},
         {window(SDL_WINDOWEVENT_FOCUS_LOST), {}},
+        {window(SDL_WINDOWEVENT_FOCUS_GAINED), {{Kind::FocusGained, 0, 0, 0}}},
         {window(SDL_WINDOWEVENT_CLOSE), {{Kind::Quit, 0, 0, 0}}},
         {plain(SDL_QUIT), {}},  // the close already said it
     };
@@ -207,6 +210,53 @@ TEST(SdlPlatform, WindowFitsTheDisplayKeepingItsShape) {
         SdlPlatform::fitToBounds(c.wantW, c.wantH, c.boundsW, c.boundsH, w, h);
         EXPECT_EQ(w, c.w) << c.boundsW << "x" << c.boundsH;
         EXPECT_EQ(h, c.h) << c.boundsW << "x" << c.boundsH;
+    }
+}
+
+// Where the window opens: its client area and the window manager's frame wholly on one
+// display, the last run's place kept where a display shows it, a size too large for the display
+// made smaller in its own shape.
+TEST(SdlPlatform, WindowOpensWhollyOnOneDisplay) {
+    using P = SdlPlatform::Placement;
+    using R = SdlPlatform::ScreenRect;
+    const SdlPlatform::Frame none{}, openbox{20, 1, 4, 1};
+    const std::vector<R> wide{{0, 0, 1920, 1080}}, portrait{{0, 0, 720, 1280}};
+    const std::vector<R> two{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+    const std::vector<R> panel{{0, 32, 1920, 1048}};  // a top panel of 32 pixels
+    struct Case {
+        const char* what;
+        P wanted;
+        bool hasPosition;
+        SdlPlatform::Frame frame;
+        std::vector<R> displays;
+        P expected;
+    } cases[] = {
+        {"first run, no frame", {0, 0, 720, 1280}, false, none, wide, {656, 0, 607, 1080}},
+        {"first run, framed", {0, 0, 720, 1280}, false, openbox, wide, {663, 20, 594, 1056}},
+        {"first run under a panel", {0, 0, 720, 1280}, false, openbox, panel, {672, 52, 576, 1024}},
+        {"kept where it was", {300, 100, 600, 800}, true, openbox, wide, {300, 100, 600, 800}},
+        {"kept at the edge the frame allows", {1, 20, 600, 800}, true, openbox, wide,
+         {1, 20, 600, 800}},
+        {"the frame's top off screen", {300, 5, 600, 800}, true, openbox, wide,
+         {300, 20, 600, 800}},
+        {"saved on a 1280 x 1024 screen, opened on a 720 x 1280 one", {600, 100, 600, 900}, true,
+         openbox, portrait, {119, 100, 600, 900}},
+        {"too wide for the screen it opens on", {600, 100, 1000, 900}, true, openbox, portrait,
+         {1, 100, 718, 646}},
+        {"on the second display", {1500, 50, 600, 800}, true, openbox, two,
+         {1500, 50, 600, 800}},
+        {"mostly on the second display, hanging over the first", {1200, 50, 600, 800}, true,
+         openbox, two, {1281, 50, 600, 800}},
+        {"off every display", {-20000, -20000, 600, 800}, true, openbox, wide,
+         {660, 148, 600, 800}},
+        {"no display known", {5, 6, 700, 800}, true, openbox, {}, {5, 6, 700, 800}},
+    };
+    for (const Case& c : cases) {
+        const P p = SdlPlatform::placeOnDisplays(c.wanted, c.hasPosition, c.frame, c.displays);
+        EXPECT_EQ(p.x, c.expected.x) << c.what;
+        EXPECT_EQ(p.y, c.expected.y) << c.what;
+        EXPECT_EQ(p.width, c.expected.width) << c.what;
+        EXPECT_EQ(p.height, c.expected.height) << c.what;
     }
 }
 

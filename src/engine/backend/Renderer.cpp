@@ -175,7 +175,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex2* vertices, int vert
 }
 
 void Renderer::drawQuad(Texture* texture, const Point2 corners[4], const Point2 uvs[4],
-                        Color4B color, BlendMode blend) {
+                        Color4B color, BlendMode blend, bool wholePixels) {
     Vertex2 v[4];
     float xy[8];
     for (int i = 0; i < 4; ++i) {
@@ -183,6 +183,9 @@ void Renderer::drawQuad(Texture* texture, const Point2 corners[4], const Point2 
         v[i].uv = uvs[i];
         xy[2 * i] = corners[i].x * scale_;
         xy[2 * i + 1] = (viewHeight_ - corners[i].y) * scale_;
+    }
+    if (wholePixels) {
+        for (float& c : xy) c = std::round(c);
     }
     // SDL's software renderer blits an upright quad as one rectangle, many times faster than
     // rasterising two triangles, when the triangles share its top-left/bottom-right diagonal.

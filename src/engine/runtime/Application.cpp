@@ -18,6 +18,7 @@ Application::~Application() {
     Director* d = Director::getInstance();
     d->onEnterBackground = nullptr;
     d->onEnterForeground = nullptr;
+    d->onFocusChanged = nullptr;
 }
 
 Application* Application::getInstance() { return s_instance; }
@@ -26,6 +27,7 @@ bool Application::launch() {
     Director* d = Director::getInstance();
     d->onEnterBackground = [this] { applicationDidEnterBackground(); };
     d->onEnterForeground = [this] { applicationWillEnterForeground(); };
+    d->onFocusChanged = [this](bool focused) { applicationFocusChanged(focused); };
     d->onQuit = [d] { d->end(); };
     initGLContextAttrs();
     return applicationDidFinishLaunching();

@@ -15,6 +15,8 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The window lost or got back the keyboard's focus (the player went to another window).
+    virtual void applicationFocusChanged(bool focused) {}
 
     // Connects the director's hooks and calls applicationDidFinishLaunching.
     bool launch();

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -176,6 +177,9 @@ bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     out.kind = InputEvent::Kind::Resized;
                     return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    return setFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, out);
                 default:
                     return false;
             }
@@ -197,6 +201,13 @@ bool SdlInputTranslator::setBackground(bool background, InputEvent& out) {
     if (background == background_) return false;
     background_ = background;
     out.kind = background ? InputEvent::Kind::EnterBackground : InputEvent::Kind::EnterForeground;
+    return true;
+}
+
+bool SdlInputTranslator::setFocus(bool focused, InputEvent& out) {
+    if (focused == focused_) return false;
+    focused_ = focused;
+    out.kind = focused ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost;
     return true;
 }
 
@@ -521,6 +532,19 @@ std::string SdlPlatform::glRendererName(SDL_Renderer* renderer) {
     return name ? reinterpret_cast<const char*>(name) : "";
 }
 
+namespace {
+// The SDL event type that asks the window to come to the front; 0 until the first window.
+std::atomic<Uint32> raiseEvent{0};
+}  // namespace
+
+void SdlPlatform::requestRaise() {
+    const Uint32 type = raiseEvent.load();
+    if (type == 0) return;
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);  // safe from any thread; it also wakes a waiting loop
+}
+
 SdlPlatform::SdlPlatform() : SdlPlatform(Options()) {}
 
 SdlPlatform::SdlPlatform(const Options& options) : options_(options) {
@@ -559,6 +583,10 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         return false;
     }
     videoInitialised_ = true;
+    if (raiseEvent.load() == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != static_cast<Uint32>(-1)) raiseEvent.store(type);
+    }
     // Without a display SDL falls back to drivers that show nothing; a player would see no window,
     // so that counts as failure unless such a driver was asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -571,15 +599,28 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         return false;
     }
 
+    // A size given for this run is taken as it is (but within the display), centred; otherwise
+    // the size asked for (the last run's, or the design's) is fitted to a display, where the last
+    // run's place is kept.
     int w = options_.widthPx, h = options_.heightPx;
-    if (w <= 0 || h <= 0) {
-        w = widthPx > 0 ? widthPx : 720;
-        h = heightPx > 0 ? heightPx : 1280;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-            fitToBounds(w, h, usable.w, usable.h, w, h);
+    const bool sizeGiven = w > 0 && h > 0;
+    Placement asked;
+    asked.width = widthPx > 0 ? widthPx : 720;
+    asked.height = heightPx > 0 ? heightPx : 1280;
+    asked.x = options_.x;
+    asked.y = options_.y;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (!sizeGiven) {
+        // The frame is not known before the window manager has framed the window: a first
+        // place without it, put right once the window shows.
+        const Placement first =
+            placeOnDisplays(asked, options_.hasPosition, Frame(), usableDisplays());
+        x = first.x;
+        y = first.y;
+        w = first.width;
+        h = first.height;
     }
-    // Nor is a size asked for larger than the display (or, where no display has a size, than
+    // Nor is a size given larger than the display (or, where no display has a size, than
     // kMaxWindowSide): a window no screen shows costs its pixels all the same (16384 x 16384 took
     // 3 GB and 7 s to its first frame).
     SDL_Rect display{0, 0, kMaxWindowSide, kMaxWindowSide};
@@ -595,11 +636,6 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
             w, h, display.w, display.h, fittedW, fittedH);
         w = fittedW;
         h = fittedH;
-    }
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-    if (options_.hasPosition && isOnSomeDisplay(options_.x, options_.y, w, h)) {
-        x = options_.x;
-        y = options_.y;
     }
     window_ = SDL_CreateWindow(title.c_str(), x, y, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -672,6 +708,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     // Shown only now: making a GL renderer may hide and show the window again, which must not
     // reach the game as a trip to the background.
     SDL_ShowWindow(window_);
+    if (!sizeGiven) fitShownWindow(asked, options_.hasPosition);
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
     updateGeometry();
@@ -681,20 +718,89 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     return true;
 }
 
-bool SdlPlatform::isOnSomeDisplay(int x, int y, int width, int height) {
+std::vector<SdlPlatform::ScreenRect> SdlPlatform::usableDisplays() {
+    std::vector<ScreenRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayUsableBounds(i, &b) != 0 && SDL_GetDisplayBounds(i, &b) != 0) continue;
+        if (b.w > 0 && b.h > 0) displays.push_back({b.x, b.y, b.w, b.h});
+    }
+    return displays;
+}
+
+int SdlPlatform::displayShowing(const ScreenRect& rect, const std::vector<ScreenRect>& displays) {
     // A title bar's grip: enough of the window to see it and drag it back.
     const int grip = 48;
-    const SDL_Rect window{x, y, std::max(width, 1), std::max(height, 1)};
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect bounds, common;
-        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0 && SDL_GetDisplayBounds(i, &bounds) != 0)
-            continue;
-        if (SDL_IntersectRect(&window, &bounds, &common) && common.w >= std::min(grip, window.w) &&
-            common.h >= std::min(grip, window.h)) {
-            return true;
+    const int w = std::max(rect.w, 1), h = std::max(rect.h, 1);
+    int best = -1;
+    long long bestArea = 0;
+    for (size_t i = 0; i < displays.size(); ++i) {
+        const ScreenRect& d = displays[i];
+        const int cw = std::min(rect.x + w, d.x + d.w) - std::max(rect.x, d.x);
+        const int ch = std::min(rect.y + h, d.y + d.h) - std::max(rect.y, d.y);
+        if (cw < std::min(grip, w) || ch < std::min(grip, h)) continue;
+        const long long area = static_cast<long long>(cw) * ch;
+        if (area > bestArea) {
+            best = static_cast<int>(i);
+            bestArea = area;
         }
     }
-    return false;
+    return best;
+}
+
+bool SdlPlatform::isOnSomeDisplay(int x, int y, int width, int height) {
+    return displayShowing({x, y, width, height}, usableDisplays()) >= 0;
+}
+
+SdlPlatform::Placement SdlPlatform::placeOnDisplays(const Placement& wanted, bool hasPosition,
+                                                    const Frame& frame,
+                                                    const std::vector<ScreenRect>& displays) {
+    if (displays.empty()) return wanted;
+    const ScreenRect framed{wanted.x - frame.left, wanted.y - frame.top,
+                            wanted.width + frame.left + frame.right,
+                            wanted.height + frame.top + frame.bottom};
+    const int shown = hasPosition ? displayShowing(framed, displays) : -1;
+    const ScreenRect& d = displays[shown < 0 ? 0 : static_cast<size_t>(shown)];
+    // The room for the client area: the display's usable area less the frame.
+    const int roomW = std::max(1, d.w - frame.left - frame.right);
+    const int roomH = std::max(1, d.h - frame.top - frame.bottom);
+    Placement out = wanted;
+    fitToBounds(wanted.width, wanted.height, roomW, roomH, out.width, out.height);
+    const int left = d.x + frame.left, top = d.y + frame.top;
+    if (shown < 0) {
+        out.x = left + (roomW - out.width) / 2;
+        out.y = top + (roomH - out.height) / 2;
+    } else {
+        out.x = std::clamp(wanted.x, left, left + roomW - out.width);
+        out.y = std::clamp(wanted.y, top, top + roomH - out.height);
+    }
+    return out;
+}
+
+void SdlPlatform::fitShownWindow(const Placement& wanted, bool hasPosition) {
+    if (!window_ || isFullscreen()) return;
+    // The window manager says what its frame adds with a property set as it maps the window,
+    // which SDL reads from the events the mapping left.
+    SDL_PumpEvents();
+    Frame frame;
+    const int told =
+        SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+    if (told != 0) frame = Frame();  // no window manager, or one that does not say
+    const Placement fitted = placeOnDisplays(wanted, hasPosition, frame, usableDisplays());
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != fitted.width || h != fitted.height) {
+        SDL_SetWindowSize(window_, fitted.width, fitted.height);
+    }
+    SDL_GetWindowPosition(window_, &x, &y);
+    // A window manager places the frame where the client area was asked to be; moved again, now
+    // that the frame is known, the client area lands where it was asked (and stays there from
+    // one run to the next).
+    const bool framed = frame.top != 0 || frame.left != 0 || frame.bottom != 0 || frame.right != 0;
+    if (framed || x != fitted.x || y != fitted.y) {
+        SDL_SetWindowPosition(window_, fitted.x, fitted.y);
+    }
+    rememberWindowedPlacement();
 }
 
 void SdlPlatform::rememberWindowedPlacement() {
@@ -749,6 +855,12 @@ void SdlPlatform::updateGeometry() {
 }
 
 void SdlPlatform::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (event.type == raiseEvent.load() && event.type != 0 && window_) {
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        return;
+    }
     if (SdlInputTranslator::isFullscreenKey(event)) {
         // The window's own business, like a window manager's key: the game sees only the resize.
         // A held key toggles once.
