@@ -6,8 +6,8 @@
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
-#include "game/PlayScreen.h"
 #include "screens/MenuScreen.h"
+#include "screens/PlayScreen.h"
 #include "services/GameOptions.h"
 
 using namespace kovrat;

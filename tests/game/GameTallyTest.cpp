@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/Random.h"
+#include "game/EngineRandom.h"
 #include "game/GameRandom.h"
 #include "game/GameTally.h"
 #include "game/model/GameModel.h"
@@ -138,10 +139,18 @@ TEST(GameRandom, ASeededSourceIsItsSeedAloneAndAResumeGoesOnWhereItStood) {
     GameRandom copy = resumed;
     EXPECT_EQ(copy.next(), resumed.next());
 
-    // Without a seed the engine's source is drawn from, and counted.
+    // Without a seed the source it was given (on the screen, the engine's) is drawn from, and
+    // counted; a copy draws from the same source, where it stands.
     kovrat::Random::seed(1);
-    GameRandom plain;
+    kovrat::Random::next();
+    const int32_t engineSecond = kovrat::Random::next();
+    kovrat::Random::seed(1);
+    EngineRandom engine;
+    GameRandom plain(std::nullopt, &engine);
     EXPECT_FALSE(plain.seed().has_value());
     EXPECT_EQ(plain.next(), engineFirst);
     EXPECT_EQ(plain.draws(), 1u);
+    GameRandom later = plain;
+    EXPECT_EQ(later.next(), engineSecond);
+    EXPECT_EQ(later.draws(), 2u);
 }

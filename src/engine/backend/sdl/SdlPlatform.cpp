@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -233,6 +235,7 @@ void silenceAlsa() {
     static bool done = false;
     if (done) return;
     done = true;
+#ifndef __EMSCRIPTEN__  // a browser has no ALSA, and the page loads no libraries
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
@@ -240,6 +243,7 @@ void silenceAlsa() {
     auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (set) set(quietAlsaError);
     // Kept loaded: the handler must stay in place for as long as SDL uses the library.
+#endif
 }
 }  // namespace
 

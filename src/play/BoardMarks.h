@@ -1,6 +1,6 @@
 // What the board shows over its cells for the player's comfort: the keyboard's cursor, soft
 // marks on the cells the selected ball can reach, the dots of the route a hovered cell would
-// take, and the flash of a cell no route leads to. It changes no cell; the play screen tells it
+// take, and the flash of a cell no route leads to. It changes no cell; the board view tells it
 // what to show.
 #pragma once
 
@@ -20,7 +20,7 @@ public:
     static constexpr const char* kRefused = "res/refuse_flash.png";
 
     // For a board of size × size cells of cellSize units, laid out from the top-left corner
-    // downwards as the play screen lays out its cells.
+    // downwards as the board view lays out its cells.
     static BoardMarks* create(int size, float cellSize);
 
     void setCursor(int index);

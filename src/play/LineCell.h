@@ -27,15 +27,15 @@ public:
     bool init() override;
 
     // What the cell shows; the setters leave the pictures as they are.
-    virtual TypeCell getType() const { return type; }
-    virtual void setType(TypeCell t) { type = t; }
-    virtual const kovrat::Point2& getPos() const { return pos; }
-    virtual void setPos(const kovrat::Point2& p) { pos = p; }
+    virtual TypeCell getType() const { return type_; }
+    virtual void setType(TypeCell t) { type_ = t; }
+    virtual const kovrat::Point2& getPos() const { return pos_; }
+    virtual void setPos(const kovrat::Point2& p) { pos_ = p; }
     // Cells along a side of the board the cell is on; the second background picture shades
     // alternate rings counted from the board's edge.
-    void setBoardSize(int size) { boardSize = size; }
-    virtual int getValue() const { return value; }
-    virtual void setValue(int v) { value = v; }
+    void setBoardSize(int size) { boardSize_ = size; }
+    virtual int getValue() const { return value_; }
+    virtual void setValue(int v) { value_ = v; }
 
     // Sets the model and shows it at once (a preview fades in, a growing preview pops).
     void setLineCell(int value, TypeCell type);
@@ -60,15 +60,15 @@ public:
     static std::string ballPicture(int skin, int colour);
 
     // For the screens and tests that look at what the cell shows.
-    kovrat::Sprite* getBall() const { return ball; }
-    kovrat::Sprite* getBackground() const { return background; }
-    kovrat::ParticleSystem* getSelectEffect() const { return selectEffect; }
+    kovrat::Sprite* getBall() const { return ball_; }
+    kovrat::Sprite* getBackground() const { return background_; }
+    kovrat::ParticleSystem* getSelectEffect() const { return selectEffect_; }
     // The still ring that marks the selection when motion is reduced; null otherwise.
-    kovrat::Sprite* getSelectRing() const { return selectRing; }
-    int getSkin() const { return skin; }
-    int getBgIndex() const { return bgIndex; }
-    bool getIsSelected() const { return isSelected; }
-    int getTrailValue() const { return trailValue; }
+    kovrat::Sprite* getSelectRing() const { return selectRing_; }
+    int getSkin() const { return skin_; }
+    int getBgIndex() const { return bgIndex_; }
+    bool getIsSelected() const { return isSelected_; }
+    int getTrailValue() const { return trailValue_; }
 
 protected:
     LineCell() = default;
@@ -79,16 +79,16 @@ private:
     void startHop();
     void clearSelectEffect();
 
-    TypeCell type = EMPTY;
-    int value = 0;
-    kovrat::Point2 pos;
-    int boardSize = Rules().boardSize;
-    int skin = 1;
-    int bgIndex = 0;
-    kovrat::Sprite* ball = nullptr;                  // child of the cell
-    kovrat::Sprite* background = nullptr;            // child of the cell
-    kovrat::ParticleSystem* selectEffect = nullptr;  // child of the cell while set; retained
-    kovrat::Sprite* selectRing = nullptr;            // child of the cell while set
-    bool isSelected = false;
-    int trailValue = 0;
+    TypeCell type_ = EMPTY;
+    int value_ = 0;
+    kovrat::Point2 pos_;
+    int boardSize_ = Rules().boardSize;
+    int skin_ = 1;
+    int bgIndex_ = 0;
+    kovrat::Sprite* ball_ = nullptr;                  // child of the cell
+    kovrat::Sprite* background_ = nullptr;            // child of the cell
+    kovrat::ParticleSystem* selectEffect_ = nullptr;  // child of the cell while set; retained
+    kovrat::Sprite* selectRing_ = nullptr;            // child of the cell while set
+    bool isSelected_ = false;
+    int trailValue_ = 0;
 };

@@ -2,15 +2,17 @@
 // on disk always holds whole positions; the left position names the undo point it was written
 // with, so that it is never paired with the undo point of another game (an older copy of the game
 // that shares the file writes only the old keys).
-#include "game/StoredGame.h"
+#include "game/GameStore.h"
 
 #include <cinttypes>
 #include <cstdio>
+#include <ctime>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/SettingsStore.h"
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
+#include "services/GameHistory.h"
 
 using namespace kovrat;
 
@@ -18,6 +20,8 @@ namespace {
 const char* const kLoad = "KEY_LOAD";
 const char* const kLoadTime = "KEY_LOAD_TIME";
 const char* const kCurScore = "KEY_CURSCORE";
+const char* const kLoadGame = "KEY_LOAD_GAME";
+const char* const kHighScore = "KEY_HIGHSCORE";
 
 // Names the undo point a left position belongs to: FNV-1a of its record text and clock.
 std::string baseOf(const std::string& recordText, int playTime) {
@@ -51,7 +55,7 @@ std::vector<int> previewsFrom(const std::string& text) {
 }
 }  // namespace
 
-std::vector<RecordEntry> StoredGame::entriesOf(const VariantVector& record) {
+std::vector<RecordEntry> GameStore::entriesOf(const VariantVector& record) {
     std::vector<RecordEntry> entries;
     entries.reserve(record.size());
     for (const Variant& v : record) {
@@ -68,7 +72,7 @@ std::vector<RecordEntry> StoredGame::entriesOf(const VariantVector& record) {
     return entries;
 }
 
-VariantVector StoredGame::recordOf(const std::vector<Cell>& cells) {
+VariantVector GameStore::recordOf(const std::vector<Cell>& cells) {
     VariantVector record;
     record.reserve(cells.size());
     for (const Cell& c : cells) {
@@ -80,7 +84,7 @@ VariantVector StoredGame::recordOf(const std::vector<Cell>& cells) {
     return record;
 }
 
-bool StoredGame::readRecord(const std::string& text, VariantVector& record, std::string& damage) {
+bool GameStore::readRecord(const std::string& text, VariantVector& record, std::string& damage) {
     if (text.empty()) {
         damage = "empty";
         return false;
@@ -109,7 +113,7 @@ bool StoredGame::readRecord(const std::string& text, VariantVector& record, std:
     return true;
 }
 
-bool StoredGame::hasStoredGame() {
+bool GameStore::hasStoredGame() {
     const std::string text = SettingsStore::getInstance()->getStringForKey(kLoad, "");
     if (text.empty()) return false;
     VariantVector record;
@@ -119,21 +123,18 @@ bool StoredGame::hasStoredGame() {
     return false;
 }
 
-int StoredGame::undoPointTime() {
-    return SettingsStore::getInstance()->getIntegerForKey(kLoadTime, 0);
-}
-
-bool StoredGame::read(Resume& resume) {
+bool GameStore::read(SavedGame& saved) {
     SettingsStore* store = SettingsStore::getInstance();
     AppUtil* util = AppUtil::getInstance();
     const std::string undoText = store->getStringForKey(kLoad, "");
-    Resume out;
+    SavedGame out;
     VariantVector record;
     std::string damage;
     if (!readRecord(undoText, record, damage)) return false;
     out.undoPoint.record = entriesOf(record);
     out.undoPoint.score = util->getHighScore(kCurScore, 0);
     out.undoPoint.playTime = store->getIntegerForKey(kLoadTime, 0);
+    out.undoPointGame = store->getStringForKey(kLoadGame, "");
 
     const std::string text = store->getStringForKey(kPosition, "");
     if (!text.empty()) {
@@ -156,12 +157,12 @@ bool StoredGame::read(Resume& resume) {
             out.leftGame = store->getStringForKey(kPositionGame, "");
         }
     }
-    resume = std::move(out);
+    saved = std::move(out);
     return true;
 }
 
-void StoredGame::store(const Position* undoPoint, const Position& position, bool canUndo,
-                       const std::string& game) {
+void GameStore::store(const Position* undoPoint, const Position& position, bool canUndo,
+                      const std::string& game) {
     SettingsStore* store = SettingsStore::getInstance();
     AppUtil* util = AppUtil::getInstance();
     JSONUtils* json = JSONUtils::gI();
@@ -181,18 +182,74 @@ void StoredGame::store(const Position* undoPoint, const Position& position, bool
     store->flush();
 }
 
-void StoredGame::storeClock(int playTime) {
+void GameStore::storeClock(const PlaySession& session) {
     SettingsStore* store = SettingsStore::getInstance();
+    const int playTime = session.game().position().playTime;
     if (store->getStringForKey(kLoad, "").empty()) return;
     if (store->getStringForKey(kPosition, "").empty()) return;
     store->setIntegerForKey(kPositionTime, playTime);
     store->flush();
 }
 
-void StoredGame::forget() {
+void GameStore::forget() {
     SettingsStore* store = SettingsStore::getInstance();
     store->setStringForKey(kCurScore, AppUtil::getInstance()->scoreText(0));
     store->setStringForKey(kLoad, "");
     store->setStringForKey(kPosition, "");
     store->flush();
+}
+
+void GameStore::newGame() {
+    recorded_ = false;
+    AppUtil::getInstance()->saveScore(0, kCurScore);
+}
+
+void GameStore::resume(PlaySession& session, std::optional<uint32_t> seed) {
+    recorded_ = false;
+    SavedGame saved;
+    if (!read(saved)) {
+        session.resumeEmpty(SettingsStore::getInstance()->getIntegerForKey(kLoadTime, 0), seed);
+        return;
+    }
+    if (!session.resume(saved, seed)) storeCurrent(session);
+}
+
+void GameStore::storeGame(const PlaySession& session) {
+    // The undo point is the position the player sees until the coming move ends.
+    const Position& undoPoint = session.game().record();
+    SettingsStore::Batch batch;
+    SettingsStore::getInstance()->setStringForKey(kLoadGame, session.undoPointGame());
+    store(&undoPoint, undoPoint, false, session.undoPointGame());
+}
+
+void GameStore::storeCurrent(const PlaySession& session) {
+    store(nullptr, session.game().position(), session.game().canUndo(), session.currentGame());
+}
+
+GameStore::Finished GameStore::finishGame(const PlaySession& session, int skin) {
+    AppUtil* util = AppUtil::getInstance();
+    Finished finished;
+    finished.score = session.game().position().score;
+    const int bestBefore = util->getHighScore(kHighScore, 0);
+    {
+        // Best score, stored game and current score change together.
+        SettingsStore::Batch batch;
+        util->saveHighScore(finished.score, kHighScore);
+        forget();
+    }
+    GameRecord record = session.tally();
+    record.score = finished.score;
+    record.finishedAt = static_cast<int64_t>(std::time(nullptr));
+    record.seconds = session.game().position().playTime;
+    record.skin = skin;
+    GameHistory* history = GameHistory::getInstance();
+    if (recorded_) {
+        history->replaceLast(record);
+    } else {
+        history->add(record);
+    }
+    recorded_ = true;
+    finished.newBest = record.score > bestBefore;
+    finished.best = util->getHighScore(kHighScore, 0);
+    return finished;
 }

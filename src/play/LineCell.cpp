@@ -1,6 +1,6 @@
 // The cell's pictures and effects. The model (type, value) always changes first; pictures that
 // wait for an animation catch up through actions run on the cell, which setEmpty cancels.
-#include "game/LineCell.h"
+#include "play/LineCell.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -71,7 +71,7 @@ LineCell* LineCell::create() {
 }
 
 LineCell::~LineCell() {
-    safeRelease(selectEffect);
+    safeRelease(selectEffect_);
 }
 
 bool LineCell::init() {
@@ -79,16 +79,16 @@ bool LineCell::init() {
     setIgnoreAnchorPointForPosition(false);
     setAnchorPoint(Point2(0.5f, 0.5f));
 
-    background = Sprite::create("res/bg_cell.png");
-    if (!background) return false;
-    background->setPosition(kCentre);
-    addChild(background, kZBack);
+    background_ = Sprite::create("res/bg_cell.png");
+    if (!background_) return false;
+    background_->setPosition(kCentre);
+    addChild(background_, kZBack);
 
-    ball = Sprite::create();
-    if (!ball) return false;
-    ball->setPosition(kBallRest);
-    ball->setVisible(false);
-    addChild(ball, kZBall);
+    ball_ = Sprite::create();
+    if (!ball_) return false;
+    ball_->setPosition(kBallRest);
+    ball_->setVisible(false);
+    addChild(ball_, kZBall);
     return true;
 }
 
@@ -97,49 +97,49 @@ void LineCell::addTrailParticle() {
 }
 
 void LineCell::clearSelectEffect() {
-    if (selectRing) {
-        selectRing->removeFromParent();
-        selectRing = nullptr;
+    if (selectRing_) {
+        selectRing_->removeFromParent();
+        selectRing_ = nullptr;
     }
-    if (!selectEffect) return;
-    selectEffect->removeFromParent();
-    safeRelease(selectEffect);
+    if (!selectEffect_) return;
+    selectEffect_->removeFromParent();
+    safeRelease(selectEffect_);
 }
 
 void LineCell::setLineCell(int newValue, TypeCell newType) {
-    value = newValue;
-    std::string picture = ballPicture(skin, newValue);
+    value_ = newValue;
+    std::string picture = ballPicture(skin_, newValue);
     unEffectSelect();
     if (newType == EMPTY) {
-        ball->setVisible(false);
+        ball_->setVisible(false);
     } else {
-        ball->setVisible(true);
-        if (newType == NEXT) picture = previewPicture(skin, newValue);
-        ball->setTexture(picture);
-        if (newType == BALL && type == NEXT) {
+        ball_->setVisible(true);
+        if (newType == NEXT) picture = previewPicture(skin_, newValue);
+        ball_->setTexture(picture);
+        if (newType == BALL && type_ == NEXT) {
             // A preview ball grows into a full one.
-            ball->runAction(
+            ball_->runAction(
                 Sequence::create({ScaleTo::create(0.2, 1.1f), ScaleTo::create(0.05, 1.0f)}));
         } else {
-            ball->setScale(1.0f);
+            ball_->setScale(1.0f);
         }
         if (newType == NEXT) {
-            ball->setOpacity(0);
-            ball->stopAllActions();
-            ball->runAction(FadeIn::create(0.3));
+            ball_->setOpacity(0);
+            ball_->stopAllActions();
+            ball_->runAction(FadeIn::create(0.3));
         }
     }
-    type = newType;
+    type_ = newType;
 }
 
 void LineCell::endLineCell(int steps, int newValue, TypeCell newType) {
-    value = newValue;
-    type = newType;
-    ball->setOpacity(255);
+    value_ = newValue;
+    type_ = newType;
+    ball_->setOpacity(255);
     stopAllActions();
     runAction(Sequence::create({DelayTime::create(steps * stepSeconds()), CallFunc::create([this] {
                                     addTrailParticle();
-                                    setLineCell(value, type);
+                                    setLineCell(value_, type_);
                                 })}));
 }
 
@@ -151,11 +151,11 @@ void LineCell::effectMove(int step, int newValue) {
     // An instant move has no trail: the ball is simply at its target.
     const double seconds = stepSeconds();
     if (seconds <= 0.0) return;
-    trailValue = newValue;
+    trailValue_ = newValue;
     stopAllActions();
     runAction(Sequence::create({DelayTime::create(step * seconds), CallFunc::create([this] {
                                     addTrailParticle();
-                                    Sprite* ghost = Sprite::create(ballPicture(skin, trailValue));
+                                    Sprite* ghost = Sprite::create(ballPicture(skin_, trailValue_));
                                     if (!ghost) return;
                                     ghost->setPosition(kBallRest);
                                     addChild(ghost, kZBall);
@@ -184,50 +184,51 @@ void LineCell::effectTouch() {
 }
 
 void LineCell::effectSelect() {
-    klogDebug("visible=%d Opa=%d", ball->isVisible() ? 1 : 0, static_cast<int>(ball->getOpacity()));
-    if (isSelected || type != BALL) return;
-    isSelected = true;
+    klogDebug("visible=%d Opa=%d", ball_->isVisible() ? 1 : 0,
+              static_cast<int>(ball_->getOpacity()));
+    if (isSelected_ || type_ != BALL) return;
+    isSelected_ = true;
 
     if (GameOptions::getReducedMotion()) {
         // A still ring instead of the hop and the sparkle.
-        if (!selectRing) {
-            selectRing = Sprite::create("res/select_ring.png");
-            if (selectRing) {
-                selectRing->setPosition(kCentre);
-                addChild(selectRing, kZBall - 1);
+        if (!selectRing_) {
+            selectRing_ = Sprite::create("res/select_ring.png");
+            if (selectRing_) {
+                selectRing_->setPosition(kCentre);
+                addChild(selectRing_, kZBall - 1);
             }
         }
         return;
     }
     startHop();
 
-    if (!selectEffect) {
-        selectEffect = addParticles(this, "effect/pSelected.plist", 2.0f, false);
-        if (selectEffect) selectEffect->retain();
+    if (!selectEffect_) {
+        selectEffect_ = addParticles(this, "effect/pSelected.plist", 2.0f, false);
+        if (selectEffect_) selectEffect_->retain();
     }
 }
 
 void LineCell::startHop() {
-    ball->stopAllActions();
+    ball_->stopAllActions();
     Action* hop = Sequence::create(
         {MoveTo::create(0.2, Point2(39, 41)), MoveTo::create(0.2, Point2(39, 31))});
     Action* squash =
         Sequence::create({ScaleTo::create(0.4, 1.1f, 0.8f), ScaleTo::create(0.4, 0.8f, 1.1f)});
-    ball->runAction(RepeatForever::create(Spawn::create({hop, squash})));
+    ball_->runAction(RepeatForever::create(Spawn::create({hop, squash})));
 }
 
 void LineCell::unEffectSelect() {
-    isSelected = false;
-    ball->stopAllActions();
-    ball->setOpacity(255);
-    ball->setScale(1.0f, 1.0f);
-    ball->setPosition(kBallRest);
+    isSelected_ = false;
+    ball_->stopAllActions();
+    ball_->setOpacity(255);
+    ball_->setScale(1.0f, 1.0f);
+    ball_->setPosition(kBallRest);
     clearSelectEffect();
 }
 
 void LineCell::effectDestroy() {
     addParticles(this, "effect/pExploreBall.plist", 0.8f, true);
-    if (Sprite* ghost = Sprite::create(ballPicture(skin, value))) {
+    if (Sprite* ghost = Sprite::create(ballPicture(skin_, value_))) {
         ghost->setPosition(kBallRest);
         addChild(ghost, kZBall);
         if (GameOptions::getMoveSpeed() == MoveSpeed::INSTANT) {
@@ -244,60 +245,61 @@ void LineCell::effectDestroy() {
 }
 
 void LineCell::effectRefuse() {
-    if (type != BALL || GameOptions::getReducedMotion()) return;
+    if (type_ != BALL || GameOptions::getReducedMotion()) return;
     // The shake takes the hop's place for a moment; the hop comes back while the ball is still
     // selected (putting it down stops the ball's actions, the shake's end with them).
-    ball->stopAllActions();
-    ball->setPosition(kBallRest);
-    ball->setScale(1.0f, 1.0f);
+    ball_->stopAllActions();
+    ball_->setPosition(kBallRest);
+    ball_->setScale(1.0f, 1.0f);
     std::vector<Action*> shake;
     for (float dx : {-6.0f, 6.0f, -4.0f, 4.0f}) {
         shake.push_back(MoveTo::create(0.04, Point2(kBallRest.x + dx, kBallRest.y)));
     }
     shake.push_back(MoveTo::create(0.04, kBallRest));
     shake.push_back(CallFunc::create([this] {
-        if (isSelected) startHop();
+        if (isSelected_) startHop();
     }));
-    ball->runAction(Sequence::create(shake));
+    ball_->runAction(Sequence::create(shake));
 }
 
 void LineCell::setEmpty() {
-    type = EMPTY;
+    type_ = EMPTY;
     unEffectSelect();
-    ball->setVisible(false);
+    ball_->setVisible(false);
     stopAllActions();
 }
 
 void LineCell::reloadSkin() {
-    skin += 1;
-    if (skin == 4) {
-        skin = 1;
-        bgIndex += 1;
+    skin_ += 1;
+    if (skin_ == 4) {
+        skin_ = 1;
+        bgIndex_ += 1;
     }
     unEffectSelect();
 
-    if (type == EMPTY) {
-        ball->setVisible(false);
+    if (type_ == EMPTY) {
+        ball_->setVisible(false);
     } else {
-        ball->setVisible(true);
-        ball->setTexture(type == NEXT ? previewPicture(skin, value) : ballPicture(skin, value));
-        ball->setOpacity(0);
-        ball->stopAllActions();
-        float rest = ball->getScale();
-        ball->runAction(Spawn::create({
+        ball_->setVisible(true);
+        ball_->setTexture(type_ == NEXT ? previewPicture(skin_, value_)
+                                        : ballPicture(skin_, value_));
+        ball_->setOpacity(0);
+        ball_->stopAllActions();
+        float rest = ball_->getScale();
+        ball_->runAction(Spawn::create({
             FadeIn::create(0.3),
             Sequence::create({ScaleTo::create(0.2, rest + 0.1f), ScaleTo::create(0.1, rest)}),
         }));
     }
 
-    bool second = bgIndex % 2 != 0;
-    background->setTexture(second ? "res/bg_cell2.png" : "res/bg_cell.png");
-    background->setOpacity(255);
+    bool second = bgIndex_ % 2 != 0;
+    background_->setTexture(second ? "res/bg_cell2.png" : "res/bg_cell.png");
+    background_->setOpacity(255);
     if (second) {
-        int column = static_cast<int>(pos.x);
-        int row = static_cast<int>(pos.y);
-        const int last = boardSize - 1;
+        int column = static_cast<int>(pos_.x);
+        int row = static_cast<int>(pos_.y);
+        const int last = boardSize_ - 1;
         int ring = std::min(std::min(column, row), std::min(last - column, last - row));
-        if (ring % 2 != 0) background->setOpacity(200);
+        if (ring % 2 != 0) background_->setOpacity(200);
     }
 }

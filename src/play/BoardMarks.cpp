@@ -1,6 +1,6 @@
 // The marks are made once per cell and then only shown or hidden, so a new selection or a new
 // hovered cell changes a few flags and adds no nodes.
-#include "game/BoardMarks.h"
+#include "play/BoardMarks.h"
 
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/RemoveSelf.h"
