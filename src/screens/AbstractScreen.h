@@ -32,19 +32,13 @@ public:
     // The store's web page for the application id, which the shared link points to.
     static std::string storeWebLink(const std::string& appId);
 
-    // Tells the player, in a toast, why the game cannot be saved: once per cause; a save that
-    // works again clears it, so the same cause later is told again. Every screen checks when it
-    // enters and then once a second.
+    // Tells the player, in a toast, why the game cannot be saved: once per cause in a run of the
+    // game (GameServices keeps what was told); a save that works again clears it, so the same
+    // cause later is told again. Every screen checks when it enters and then once a second.
     void checkSaveState();
-    // Forgets the causes told (a fresh start of the program).
-    static void forgetSaveNotices();
 
 protected:
     AbstractScreen() = default;
 
     std::string sharePhotoPath;
-
-private:
-    static int toldProblem;  // the SettingsStore::Problem last told, 0 for none
-    static int toldError;
 };
