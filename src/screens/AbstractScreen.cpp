@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "platform/PlatformHelper.h"
 #include "screens/Toast.h"
+#include "services/GameHistory.h"
 #include "services/GameServices.h"
 #include "services/SoundManager.h"
 
@@ -35,11 +36,20 @@ void AbstractScreen::checkSaveState() {
     const SettingsStore::SaveState state = SettingsStore::getInstance()->getSaveState();
     const int problem = static_cast<int>(state.problem);
     GameServices::SaveNotice& told = GameServices::current().saveNotice();
-    if (problem == told.problem && state.error == told.error) return;
-    told.problem = problem;
-    told.error = state.error;
-    if (state.problem == SettingsStore::Problem::None) return;
-    Toast::show(this, "cannot save the game\n" + state.reason);
+    if (problem != told.problem || state.error != told.error) {
+        told.problem = problem;
+        told.error = state.error;
+        if (state.problem != SettingsStore::Problem::None) {
+            Toast::show(this, "cannot save the game\n" + state.reason);
+        }
+    }
+    const std::string history = GameHistory::currentProblem();
+    if (history == told.history) return;
+    told.history = history;
+    // A full disk stops both: one notice says it.
+    if (!history.empty() && history != state.reason) {
+        Toast::show(this, "cannot record the game\n" + history);
+    }
 }
 
 void AbstractScreen::onLetter(Node* node, char letter, std::function<void()> action) {

@@ -10,17 +10,20 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class GameHistory;
 class SoundManager;
 
 class GameServices {
 public:
-    // The cause of the last "cannot save" notice told (SettingsStore::Problem and errno), so that
-    // each cause is told once.
+    // The causes of the last notices told, so that each is told once: why the settings were not
+    // saved (SettingsStore::Problem and errno), and why a finished game was not recorded
+    // (GameHistory's problem; empty for none).
     struct SaveNotice {
         int problem = 0;
         int error = 0;
+        std::string history;
     };
 
     GameServices();
