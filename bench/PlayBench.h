@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
+#include "services/GameServices.h"
 #include "services/SoundManager.h"
 #include "support/PlayProbe.h"
 
@@ -162,6 +163,7 @@ struct Game {
     std::string dataDir;
     std::unique_ptr<HeadlessEngine> engine;  // null in a window
     std::unique_ptr<WindowEngine> window;    // null headless
+    std::unique_ptr<GameServices> services;  // this run's, as a runner builds them
     PlayScreen* screen = nullptr;
     int warmFrames = 8;
 
@@ -183,12 +185,11 @@ struct Game {
             engine =
                 std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
         }
-        AppUtil::destroyInstance();
-        SoundManager::destroyInstance();
+        services = std::make_unique<GameServices>();
         Director* d = Director::getInstance();
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
         d->setFullRedraw(fullRedraw);
-        d->runWithScene(PlayScreen::createScene(false));
+        d->runWithScene(PlayScreen::createScene());
         d->mainLoop(0.0);
         screen = PlayScreen::gI();
         if (!screen || ktest::PlayProbe(screen).cellCount() != 81) {
@@ -198,6 +199,8 @@ struct Game {
     }
 
     ~Game() {
+        Director::getInstance()->reset();
+        services.reset();
         engine.reset();
         window.reset();
         Log::setSink(nullptr);

@@ -90,7 +90,7 @@ void tapCell(Game& g, int index) {
 void toPlayScreen(Game& g) {
     Director* d = Director::getInstance();
     if (!PlayScreen::gI()) {
-        d->runWithScene(PlayScreen::createScene(false));
+        d->runWithScene(PlayScreen::createScene());
         g.frame();
         g.screen = PlayScreen::gI();
     }
@@ -146,7 +146,7 @@ const std::vector<Situation>& situations() {
          [](Game& g) {
              toMenu(g);
              Director::getInstance()->pushScene(
-                 TransitionSlideInR::create(0.2f, PlayScreen::createScene(false)));
+                 TransitionSlideInR::create(0.2f, PlayScreen::createScene()));
          },
          12},
         {"menu",

@@ -25,6 +25,7 @@
 #include "platform/DesktopPlatformHelper.h"
 #include "screens/MenuScreen.h"
 #include "screens/Notice.h"
+#include "services/GameServices.h"
 
 namespace kovrat {
 
@@ -168,8 +169,9 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     if (!folder.empty()) {
         runningCopy = RunningCopy::listen(folder, [] { SdlPlatform::requestRaise(); });
     }
-    // The settings take the folder's lock first: a copy that does not hold it leaves the running
-    // copy's log where it is.
+    // The services of this run, built once: the settings take the folder's lock first, and a copy
+    // that does not hold it leaves the running copy's log where it is.
+    auto services = std::make_unique<GameServices>();
     const SettingsStore* store = SettingsStore::getInstance();
     log.open(folder, store->holdsFolder() ? std::string() : store->getSaveState().reason);
     if (fu->fullPathForFilename("res/bg.png").empty()) {
@@ -229,6 +231,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     BitmapFont::purgeCache();
     TextureCache::getInstance().removeAll();
     d->setPlatform(nullptr);
+    services.reset();
     // The last save asked for reaches the disk before the program ends.
     SettingsStore::destroyInstance();
     return status;

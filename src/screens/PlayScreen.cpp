@@ -30,19 +30,12 @@
 using namespace kovrat;
 
 PlayScreen* PlayScreen::instance_ = nullptr;
-std::optional<uint32_t> PlayScreen::nextSeed;
 
 namespace {
 const char* const kClockKey = "updateTime";
 const char* const kClick = "sound/click.wav";
 constexpr double kSkinCoolDown = 0.4;
 using Played = PlaySession::Outcome::Kind;
-
-std::optional<uint32_t> takeNextSeed() {
-    std::optional<uint32_t> seed = PlayScreen::nextSeed;
-    PlayScreen::nextSeed.reset();
-    return seed;
-}
 
 // The keys walk a panel's buttons in this order; the focus starts on the first.
 void addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
@@ -55,16 +48,16 @@ void addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
 }  // namespace
 
 // No scene without its screen: an empty scene pushed by the menu would leave the player stuck.
-Scene* PlayScreen::createScene(bool resume) {
-    PlayScreen* screen = PlayScreen::create(resume);
+Scene* PlayScreen::createScene(const PlaySetup& setup) {
+    PlayScreen* screen = PlayScreen::create(setup);
     if (!screen) return nullptr;
     Scene* scene = Scene::create();
     if (scene) scene->addChild(screen);
     return scene;
 }
 
-PlayScreen* PlayScreen::create(bool resume) {
-    auto* screen = new PlayScreen(resume);
+PlayScreen* PlayScreen::create(const PlaySetup& setup) {
+    auto* screen = new PlayScreen(setup);
     if (!screen->init()) {
         delete screen;
         return nullptr;
@@ -110,7 +103,7 @@ bool PlayScreen::init() {
     view_->setAnchorPoint(Point2(0.5f, 1.0f));
     AppUtil::setScale(view_, SCALE_X);
     // The board hangs right under the top bar.
-    view_->setPosition(visibleSize_.width / 2, visibleSize_.height - 8 * AppUtil::scaleY -
+    view_->setPosition(visibleSize_.width / 2, visibleSize_.height - 8 * AppUtil::layout().scaleY -
                                                    bars_.topBar()->getBoundingBox().size.height);
     addChild(view_);
 
@@ -164,10 +157,12 @@ void PlayScreen::onExit() {
 }
 
 void PlayScreen::loadData() {
+    std::optional<uint32_t> seed = nextSeed_;
+    nextSeed_.reset();
     if (resume_) {
-        store_.resume(session_, takeNextSeed());
+        store_.resume(session_, seed);
     } else {
-        session_.newGame(takeNextSeed());
+        session_.newGame(seed);
         store_.newGame();
     }
     bars_.showScore(session_.game().position().score);

@@ -77,8 +77,10 @@ void Director::updateViewMapping() {
 void Director::fitView() {
     int w = 0, h = 0;
     if (platform_ && platform_->hasView()) platform_->getViewSize(w, h);
+    const Extent2 before = visible_;
     if (w <= 0 || h <= 0 || design_.width <= 0) {
         visible_ = design_;
+        if (!(visible_ == before)) layoutMeasured_ = false;
         unitsToPixels_ = 1.0f;
         offsetX_ = offsetY_ = 0.0f;
         return;
@@ -90,6 +92,7 @@ void Director::fitView() {
         float chosen = visibleHeightRule_ ? visibleHeightRule_(fitted) : fitted;
         if (!(chosen > 0.0f)) chosen = fitted;
         visible_ = Extent2(design_.width, chosen);
+        if (!(visible_ == before)) layoutMeasured_ = false;
         mappingFixed_ = true;
         if (chosen == fitted) {
             unitsToPixels_ = static_cast<float>(w) / design_.width;
@@ -564,8 +567,19 @@ void Director::reset() {
     safeRelease(backdropPicture_);
     backdropTint_ = Color4B(255, 255, 255, 255);
     mappingFixed_ = false;
+    // A new run measures its layout afresh.
+    layoutMeasured_ = false;
     updateViewMapping();
     drawnFrames_ = totalFrames_ = 0;
+}
+
+const ScreenLayout& Director::getLayout() {
+    if (!layoutMeasured_) {
+        layout_ = ScreenLayout::measure(visible_, design_);
+        layoutMeasured_ = true;
+        klogDebug("W=%f H=%f", layout_.widthScreen, layout_.heightScreen);
+    }
+    return layout_;
 }
 
 // View
