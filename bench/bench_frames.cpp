@@ -37,6 +37,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "json/JSONUtils.h"
 #include "screens/MenuScreen.h"
+#include "services/GameServices.h"
 
 using namespace kovrat;
 using kbench::Game;
@@ -344,8 +345,7 @@ void firstFrames(int width, int height, int rounds) {
     Log::setSink([](const std::string&) {});
     {
         HeadlessEngine engine(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
-        AppUtil::destroyInstance();
-        SoundManager::destroyInstance();
+        GameServices services;
         GameApp::setUpDisplay(Director::getInstance());
         for (int r = 0; r < rounds; ++r) runs.push_back(firstFramesOnce(engine));
     }

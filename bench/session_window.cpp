@@ -17,6 +17,7 @@
 
 #include "PlayBench.h"
 #include "app/GameApp.h"
+#include "services/GameServices.h"
 #include "support/Bot.h"
 
 using namespace kovrat;
@@ -35,8 +36,7 @@ public:
             std::fprintf(stderr, "session_window: cannot open a window (is DISPLAY set?)\n");
             std::exit(1);
         }
-        AppUtil::destroyInstance();
-        SoundManager::destroyInstance();
+        services_ = std::make_unique<GameServices>();
         app_ = std::make_unique<GameApp>();
         if (!app_->launch()) {
             std::fprintf(stderr, "session_window: the game did not start\n");
@@ -46,6 +46,7 @@ public:
     }
     ~Session() {
         app_.reset();
+        services_.reset();
         window_.reset();
         Log::setSink(nullptr);
         std::error_code ec;
@@ -90,6 +91,7 @@ public:
 private:
     std::string dataDir_;
     std::unique_ptr<kbench::WindowEngine> window_;
+    std::unique_ptr<GameServices> services_;  // this run's, as the desktop runner builds them
     std::unique_ptr<GameApp> app_;
 };
 
