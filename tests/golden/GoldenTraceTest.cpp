@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,50 +90,6 @@ private:
     uint64_t draws_ = 0;
 };
 
-// The bot seldom lines five up by chance, so a second set of games is played by one that looks for
-// lines: of all the moves it could make, it takes one that puts the ball next to the most balls of
-// its colour along the four lines through the target (ties broken by the bot's own draw).
-ktest::BotMove greedyPick(const GameModel& game, std::mt19937& rng) {
-    const Position& p = game.position();
-    auto at = [&p](int c, int r) -> const Cell* {
-        if (c < 0 || r < 0 || c > 8 || r > 8) return nullptr;
-        return &p.at(r * 9 + c);
-    };
-    struct Candidate {
-        int from, to, gain;
-        uint32_t tie;
-    };
-    std::vector<Candidate> candidates;
-    for (int from = 0; from < 81; ++from) {
-        const Cell* ball = &p.at(from);
-        if (ball->type != BALL) continue;
-        for (int to = 0; to < 81; ++to) {
-            if (p.at(to).type == BALL) continue;
-            int gain = 0;
-            const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
-            for (const auto& d : dirs) {
-                int run = 1;
-                for (int sign : {1, -1}) {
-                    for (int k = 1;; ++k) {
-                        const Cell* c = at(to % 9 + sign * k * d[0], to / 9 + sign * k * d[1]);
-                        if (!c || c == ball || c->type != BALL || c->colour != ball->colour) break;
-                        ++run;
-                    }
-                }
-                gain = std::max(gain, run);
-            }
-            candidates.push_back({from, to, gain, static_cast<uint32_t>(rng())});
-        }
-    }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return a.gain != b.gain ? a.gain > b.gain : a.tie < b.tie;
-    });
-    for (const Candidate& c : candidates) {
-        if (int n = ktest::Bot::route(game, c.from, c.to)) return {c.from, c.to, n};
-    }
-    return {};
-}
-
 // At a chosen move speed and motion: the rules, the draws and what is stored do not change with
 // them, and the frames waited for each move are those of the normal speed.
 std::string playGame(uint32_t seed, bool greedy, MoveSpeed speed = MoveSpeed::NORMAL,
@@ -150,8 +105,10 @@ std::string playGame(uint32_t seed, bool greedy, MoveSpeed speed = MoveSpeed::NO
     std::string trace = "game " + std::to_string(seed) + "\n";
     trace += tracer.line("deal");
 
+    // The random bot seldom lines five up by chance, so a second set of games is played by the
+    // one that looks for lines.
     ktest::Bot bot(seed);
-    std::mt19937 rng(seed);
+    ktest::LineBot lineBot(seed);
     const double frame = Director::getInstance()->getAnimationInterval();
     auto tapIndex = [&](int index) {
         LineCell* c = probe.cell(index);
@@ -159,7 +116,7 @@ std::string playGame(uint32_t seed, bool greedy, MoveSpeed speed = MoveSpeed::NO
         h.tap(p.x, p.y);
     };
     for (int turn = 1; turn <= 400 && !screen->isBoardFull(); ++turn) {
-        ktest::BotMove m = greedy ? greedyPick(probe.game(), rng) : bot.pick(probe.game());
+        ktest::BotMove m = greedy ? lineBot.pick(probe.game()) : bot.pick(probe.game());
         if (m.steps == 0) {
             trace += "stuck\n";
             break;
