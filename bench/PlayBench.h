@@ -17,7 +17,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
-#include "game/PlayScreen.h"
+#include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 #include "support/PlayProbe.h"

@@ -29,7 +29,7 @@
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/PlayScreen.h"
+#include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 #include "support/PlayProbe.h"

@@ -13,8 +13,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
-#include "game/BoardMarks.h"
-#include "game/PlayScreen.h"
+#include "play/BoardMarks.h"
+#include "screens/PlayScreen.h"
 #include "services/GameOptions.h"
 #include "support/PlayProbe.h"
 

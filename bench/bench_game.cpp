@@ -20,7 +20,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "game/PlayScreen.h"
+#include "screens/PlayScreen.h"
 #include "support/Bot.h"
 #include "support/MidGame.h"
 #include "support/PlayProbe.h"

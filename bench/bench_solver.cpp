@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +129,16 @@ struct Player {
     std::function<SolvedGame(uint32_t seed)> play;
 };
 
+// The tests' line-seeking bot, with its own draws for ties.
+class LineSeeker {
+public:
+    explicit LineSeeker(uint32_t seed) : rng_(seed) {}
+    ktest::BotMove pick(const GameModel& game) { return ktest::seekLines(game, rng_); }
+
+private:
+    std::mt19937 rng_;
+};
+
 // A game of a bot of the tests, played as SolverGames plays the solver's.
 template <class Bot>
 SolvedGame botGame(uint32_t seed) {
@@ -177,7 +188,7 @@ void strengthTable(uint32_t seeds, unsigned threads) {
              Solver solver;
              return SolverGames::play(solver, seed, kSmallBudgetMs);
          }},
-        {"line-seeking bot", botGame<ktest::LineBot>},
+        {"line-seeking bot", botGame<LineSeeker>},
         {"random bot", botGame<ktest::Bot>},
     };
     std::printf("\nStrength: seeds 1 to %u, %u threads\n", seeds, threads);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScoresExport.h"
 #include "engine/backend/PictureFile.h"
 #include "engine/backend/TextureCache.h"
 #include "engine/base/Log.h"
@@ -30,7 +31,9 @@
 #include "engine/scene/PropertyList.h"
 #include "json/JSONUtils.h"
 #include "platform/PlatformHelper.h"
+#include "services/GameHistory.h"
 #include "services/QorEncrypt.h"
+#include "services/ScoreTable.h"
 
 namespace kovrat_fuzz {
 
@@ -266,17 +269,19 @@ inline ReadBack expectedReadBack(const kovrat::Variant& v) {
 }
 
 // Writes a tree built from the bytes and reads the text back: whatever the writer writes, its
-// own reader takes, and gives the tree that was written but for the documented losses.
+// own reader takes, and gives the tree that was written but for the documented losses. At the
+// top there is always a text: a container of which nothing could be written is an empty one.
 inline const char* checkJsonWrite(const uint8_t* data, size_t size) {
     JSONUtils* json = JSONUtils::gI();
     const kovrat::Variant tree = TreeFromBytes(data, size).root();
     const std::string written = json->JSONStringFromValue(tree);
-    const ReadBack expected = expectedReadBack(tree);
-    if (written.empty()) {
-        if (expected.written) return "a tree with something to write was written as nothing";
-        return nullptr;
+    ReadBack expected = expectedReadBack(tree);
+    if (!expected.written) {
+        expected.value = tree.getType() == kovrat::Variant::Type::MAP
+                             ? kovrat::Variant(kovrat::VariantMap())
+                             : kovrat::Variant(kovrat::VariantVector());
     }
-    if (!expected.written) return "a tree with nothing to write was written as text";
+    if (written.empty()) return "a tree at the top was written as nothing";
     const kovrat::Variant read = json->valueFromString(written);
     if (read.isNull()) return "the writer's text does not read back";
     if (!sameTree(expected.value, read)) return "the tree read back differs from the one written";
@@ -477,6 +482,68 @@ inline const char* checkSettings(const uint8_t* data, size_t size) {
     kovrat::SettingsStore::destroyInstance();
     kovrat::FileUtils::getInstance()->setWritablePath("");
     return failure;
+}
+
+inline bool sameRecord(const GameRecord& a, const GameRecord& b) {
+    return a.score == b.score && a.finishedAt == b.finishedAt && a.seconds == b.seconds &&
+           a.moves == b.moves && a.undos == b.undos && a.skin == b.skin && a.seed == b.seed &&
+           a.runs == b.runs;
+}
+
+inline bool sameHistory(const std::vector<GameRecord>& games, const GameHistory::Earlier& earlier,
+                        const GameHistory& history) {
+    const GameHistory::Earlier& e = history.earlier();
+    if (earlier.games != e.games || earlier.scoreSum != e.scoreSum ||
+        earlier.seconds != e.seconds || earlier.moves != e.moves || earlier.runs != e.runs ||
+        games.size() != history.games().size()) {
+        return false;
+    }
+    for (size_t i = 0; i < games.size(); ++i) {
+        if (!sameRecord(games[i], history.games()[i])) return false;
+    }
+    return true;
+}
+
+// The history file on any bytes: refused with a reason, or read; a history read (with the games
+// beyond the bounds let go) writes a file that its reader takes back the same, and its table and
+// statistics stay within range, whatever numbers the file held.
+inline const char* checkHistory(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<GameRecord> games;
+    GameHistory::Earlier earlier;
+    std::string why;
+    if (!GameHistory::fromText(text, games, earlier, why)) {
+        return why.empty() ? "a history refused without a reason" : nullptr;
+    }
+    const std::string& dir = scratchFolder();
+    if (dir.empty()) return "no scratch folder";
+    const std::string path = dir + GameHistory::kFileName;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    const GameHistory history(path, GameHistory::Access::ReadOnly);
+    if (history.games().size() > GameHistory::kKeepRecent + GameHistory::kKeepBest) {
+        return "more games kept than the bounds allow";
+    }
+    if (games.size() <= GameHistory::kKeepRecent && !sameHistory(games, earlier, history)) {
+        return "the file read as a history holds other games than its text";
+    }
+    const std::string written = history.toText();
+    if (!GameHistory::fromText(written, games, earlier, why)) {
+        return "a history read writes a file its reader refuses";
+    }
+    if (!sameHistory(games, earlier, history)) return "the history written reads back otherwise";
+    const ScoreTable::Statistics s = ScoreTable::statistics(history);
+    if (s.games < static_cast<int64_t>(history.games().size()) || s.seconds < 0 || s.lines < 0 ||
+        !(s.average >= 0) || s.best < 0) {
+        return "statistics out of range";
+    }
+    for (const GameRecord& g : history.games()) {
+        if (g.lines() < 0) return "a game's lines out of range";
+        ScoreTable::localDate(g.finishedAt);
+    }
+    if (ScoresExport::text(history).empty() || ScoresExport::json(history).empty()) {
+        return "no report of the history";
+    }
+    return nullptr;
 }
 
 // Property lists as particle systems read them: any text parses or is refused, and settings are

@@ -62,7 +62,9 @@ const std::vector<CommandLine::Option> kOptions = {
          return v.empty() ? "--data-dir needs a folder" : "";
      }},
     {"--size", nullptr, "WxH",
-     "Window size in pixels (default: 720x1280, made smaller to fit the screen).", Section::OPTIONS,
+     "Window size in pixels (default: 720x1280, made smaller to fit the screen; any size is made "
+     "smaller to fit the display).",
+     Section::OPTIONS,
      [](CommandLine& c, const std::string& v) -> std::string {
          if (parseSize(v, c.widthPx, c.heightPx)) return "";
          return "--size wants WIDTHxHEIGHT in pixels, such as 720x1280";
@@ -86,7 +88,7 @@ const std::vector<CommandLine::Option> kOptions = {
      }},
     {"--verbose", "-v", nullptr,
      "Show every log line on the terminal, not only warnings and errors (all of them are kept "
-     "in kovrat.log in the data directory).",
+     "in kovrat.log in the data directory), and write the debug lines too.",
      Section::OPTIONS,
      [](CommandLine& c, const std::string&) -> std::string {
          c.verbose = true;
@@ -181,6 +183,9 @@ const std::vector<CommandLine::Entry> kFiles = {
      "file keeps every entry that reads whole and is set aside as "
      "settings.txt.damaged-DATE-TIME (the newest five are kept). A file that cannot be read is "
      "left alone, and the game then does not save."},
+    {"kovrat.socket",
+     "Where the running game listens: starting it again on the same data directory brings its "
+     "window to the front instead of opening a second copy."},
     {"settings.lock",
      "Held by the copy of the game that uses the folder; a second copy plays without saving, "
      "and says so."},
@@ -194,7 +199,8 @@ const std::vector<CommandLine::Entry> kFiles = {
      "A random identifier made on the first run, to which the stored scores are bound."},
     {"kovrat.log",
      "The log of the last run, at most 1 MiB; kovrat.log.1 to kovrat.log.3 are the runs before. "
-     "The terminal shows only its warnings and errors, unless --verbose is given."},
+     "The terminal shows only its warnings and errors, unless --verbose is given; a second copy "
+     "of the game on the same folder keeps no log file."},
 };
 
 const std::vector<CommandLine::Entry> kEnvironment = {
@@ -316,9 +322,9 @@ std::string CommandLine::usage(const std::string& program) {
 const char* CommandLine::controls() {
     return "Click a ball, then click a free cell to send it there; click it again, or right-click, "
            "to put it down. The keyboard plays the whole game: the arrows move a cursor, Space or "
-           "Return select and send, Escape puts the ball down and otherwise works as the phone's "
-           "back key (it opens the pause panel, and resumes the game from it). F1 or ? in the "
-           "game lists the keys.";
+           "Return select and send, Escape puts the ball down and otherwise opens the pause panel "
+           "(and resumes the game from it, or goes back from the scores). F1 or ? in the game "
+           "lists the keys.";
 }
 
 std::string CommandLine::versionText() {

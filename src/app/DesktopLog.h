@@ -1,6 +1,6 @@
 // Where the desktop program's log goes: every line into a bounded file in the data directory,
 // where the last few runs are kept, and onto the terminal only warnings and errors, unless the
-// player asked for everything (--verbose).
+// player asked for everything (--verbose). Debug lines are written only then.
 #pragma once
 
 #include <cstdio>
@@ -28,9 +28,11 @@ public:
     DesktopLog& operator=(const DesktopLog&) = delete;
 
     // Moves the older runs' files one step back and starts kovrat.log in the folder (which ends
-    // with '/'). Without a folder, or when the file cannot be made, the log only reaches the
-    // terminal, and a warning says so.
-    bool open(const std::string& folder);
+    // with '/'), never through a link planted there. Only the copy of the game that holds the
+    // folder may: `notHeld` says why this one does not (another copy runs), and then nothing in
+    // the folder changes. Then, without a folder, or when the file cannot be made, the log only
+    // reaches the terminal, and a warning says so.
+    bool open(const std::string& folder, const std::string& notHeld = std::string());
     // The file written, or the empty text.
     std::string path() const {
         std::lock_guard<std::mutex> lock(mutex_);

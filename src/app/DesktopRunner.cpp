@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/DesktopLog.h"
 #include "app/GameApp.h"
+#include "app/RunningCopy.h"
 #include "engine/backend/TextureCache.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
@@ -151,7 +153,22 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         fu->setResourceRoots(FileUtils::defaultResourceRoots(programPath));
     }
     fu->setWritablePath(options.dataDir);  // empty: the user's data directory
-    log.open(fu->getWritablePath());
+    const std::string folder = fu->getWritablePath();
+    // A copy already running on the folder is the one the player wants: it comes to the front,
+    // and this one ends before it touches the folder (its settings and log included).
+    if (!folder.empty() && RunningCopy::askToRaise(folder)) {
+        std::printf("kovrat: the game already runs on %s; its window comes to the front\n",
+                    folder.c_str());
+        return 0;
+    }
+    std::unique_ptr<RunningCopy> runningCopy;
+    if (!folder.empty()) {
+        runningCopy = RunningCopy::listen(folder, [] { SdlPlatform::requestRaise(); });
+    }
+    // The settings take the folder's lock first: a copy that does not hold it leaves the running
+    // copy's log where it is.
+    const SettingsStore* store = SettingsStore::getInstance();
+    log.open(folder, store->holdsFolder() ? std::string() : store->getSaveState().reason);
     if (fu->fullPathForFilename("res/bg.png").empty()) {
         std::fprintf(stderr,
                      "kovrat: cannot find the game's resources (res/, sound/, ...); "

@@ -6,8 +6,9 @@
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
-#include "game/PlayScreen.h"
 #include "screens/MenuScreen.h"
+#include "screens/PlayScreen.h"
+#include "services/GameOptions.h"
 
 using namespace kovrat;
 
@@ -50,6 +51,14 @@ void GameApp::applicationDidEnterBackground() {
     if (PlayScreen* play = PlayScreen::gI()) play->storeClock();
     Director::getInstance()->stopAnimation();
     AudioOutput::getInstance()->pauseBackgroundMusic();
+}
+
+void GameApp::applicationFocusChanged(bool focused) {
+    if (focused || !GameOptions::getPauseWhenAway()) return;
+    PlayScreen* play = PlayScreen::gI();
+    // A finished game has no clock left to stop, and its panel stays as it is.
+    if (!play || !play->isRunning() || play->phase() == PlayScreen::Phase::Over) return;
+    play->command(PlayScreen::Command::of(PlayScreen::Command::Kind::Pause));
 }
 
 void GameApp::applicationWillEnterForeground() {

@@ -21,6 +21,9 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Leaving the window pauses a game in play, as the pause panel does, unless the player
+    // switched that off.
+    void applicationFocusChanged(bool focused) override;
 
     // The screens are laid out for a portrait view 720 units wide and between these heights
     // tall: squarer, the bottom bar would leave the screen; taller, the board and its bars fill

@@ -36,7 +36,7 @@ std::string ScoresExport::text(const GameHistory& history) {
     for (size_t i : best) {
         const GameRecord& g = games[i];
         const std::string seed = g.seed ? std::to_string(*g.seed) : "-";
-        out += format("  %2d  %6d  %s  %s  %5d  %5lld  %3d  %5d  %s\n", ++rank, g.score,
+        out += format("  %2d  %6d  %-10s  %s  %5d  %5lld  %3d  %5d  %s\n", ++rank, g.score,
                       ScoreTable::localDate(g.finishedAt).c_str(),
                       ScoreTable::duration(g.seconds).c_str(), g.moves,
                       static_cast<long long>(g.lines()), g.longestRun(), g.undos, seed.c_str());
@@ -66,7 +66,12 @@ std::string ScoresExport::json(const GameHistory& history) {
         w.Key("score");
         w.Int(g.score);
         w.Key("date");
-        w.String(ScoreTable::isoDate(g.finishedAt).c_str());
+        const std::string date = ScoreTable::isoDate(g.finishedAt);
+        if (date.empty()) {
+            w.Null();  // a moment the calendar cannot name
+        } else {
+            w.String(date.c_str());
+        }
         w.Key("seconds");
         w.Int(g.seconds);
         w.Key("moves");
@@ -111,7 +116,9 @@ std::string ScoresExport::json(const GameHistory& history) {
 int ScoresExport::print(const std::string& dataDir, bool asJson) {
     std::string dir = dataDir.empty() ? kovrat::FileUtils::defaultWritablePath() : dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
-    const GameHistory history(dir.empty() ? std::string() : dir + GameHistory::kFileName);
+    // Only read: a damaged history is the running game's to set aside, not this report's.
+    const GameHistory history(dir.empty() ? std::string() : dir + GameHistory::kFileName,
+                              GameHistory::Access::ReadOnly);
     const std::string out = asJson ? json(history) : text(history);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -10,11 +10,12 @@ class ScoresExport {
 public:
     static std::string text(const GameHistory& history);
     // {"table": [{"score", "date", "seconds", "moves", "lines", "longest_run", "seed", "undos"},
-    //  ...best first], "stats": {"games", "average", "median", "best", "seconds", "lines",
-    //  "longest_run"}}
+    //  ...best first; a date the calendar cannot name is null], "stats": {"games", "average",
+    //  "median", "best", "seconds", "lines", "longest_run"}}
     static std::string json(const GameHistory& history);
 
     // Prints the history of the data directory (empty: the default one) to standard output and
-    // returns the exit status. The directory is not created when it does not exist.
+    // returns the exit status. Nothing in the folder changes: it is not created when it does not
+    // exist, and a damaged history is only reported.
     static int print(const std::string& dataDir, bool asJson);
 };

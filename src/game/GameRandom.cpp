@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-GameRandom::GameRandom(std::optional<uint32_t> seed) : seed_(seed), seeded_(seed.value_or(0)) {}
+GameRandom::GameRandom(std::optional<uint32_t> seed, RandomSource* unseeded)
+    : seed_(seed), seeded_(seed.value_or(0)), unseeded_(unseeded) {}
 
 GameRandom GameRandom::resumed(uint32_t seed, uint64_t draws) {
     GameRandom random(seed);
@@ -12,5 +13,6 @@ GameRandom GameRandom::resumed(uint32_t seed, uint64_t draws) {
 
 int32_t GameRandom::next() {
     ++draws_;
-    return seed_ ? seeded_.next() : engine_.next();
+    if (seed_) return seeded_.next();
+    return unseeded_ ? unseeded_->next() : 0;
 }

@@ -1,13 +1,13 @@
-// The random source of one game: the engine's, or for a seeded game a generator of its own started
-// from the seed, so that its deal and every later draw follow from the seed alone. Draws are
-// counted: a resume brings a seeded source back to where the stored position left it, and a copy
-// is the source as it stands (undo keeps one from before the move).
+// The random source of one game: a source it is given (the engine's, on the screen), or for a
+// seeded game a generator of its own started from the seed, so that its deal and every later draw
+// follow from the seed alone. Draws are counted: a resume brings a seeded source back to where the
+// stored position left it, and a copy is the source as it stands (undo keeps one from before the
+// move).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "game/EngineRandom.h"
 #include "game/model/RandomSource.h"
 
 class GameRandom : public RandomSource {
@@ -15,7 +15,10 @@ public:
     // More draws than any game makes: a stored count beyond it is damaged.
     static constexpr uint64_t kMaxDraws = 10000000;
 
-    explicit GameRandom(std::optional<uint32_t> seed = std::nullopt);
+    // Without a seed the draws come from `unseeded` (not owned; it outlives every copy), and are
+    // 0 when there is none.
+    explicit GameRandom(std::optional<uint32_t> seed = std::nullopt,
+                        RandomSource* unseeded = nullptr);
     // A seeded source moved on by `draws` numbers (at most kMaxDraws).
     static GameRandom resumed(uint32_t seed, uint64_t draws);
 
@@ -26,6 +29,6 @@ public:
 private:
     std::optional<uint32_t> seed_;
     SeededRandom seeded_;
-    EngineRandom engine_;
+    RandomSource* unseeded_ = nullptr;
     uint64_t draws_ = 0;
 };

@@ -1,7 +1,10 @@
 #include "game/GameTally.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "game/GameRandom.h"
 
@@ -14,7 +17,8 @@ void GameTally::start(std::optional<uint32_t> seed) {
 void GameTally::countTurn(const TurnResult& turn) {
     if (turn.refused()) return;
     beforeTurn_ = record_;
-    ++record_.moves;
+    // Counts read back from a stored game may sit at the top of their range already.
+    if (record_.moves < INT_MAX) ++record_.moves;
     for (int length : turn.arrival.runs) record_.countRun(length);
     for (const Removal& check : turn.spawn.checks) {
         for (int length : check.runs) record_.countRun(length);
@@ -22,7 +26,7 @@ void GameTally::countTurn(const TurnResult& turn) {
 }
 
 void GameTally::countUndo() {
-    const int undos = record_.undos + 1;
+    const int undos = record_.undos < INT_MAX ? record_.undos + 1 : INT_MAX;
     record_ = beforeTurn_;
     record_.undos = undos;
 }
@@ -39,29 +43,49 @@ std::string GameTally::stored(uint64_t draws) const {
     return text;
 }
 
+namespace {
+
+// The words of the stored form, split at runs of spaces.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (true) {
+        at = text.find_first_not_of(' ', at);
+        if (at == std::string::npos) return words;
+        const size_t end = text.find(' ', at);
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+}
+
+// A whole number of the type's range, not negative; anything else (a sign, a number too large for
+// the type, other characters) is refused rather than wrapped round.
+template <typename T>
+bool count(const std::string& word, T& value) {
+    const char* end = word.data() + word.size();
+    const auto result = std::from_chars(word.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end && value >= 0;
+}
+
+}  // namespace
+
 bool GameTally::restore(const std::string& text, uint64_t& draws) {
+    const std::vector<std::string> w = wordsOf(text);
+    if (w.size() != 4 + GameRecord::kRunLengths) return false;
     GameRecord read;
-    char seed[16] = "";
-    unsigned long long drawn = 0;
-    long long runs[GameRecord::kRunLengths] = {};
-    char rest = 0;
-    const int fields = std::sscanf(text.c_str(), "%d %d %15s %llu %lld %lld %lld %lld %lld %c",
-                                   &read.moves, &read.undos, seed, &drawn, &runs[0], &runs[1],
-                                   &runs[2], &runs[3], &runs[4], &rest);
-    if (fields != 9 || read.moves < 0 || read.undos < 0 || drawn > GameRandom::kMaxDraws) {
+    uint64_t drawn = 0;
+    if (!count(w[0], read.moves) || !count(w[1], read.undos) || !count(w[3], drawn) ||
+        drawn > GameRandom::kMaxDraws) {
         return false;
     }
-    for (long long r : runs) {
-        if (r < 0) return false;
+    for (size_t k = 0; k < read.runs.size(); ++k) {
+        if (!count(w[4 + k], read.runs[k])) return false;
     }
-    if (std::string(seed) != "-") {
-        if (seed[0] < '0' || seed[0] > '9') return false;
-        char* end = nullptr;
-        const unsigned long long value = std::strtoull(seed, &end, 10);
-        if (*end != '\0' || value > UINT32_MAX) return false;
-        read.seed = static_cast<uint32_t>(value);
+    if (w[2] != "-") {
+        uint32_t seed = 0;
+        if (!count(w[2], seed)) return false;
+        read.seed = seed;
     }
-    for (size_t k = 0; k < read.runs.size(); ++k) read.runs[k] = runs[k];
     record_ = read;
     beforeTurn_ = read;
     draws = drawn;

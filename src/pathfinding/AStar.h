@@ -1,68 +1,39 @@
 // The route a selected ball takes: a shortest path over the board in the four axis directions,
-// around cells that hold a full ball. One finder serves one request; the search itself is
-// findGridRoute, run on a walkable grid, and this class keeps its result as search nodes.
+// around cells that hold a full ball. One finder serves one request at a time; the search itself
+// is findGridRoute, run on a walkable grid, and this class keeps its result as the search's steps
+// with their scores and links.
 #pragma once
 
 #include <vector>
 
-#include "engine/base/Point2.h"
-#include "engine/base/RefVector.h"
-#include "engine/scene/Node.h"
-#include "game/LineCell.h"
+#include "pathfinding/GridRoute.h"
 #include "pathfinding/ShortestPathStep.h"
 #include "pathfinding/WalkGrid.h"
 
-class AStar : public kovrat::Node {
+class AStar {
 public:
-    using StepList = kovrat::RefVector<ShortestPathStep>;
-    static AStar* create();
-    ~AStar() override;
+    virtual ~AStar() = default;
 
-    virtual const StepList& getOpenArray() const { return openSteps_; }
-    virtual void setOpenArray(const StepList& steps) { openSteps_ = steps; }
-    virtual const StepList& getCloseArray() const { return closedSteps_; }
-    virtual void setCloseArray(const StepList& steps) { closedSteps_ = steps; }
     // Whether a ball may walk on the cell: on the board, known, and not holding a full ball.
-    virtual bool IsValidPos(const kovrat::Point2& pos);
+    virtual bool IsValidPos(const GridPoint& pos) const;
 
-    // Searches from one cell to another on a walkable grid. The result is left in
-    // getShortestPath(): the cells after the start up to the target, or nothing when the move is
-    // impossible.
-    void moveFrom(kovrat::Point2 from, kovrat::Point2 to, const WalkGrid& grid);
-    // The same on the cells of a board of that size (row-major; missing cells are walls).
-    void moveFrom(kovrat::Point2 from, kovrat::Point2 to, const kovrat::RefVector<LineCell>& cells,
-                  int boardSize = 9);
-    // The walkable grid of a board's cells.
-    static WalkGrid gridOf(const kovrat::RefVector<LineCell>& cells, int boardSize);
-    const StepList& getShortestPath() const { return shortestPath_; }
+    // Searches from one cell to another on a walkable grid, forgetting the last search.
+    void moveFrom(const GridPoint& from, const GridPoint& to, const WalkGrid& grid);
+    // The cells after the start up to the target, or nothing when the move is impossible.
+    std::vector<GridPoint> getShortestPath() const;
+    // The start, then the route's steps in walking order, each linked to the one before it (its
+    // parent is that one's index here; the start's is −1); empty when the move is impossible.
+    const std::vector<ShortestPathStep>& getSteps() const { return steps_; }
 
     // Appends the walkable neighbours in the order above, left, below, right.
-    void walkableAdjacentTilesCoordForTileCoord(const kovrat::Point2& pos,
-                                                std::vector<kovrat::Point2>& out);
-    int costToMoveFromStep(ShortestPathStep* from, ShortestPathStep* to);
-    int computeHScoreFromCoord(const kovrat::Point2& from, const kovrat::Point2& to);
-    // Keeps the open list in ascending F; among equal F the newest comes first.
-    void InsertInOpenArrays(ShortestPathStep* step);
-    // Lists are searched by position, not by identity.
-    bool ContainObject(const StepList& steps, ShortestPathStep* step);
-    int indexOfObject(const StepList& steps, ShortestPathStep* step);
-    // Fills the path from the given node back to (not including) the start.
-    void ConstructShortestPath(ShortestPathStep* step);
-    // Empties the open and closed lists.
-    void EndAStar();
-
-protected:
-    AStar() = default;
+    void walkableAdjacentTilesCoordForTileCoord(const GridPoint& pos,
+                                                std::vector<GridPoint>& out) const;
+    // Every move costs one step; the estimate is the Manhattan distance.
+    static int costToMoveFromStep(const ShortestPathStep& from, const ShortestPathStep& to);
+    static int computeHScoreFromCoord(const GridPoint& from, const GridPoint& to);
 
 private:
-    static ShortestPathStep* makeStep(const kovrat::Point2& pos);
-    void setStart(ShortestPathStep* step);
-
-    StepList openSteps_;
-    StepList closedSteps_;
-    StepList shortestPath_;
     WalkGrid grid_;
-    // The first node of the path links back to the start node; keeping it here means that link
-    // stays valid for as long as the path does.
-    ShortestPathStep* startStep_ = nullptr;
+    // The start (first, when a route was found), then the route.
+    std::vector<ShortestPathStep> steps_;
 };

@@ -13,6 +13,8 @@ struct GridPoint {
     bool operator!=(const GridPoint& o) const { return !(*this == o); }
 };
 
+struct ShortestPathStep;
+
 // Whether a cell may be walked on; asked in the order the search needs it (the target first,
 // then the four neighbours of each cell it expands), which a finder may watch.
 using WalkTest = std::function<bool(const GridPoint&)>;
@@ -24,3 +26,11 @@ using WalkTest = std::function<bool(const GridPoint&)>;
 // of equal scores first.
 std::vector<GridPoint> findGridRoute(const GridPoint& from, const GridPoint& to,
                                      const WalkTest& walkable);
+
+// The search's two rules on its lists, which hold indices into its steps. A list is searched by
+// position, not by identity: the index in `list` of a step on `pos`, or −1.
+int indexOfStep(const std::vector<ShortestPathStep>& steps, const std::vector<int>& list,
+                const GridPoint& pos);
+// The open list is in ascending F: a step goes before the first one whose F is at least its own,
+// so among equal scores the newest comes first.
+void insertOpenStep(const std::vector<ShortestPathStep>& steps, std::vector<int>& open, int step);

@@ -14,7 +14,10 @@ namespace {
 constexpr float kWidth = 680.0f;
 constexpr float kHeight = 800.0f;
 const char* const kCaptions[] = {"Route preview", "Reachable cells", "Move speed",
-                                 "Reduced motion"};
+                                 "Reduced motion", "Pause when away"};
+// The rows' spacing, from the first row down to above the back button.
+constexpr float kFirstRowY = 580.0f;
+constexpr float kRowStep = 92.0f;
 const char* onOff(bool on) {
     return on ? "ON" : "OFF";
 }
@@ -45,7 +48,7 @@ bool OptionsPanel::init() {
     }
     std::vector<Widget*> order;
     for (int r = 0; r < ROW_COUNT; ++r) {
-        const float y = 570 - 105.0f * r;
+        const float y = kFirstRowY - kRowStep * static_cast<float>(r);
         addText(kCaptions[r], 50, y, Point2(0.0f, 0.5f));
         Button* b = Button::create("res/btn_option.png");
         if (!b) return false;
@@ -93,6 +96,8 @@ std::string OptionsPanel::valueText(Row row) const {
             return "NORMAL";
         case REDUCED_MOTION:
             return onOff(GameOptions::getReducedMotion());
+        case PAUSE_WHEN_AWAY:
+            return onOff(GameOptions::getPauseWhenAway());
         case ROW_COUNT:
             break;
     }
@@ -117,6 +122,9 @@ void OptionsPanel::clickRow(Row row) {
             break;
         case REDUCED_MOTION:
             GameOptions::setReducedMotion(!GameOptions::getReducedMotion());
+            break;
+        case PAUSE_WHEN_AWAY:
+            GameOptions::setPauseWhenAway(!GameOptions::getPauseWhenAway());
             break;
         case ROW_COUNT:
             return;

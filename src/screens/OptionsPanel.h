@@ -1,4 +1,5 @@
-// The options: route preview, reachable cells, move speed and reduced motion, each a button that
+// The options: route preview, reachable cells, move speed, reduced motion and the pause when the
+// window is left, each a button that
 // steps through its values and stores the choice at once. Opened from the menu's options button
 // and with O from the pause panel; back (or Escape) closes it.
 #pragma once
@@ -19,7 +20,14 @@ public:
     static OptionsPanel* show(kovrat::Node* screen);
 
     // The rows, top to bottom.
-    enum Row { ROUTE_PREVIEW, REACHABLE_CELLS, MOVE_SPEED, REDUCED_MOTION, ROW_COUNT };
+    enum Row {
+        ROUTE_PREVIEW,
+        REACHABLE_CELLS,
+        MOVE_SPEED,
+        REDUCED_MOTION,
+        PAUSE_WHEN_AWAY,
+        ROW_COUNT
+    };
     // The value a row's button shows now ("ON", "OFF", "NORMAL", "FAST", "INSTANT").
     std::string valueText(Row row) const;
     kovrat::Button* getRowButton(Row row) const { return rows_[row]; }

@@ -16,7 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
-#include "game/PlayScreen.h"
+#include "screens/PlayScreen.h"
 #include "screens/ScoreChart.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"

@@ -45,7 +45,7 @@ AppUtil::AppUtil() {
     Extent2 win = Director::getInstance()->getWinSize();
     widthScreen = win.width;
     heightScreen = win.height;
-    klog("W=%f H=%f", widthScreen, heightScreen);
+    klogDebug("W=%f H=%f", widthScreen, heightScreen);
 
     widthStandardResource = 720;
     heightStandardResource = 1280;

@@ -9,6 +9,7 @@
 // SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
 #include "services/GameHistory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -17,8 +18,8 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/DamagedFile.h"
-#include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/FileUtils.h"
+#include "engine/runtime/SettingsStore.h"
 #include "services/ScoreTable.h"
 
 using namespace kovrat;
@@ -82,12 +83,17 @@ GameHistory* GameHistory::getInstance() {
     if (!slot || slot->path() != path) {
         // As with the settings, only the copy of the game that holds the folder writes the
         // history (two copies would each replace the other's games), and it alone may clear away
-        // what a write cut short left.
-        const bool otherCopy = !path.empty() && SettingsStore::getInstance()->getSaveState().problem ==
-                                                    SettingsStore::Problem::OtherCopy;
-        if (!path.empty() && !otherCopy) AtomicFile::removeStaleTemporaries(path);
-        slot = std::make_unique<GameHistory>(path);
-        slot->otherCopy_ = otherCopy;
+        // what a write cut short left or set a damaged file aside.
+        const SettingsStore* store = SettingsStore::getInstance();
+        const bool owner = path.empty() || store->holdsFolder();
+        if (!path.empty() && owner) AtomicFile::removeStaleTemporaries(path);
+        slot = std::make_unique<GameHistory>(path, owner ? Access::Owner : Access::ReadOnly);
+        if (!owner) {
+            slot->readOnly_ = true;
+            slot->notWritten_ = store->getSaveState().problem == SettingsStore::Problem::OtherCopy
+                                    ? "another copy of the game is using the folder"
+                                    : "the folder's lock cannot be taken";
+        }
     }
     return slot.get();
 }
@@ -96,11 +102,22 @@ void GameHistory::destroyInstance() {
     instanceSlot().reset();
 }
 
-GameHistory::GameHistory(std::string path) : path_(std::move(path)) {
-    load();
+std::string GameHistory::currentProblem() {
+    const std::unique_ptr<GameHistory>& slot = instanceSlot();
+    return slot ? slot->problem() : std::string();
 }
 
-void GameHistory::load() {
+std::string GameHistory::problem() const {
+    if (readOnly_) return std::string();
+    if (!notWritten_.empty()) return notWritten_;
+    return writeError_ != 0 ? SettingsStore::reasonFor(writeError_) : std::string();
+}
+
+GameHistory::GameHistory(std::string path, Access access) : path_(std::move(path)) {
+    load(access);
+}
+
+void GameHistory::load(Access access) {
     games_.clear();
     earlier_ = Earlier();
     if (path_.empty()) return;
@@ -111,40 +128,71 @@ void GameHistory::load() {
         trim();
         return;
     }
-    if (error != 0) why = error == EFBIG ? "too large" : std::strerror(error);
     games_.clear();
     earlier_ = Earlier();
+    if (error != 0 && error != EFBIG) {
+        // Not damage: the file may be whole and only out of reach for now. Writing the games of
+        // this run would replace it, so they stay in memory.
+        why = error == FileUtils::kNotRegularFile ? "not a regular file" : std::strerror(error);
+        klog("GameHistory: cannot read %s (%s); it is left as it is", path_.c_str(), why.c_str());
+        notWritten_ = "the game history cannot be read (" + why + ")";
+        return;
+    }
+    if (error == EFBIG) why = "too large";
+    if (access == Access::ReadOnly) {
+        klog("GameHistory: damaged game history %s (%s)", path_.c_str(), why.c_str());
+        notWritten_ = "the game history is damaged";
+        return;
+    }
     // Set aside as the settings are, under a dated name (the newest five stay); it leaves its
     // own name, where the next game starts a new history.
     std::string aside;
     const int asideError = DamagedFile::setAside(path_, false, aside);
     if (asideError == 0) {
         klog("GameHistory: damaged game history set aside: %s (%s)", aside.c_str(), why.c_str());
-    } else {
-        klog("GameHistory: damaged game history could not be set aside: %s (%s; %s)",
-             path_.c_str(), why.c_str(), std::strerror(asideError));
+        return;
     }
+    // Never replaced while it is the only copy of what the player's games were.
+    klog(
+        "GameHistory: damaged game history could not be set aside: %s (%s; %s); it is left as "
+        "it is",
+        path_.c_str(), why.c_str(), std::strerror(asideError));
+    notWritten_ = "the damaged game history cannot be set aside";
 }
 
+namespace {
+
+// The record as the file can hold it. A stored game resumes a score or a clock as the settings
+// file holds it, negative ones too; written as they are, they would make the reader refuse the
+// whole history.
+GameRecord writable(GameRecord g) {
+    for (int* n : {&g.score, &g.seconds, &g.moves, &g.undos, &g.skin}) *n = std::max(*n, 0);
+    g.finishedAt = std::max<int64_t>(g.finishedAt, 0);
+    for (int64_t& r : g.runs) r = std::max<int64_t>(r, 0);
+    return g;
+}
+
+}  // namespace
+
 bool GameHistory::add(const GameRecord& game) {
-    games_.push_back(game);
+    games_.push_back(writable(game));
     trim();
     return save();
 }
 
 bool GameHistory::replaceLast(const GameRecord& game) {
     if (games_.empty()) return add(game);
-    games_.back() = game;
+    games_.back() = writable(game);
     return save();
 }
 
-bool GameHistory::save() const {
+bool GameHistory::save() {
     if (path_.empty()) {
         klog("GameHistory: no writable directory; the game is not kept");
         return false;
     }
-    if (otherCopy_) {
-        klog("GameHistory: another copy of the game is using the folder; the game is not kept");
+    if (!notWritten_.empty()) {
+        klog("GameHistory: %s; the game is not kept", notWritten_.c_str());
         return false;
     }
     const char* step = "";
@@ -153,6 +201,7 @@ bool GameHistory::save() const {
         klog("GameHistory: cannot write %s (%s failed: %s)", path_.c_str(), step,
              std::strerror(error));
     }
+    writeError_ = error;
     return error == 0;
 }
 
@@ -171,11 +220,14 @@ void GameHistory::trim() {
             continue;
         }
         const GameRecord& g = games_[i];
-        ++earlier_.games;
-        earlier_.scoreSum += g.score;
-        earlier_.seconds += g.seconds;
-        earlier_.moves += g.moves;
-        for (size_t k = 0; k < g.runs.size(); ++k) earlier_.runs[k] += g.runs[k];
+        // Capped, so that what is written back is a file the reader takes.
+        earlier_.games = GameRecord::capped(earlier_.games, 1);
+        earlier_.scoreSum = GameRecord::capped(earlier_.scoreSum, g.score);
+        earlier_.seconds = GameRecord::capped(earlier_.seconds, g.seconds);
+        earlier_.moves = GameRecord::capped(earlier_.moves, g.moves);
+        for (size_t k = 0; k < g.runs.size(); ++k) {
+            earlier_.runs[k] = GameRecord::capped(earlier_.runs[k], g.runs[k]);
+        }
     }
     games_.resize(to);
 }
@@ -247,9 +299,9 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
             GameRecord g;
             uint32_t seed = 0;
             const bool seedOk = w[7] == "-" || number(w[7], seed);
-            if (!number(w[1], g.score) || !number(w[2], g.finishedAt) ||
-                !number(w[3], g.seconds) || !number(w[4], g.moves) || !number(w[5], g.undos) ||
-                !number(w[6], g.skin) || !seedOk || !runCounts(w, 8, g.runs)) {
+            if (!number(w[1], g.score) || !number(w[2], g.finishedAt) || !number(w[3], g.seconds) ||
+                !number(w[4], g.moves) || !number(w[5], g.undos) || !number(w[6], g.skin) ||
+                !seedOk || !runCounts(w, 8, g.runs)) {
                 why = "bad " + where;
                 return false;
             }

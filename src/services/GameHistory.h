@@ -30,10 +30,17 @@ public:
     // Forgets the instance; the next getInstance reads the file again, as a restart would.
     static void destroyInstance();
 
+    // Who may change the file: the copy of the game that holds the folder, or a reader that
+    // leaves the folder as it found it (a second copy, `--scores`).
+    enum class Access { Owner, ReadOnly };
+
     // Reads the file at the path (empty: nothing is read or written). A missing file is an empty
     // history; a damaged one is set aside as "<path>.damaged-<date>-<time>" (the newest five
-    // stay, see DamagedFile), logged, and the history starts empty. Nothing here stops the game.
-    explicit GameHistory(std::string path);
+    // stay, see DamagedFile), logged, and the history starts empty. A file that cannot be read
+    // (permissions, a folder or FIFO in its place) is not damaged: it is left alone, and so is a
+    // damaged one that could not be set aside or that a reader found; then nothing is written
+    // over it, and the games of this run are kept in memory. Nothing here stops the game.
+    explicit GameHistory(std::string path, Access access = Access::Owner);
 
     // Appends a finished game, lets go of the games beyond the bounds and writes the file. False
     // (and a log line) when the file could not be written; the game is kept in memory all the
@@ -47,6 +54,15 @@ public:
     const std::vector<GameRecord>& games() const { return games_; }
     const Earlier& earlier() const { return earlier_; }
     const std::string& path() const { return path_; }
+    // Why the games added are not written to the file, in a few words; empty when they are.
+    const std::string& notWritten() const { return notWritten_; }
+    // What the player is told of: why the last game added did not reach the file, in a few words
+    // ("the disk is full"; a history left as it is), or empty when it did, or when nothing this
+    // copy may write is amiss (a copy that does not hold the folder is told so by the settings).
+    // A write that failed is tried again with the next game.
+    std::string problem() const;
+    // The problem of the instance, if there is one; none is read for it.
+    static std::string currentProblem();
 
     // The file's text for this history, and the reverse: false (with the reason) when the text is
     // not a whole history file.
@@ -55,12 +71,14 @@ public:
                          std::string& why);
 
 private:
-    void load();
+    void load(Access access);
     void trim();
-    bool save() const;
+    bool save();
 
     std::string path_;
-    bool otherCopy_ = false;  // another copy of the game holds the folder: nothing is written
+    std::string notWritten_;
+    bool readOnly_ = false;  // notWritten_ is that this copy does not hold the folder
+    int writeError_ = 0;     // of the last write, 0 when it reached the file
     std::vector<GameRecord> games_;
     Earlier earlier_;
 };

@@ -10,6 +10,7 @@ const char* const kRoutePreview = "KEY_ROUTE_PREVIEW";
 const char* const kReachableCells = "KEY_REACHABLE_CELLS";
 const char* const kMoveSpeed = "KEY_MOVE_SPEED";
 const char* const kReducedMotion = "KEY_REDUCED_MOTION";
+const char* const kPauseWhenAway = "KEY_PAUSE_ON_FOCUS_LOSS";
 
 void store(const char* key, bool on) {
     SettingsStore* s = SettingsStore::getInstance();
@@ -53,6 +54,14 @@ bool GameOptions::getReducedMotion() {
 
 void GameOptions::setReducedMotion(bool on) {
     store(kReducedMotion, on);
+}
+
+bool GameOptions::getPauseWhenAway() {
+    return SettingsStore::getInstance()->getBoolForKey(kPauseWhenAway, true);
+}
+
+void GameOptions::setPauseWhenAway(bool on) {
+    store(kPauseWhenAway, on);
 }
 
 double GameOptions::stepSecondsFor(MoveSpeed speed) {

@@ -1,5 +1,5 @@
-// The player's play-comfort choices (route preview, reachable cells, move speed, reduced motion),
-// kept in the settings file. Read where they are used, so a change in the options panel takes
+// The player's play-comfort choices (route preview, reachable cells, move speed, reduced motion,
+// pause when the window is left), kept in the settings file. Read where they are used, so a change in the options panel takes
 // effect on the next selection or move.
 #pragma once
 
@@ -19,6 +19,10 @@ public:
     // No bounce of the selected ball and no particle bursts. Off unless chosen.
     static bool getReducedMotion();
     static void setReducedMotion(bool on);
+    // The game pauses when its window loses the keyboard's focus (the player went to another
+    // window), so that the clock does not run on. On unless switched off.
+    static bool getPauseWhenAway();
+    static void setPauseWhenAway(bool on);
 
     // Seconds per cell of a route at the chosen speed: 0.01 normal, 0.004 fast, 0 instant.
     static double getStepSeconds();

@@ -22,6 +22,11 @@ struct GameRecord {
     std::optional<uint32_t> seed;
     RunCounts runs{};  // runs[k]: runs of kShortestRun + k balls removed
 
+    // a + b for counts that are never negative, held at the largest number instead of wrapping
+    // round: the counts come from files a player may edit, and a wrapped negative written back
+    // would make the whole file unreadable.
+    static int64_t capped(int64_t a, int64_t b);
+
     // Counts one removed run; a longer one than a line can hold counts as the longest.
     void countRun(int length);
     int64_t lines() const;

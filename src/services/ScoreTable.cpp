@@ -23,20 +23,23 @@ std::vector<size_t> ScoreTable::best(const std::vector<GameRecord>& games, size_
 ScoreTable::Statistics ScoreTable::statistics(const GameHistory& history) {
     const GameHistory::Earlier& earlier = history.earlier();
     Statistics s;
-    s.games = earlier.games + static_cast<int64_t>(history.games().size());
+    // Capped sums: the totals come from a file, and a hand-edited one may hold any number.
+    s.games = GameRecord::capped(earlier.games, static_cast<int64_t>(history.games().size()));
     int64_t scoreSum = earlier.scoreSum;
     s.seconds = earlier.seconds;
     s.runs = earlier.runs;
     std::vector<int> scores;
     for (const GameRecord& g : history.games()) {
-        scoreSum += g.score;
-        s.seconds += g.seconds;
+        scoreSum = GameRecord::capped(scoreSum, g.score);
+        s.seconds = GameRecord::capped(s.seconds, g.seconds);
         s.best = std::max(s.best, g.score);
-        for (int k = 0; k < GameRecord::kRunLengths; ++k) s.runs[k] += g.runs[k];
+        for (int k = 0; k < GameRecord::kRunLengths; ++k) {
+            s.runs[k] = GameRecord::capped(s.runs[k], g.runs[k]);
+        }
         scores.push_back(g.score);
     }
     for (int k = 0; k < GameRecord::kRunLengths; ++k) {
-        s.lines += s.runs[k];
+        s.lines = GameRecord::capped(s.lines, s.runs[k]);
         if (s.runs[k] > 0) s.longestRun = GameRecord::kShortestRun + k;
     }
     if (s.games > 0) s.average = static_cast<double>(scoreSum) / static_cast<double>(s.games);
@@ -54,25 +57,29 @@ uint32_t ScoreTable::dailySeed(int year, int month, int day) {
 
 uint32_t ScoreTable::dailySeed(std::time_t now) {
     std::tm local{};
-    localtime_r(&now, &local);
+    if (!localtime_r(&now, &local)) return dailySeed(1970, 1, 1);
     return dailySeed(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+// A date too far from ours for the calendar functions (a hand-edited history may hold one)
+// has no text.
 std::string ScoreTable::localDate(int64_t when) {
     const std::time_t t = static_cast<std::time_t>(when);
     std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    char text[48];
+    if (!localtime_r(&t, &local) || std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) {
+        return kUnknownDate;
+    }
     return text;
 }
 
 std::string ScoreTable::isoDate(int64_t when) {
     const std::time_t t = static_cast<std::time_t>(when);
     std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    char text[48];
+    if (!gmtime_r(&t, &utc) || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
+        return std::string();
+    }
     return text;
 }
 

@@ -1,7 +1,9 @@
 // The desktop log: the whole log in a file of the data directory, the terminal kept for warnings.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/DesktopLog.h"
@@ -125,4 +127,64 @@ TEST(DesktopLog, WithoutAFileEverythingWorthSayingStillReachesTheTerminal) {
         EXPECT_NE(shown.find("kovrat: warning: a warning\n"), std::string::npos) << shown;
         EXPECT_EQ(shown.find("an info line"), std::string::npos);
     }
+}
+
+// Debugging leftovers of the phone build (a line per touch, per drawn cell) are written only when
+// the player asks for everything.
+TEST(DesktopLog, DebugLinesAreWrittenOnlyWithVerbose) {
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "default");
+        ScratchDir dir;
+        Terminal terminal;
+        {
+            DesktopLog log(verbose, terminal.get());
+            ASSERT_TRUE(log.open(dir.path() + "/"));
+            klogDebug("touch onTouchBegan");
+            klog("an info line");
+        }
+        const std::string file = readFile(dir / "kovrat.log");
+        EXPECT_EQ(file.find(" debug touch onTouchBegan\n") != std::string::npos, verbose) << file;
+        EXPECT_NE(file.find(" info an info line\n"), std::string::npos) << file;
+        EXPECT_EQ(terminal.text(), verbose ? "touch onTouchBegan\nan info line\n" : "");
+    }
+}
+
+// A copy that does not hold the folder leaves the running copy's log and its older runs alone.
+TEST(DesktopLog, ACopyThatDoesNotHoldTheFolderKeepsNoFileThere) {
+    ScratchDir dir;
+    writeFile(dir / "kovrat.log", "the running copy's log\n");
+    Terminal terminal;
+    {
+        DesktopLog log(false, terminal.get());
+        EXPECT_FALSE(log.open(dir.path() + "/", "another copy of the game is running"));
+        EXPECT_EQ(log.path(), "");
+        klogWarning("a warning");
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"kovrat.log"});
+    EXPECT_EQ(readFile(dir / "kovrat.log"), "the running copy's log\n");
+    EXPECT_EQ(terminal.text(),
+              "kovrat: warning: the log is kept in no file: another copy of the game is running\n"
+              "kovrat: warning: a warning\n");
+}
+
+// A rotation that could not move the log away (here every older run's name is taken by a folder)
+// leaves whatever is at its name; a link planted there is not followed.
+TEST(DesktopLog, ALinkLeftAtTheLogsNameIsNotFollowed) {
+    ScratchDir dir, elsewhere;
+    writeFile(elsewhere / "precious", "not the game's\n");
+    for (int i = 1; i <= DesktopLog::kKeptRuns; ++i) {
+        writeFile(dir / ("kovrat.log." + std::to_string(i) + "/inside"), "");
+    }
+    ASSERT_EQ(symlink((elsewhere / "precious").c_str(), (dir / "kovrat.log").c_str()), 0);
+    Terminal terminal;
+    {
+        DesktopLog log(false, terminal.get());
+        EXPECT_FALSE(log.open(dir.path() + "/"));
+        klog("a line");
+    }
+    EXPECT_EQ(readFile(elsewhere / "precious"), "not the game's\n");
+    EXPECT_NE(terminal.text().find("kovrat: warning: cannot write the log file " +
+                                   (dir / "kovrat.log") + ": it is a symbolic link\n"),
+              std::string::npos)
+        << terminal.text();
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ScoresExport.h"
@@ -102,13 +104,49 @@ TEST(ScoresExport, AnEmptyHistoryGivesAnEmptyTableAndNoFolder) {
     const std::string text = printed(none, true);
     ASSERT_FALSE(doc.Parse(text.c_str()).HasParseError()) << text;
     EXPECT_EQ(doc["table"].Size(), 0u);
-    for (const char* key : {"games", "average", "median", "best", "seconds", "lines",
-                            "longest_run"}) {
+    for (const char* key :
+         {"games", "average", "median", "best", "seconds", "lines", "longest_run"}) {
         EXPECT_EQ(doc["stats"][key].GetDouble(), 0) << key;
     }
     EXPECT_NE(printed(none, false).find("games played   0\n"), std::string::npos);
     // Looking at the scores makes no data directory.
     EXPECT_FALSE(exists(none));
+}
+
+// Looking at the scores never changes the folder, whatever the history there: a damaged one is
+// the running game's to set aside.
+TEST(ScoresExport, ReadingTheScoresChangesNothingInTheFolder) {
+    ScratchDir dir;
+    kovrat_test::writeFile(dir / "games.txt", "not a history\n");
+    kovrat_test::LogCapture log;
+    EXPECT_NE(printed(dir.path(), false).find("(no finished game yet)"), std::string::npos);
+    EXPECT_EQ(
+        log.count("GameHistory: damaged game history " + (dir / "games.txt") + " (bad header)"), 1);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"games.txt"});
+    EXPECT_EQ(kovrat_test::readFile(dir / "games.txt"), "not a history\n");
+}
+
+// What an edited history may hold: totals at the top of their range are printed as they are, not
+// wrapped round to negatives, and a date too far off for the calendar is said to be unknown.
+TEST(ScoresExport, NumbersAtTheEndsOfTheirRange) {
+    ScratchDir dir;
+    const std::string top = std::to_string(INT64_MAX);
+    std::string text = "kovrat-games 1\nearlier";
+    for (int i = 0; i < 9; ++i) text += " " + top;
+    text += "\ngame 50 " + top + " 60 20 0 1 - " + top + " 0 0 0 0\ncount 1\n";
+    kovrat_test::writeFile(dir / "games.txt", text);
+    const std::string printedText = printed(dir.path(), false);
+    for (const std::string& line :
+         {"   1      50  unknown     00:01:00     20  " + top, "games played   " + top + "\n",
+          "lines removed  " + top + "\n"}) {
+        EXPECT_NE(printedText.find(line), std::string::npos) << line << "\n" << printedText;
+    }
+    rapidjson::Document doc;
+    const std::string json = printed(dir.path(), true);
+    ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+    EXPECT_TRUE(doc["table"][0]["date"].IsNull());
+    EXPECT_EQ(doc["stats"]["games"].GetInt64(), INT64_MAX);
+    EXPECT_EQ(doc["stats"]["lines"].GetInt64(), INT64_MAX);
 }
 
 TEST(CommandLine, ReadsTheSeedAndTheScoresSwitches) {
@@ -128,9 +166,15 @@ TEST(CommandLine, ReadsTheSeedAndTheScoresSwitches) {
     EXPECT_TRUE(CommandLine::parse({"--json"}).scores);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--seed"},           {"--seed", "-1"},          {"--seed", "4294967296"},
-        {"--seed", "12ab"},   {"--seed", ""},            {"--seed", "99999999999"},
-        {"--json", "--seed=2"}, {"--scores", "--seed", "3"}, {"--scores=1"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "4294967296"},
+        {"--seed", "12ab"},
+        {"--seed", ""},
+        {"--seed", "99999999999"},
+        {"--json", "--seed=2"},
+        {"--scores", "--seed", "3"},
+        {"--scores=1"},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(CommandLine::parse(args).error.empty()) << args[0] << " " << args.back();

@@ -54,13 +54,20 @@ SDL_Keycode usKey(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
         return static_cast<SDL_Keycode>('a' + (code - SDL_SCANCODE_A));
     switch (code) {
-        case SDL_SCANCODE_ESCAPE: return SDLK_ESCAPE;
-        case SDL_SCANCODE_RETURN: return SDLK_RETURN;
-        case SDL_SCANCODE_SPACE: return SDLK_SPACE;
-        case SDL_SCANCODE_TAB: return SDLK_TAB;
-        case SDL_SCANCODE_SLASH: return SDLK_SLASH;
-        case SDL_SCANCODE_7: return SDLK_7;
-        default: return SDL_SCANCODE_TO_KEYCODE(code);
+        case SDL_SCANCODE_ESCAPE:
+            return SDLK_ESCAPE;
+        case SDL_SCANCODE_RETURN:
+            return SDLK_RETURN;
+        case SDL_SCANCODE_SPACE:
+            return SDLK_SPACE;
+        case SDL_SCANCODE_TAB:
+            return SDLK_TAB;
+        case SDL_SCANCODE_SLASH:
+            return SDLK_SLASH;
+        case SDL_SCANCODE_7:
+            return SDLK_7;
+        default:
+            return SDL_SCANCODE_TO_KEYCODE(code);
     }
 }
 SDL_Event key(SDL_Scancode code, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
@@ -124,7 +131,10 @@ TEST(SdlInputTranslator, TurnsASessionOfEventsIntoTouchesAndAppEvents) {
         {mouseMotion(3, 3), {{Kind::MouseMoved, 0, 6, 6}}},  // the cancelled drag does not go on
         {plain(SDL_APP_DIDENTERFOREGROUND), {{Kind::EnterForeground, 0, 0, 0}}},
         {plain(SDL_APP_WILLENTERBACKGROUND), {{Kind::EnterBackground, 0, 0, 0}}},
+        {window(SDL_WINDOWEVENT_FOCUS_GAINED), {}},  // a window starts with the keys
+        {window(SDL_WINDOWEVENT_FOCUS_LOST), {{Kind::FocusLost, 0, 0, 0}}},
         {window(SDL_WINDOWEVENT_FOCUS_LOST), {}},
+        {window(SDL_WINDOWEVENT_FOCUS_GAINED), {{Kind::FocusGained, 0, 0, 0}}},
         {window(SDL_WINDOWEVENT_CLOSE), {{Kind::Quit, 0, 0, 0}}},
         {plain(SDL_QUIT), {}},  // the close already said it
     };
@@ -200,6 +210,53 @@ TEST(SdlPlatform, WindowFitsTheDisplayKeepingItsShape) {
         SdlPlatform::fitToBounds(c.wantW, c.wantH, c.boundsW, c.boundsH, w, h);
         EXPECT_EQ(w, c.w) << c.boundsW << "x" << c.boundsH;
         EXPECT_EQ(h, c.h) << c.boundsW << "x" << c.boundsH;
+    }
+}
+
+// Where the window opens: its client area and the window manager's frame wholly on one
+// display, the last run's place kept where a display shows it, a size too large for the display
+// made smaller in its own shape.
+TEST(SdlPlatform, WindowOpensWhollyOnOneDisplay) {
+    using P = SdlPlatform::Placement;
+    using R = SdlPlatform::ScreenRect;
+    const SdlPlatform::Frame none{}, openbox{20, 1, 4, 1};
+    const std::vector<R> wide{{0, 0, 1920, 1080}}, portrait{{0, 0, 720, 1280}};
+    const std::vector<R> two{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+    const std::vector<R> panel{{0, 32, 1920, 1048}};  // a top panel of 32 pixels
+    struct Case {
+        const char* what;
+        P wanted;
+        bool hasPosition;
+        SdlPlatform::Frame frame;
+        std::vector<R> displays;
+        P expected;
+    } cases[] = {
+        {"first run, no frame", {0, 0, 720, 1280}, false, none, wide, {656, 0, 607, 1080}},
+        {"first run, framed", {0, 0, 720, 1280}, false, openbox, wide, {663, 20, 594, 1056}},
+        {"first run under a panel", {0, 0, 720, 1280}, false, openbox, panel, {672, 52, 576, 1024}},
+        {"kept where it was", {300, 100, 600, 800}, true, openbox, wide, {300, 100, 600, 800}},
+        {"kept at the edge the frame allows", {1, 20, 600, 800}, true, openbox, wide,
+         {1, 20, 600, 800}},
+        {"the frame's top off screen", {300, 5, 600, 800}, true, openbox, wide,
+         {300, 20, 600, 800}},
+        {"saved on a 1280 x 1024 screen, opened on a 720 x 1280 one", {600, 100, 600, 900}, true,
+         openbox, portrait, {119, 100, 600, 900}},
+        {"too wide for the screen it opens on", {600, 100, 1000, 900}, true, openbox, portrait,
+         {1, 100, 718, 646}},
+        {"on the second display", {1500, 50, 600, 800}, true, openbox, two,
+         {1500, 50, 600, 800}},
+        {"mostly on the second display, hanging over the first", {1200, 50, 600, 800}, true,
+         openbox, two, {1281, 50, 600, 800}},
+        {"off every display", {-20000, -20000, 600, 800}, true, openbox, wide,
+         {660, 148, 600, 800}},
+        {"no display known", {5, 6, 700, 800}, true, openbox, {}, {5, 6, 700, 800}},
+    };
+    for (const Case& c : cases) {
+        const P p = SdlPlatform::placeOnDisplays(c.wanted, c.hasPosition, c.frame, c.displays);
+        EXPECT_EQ(p.x, c.expected.x) << c.what;
+        EXPECT_EQ(p.y, c.expected.y) << c.what;
+        EXPECT_EQ(p.width, c.expected.width) << c.what;
+        EXPECT_EQ(p.height, c.expected.height) << c.what;
     }
 }
 
@@ -307,6 +364,28 @@ TEST_F(SdlWindowTest, DummyWindowDrawsAndHandsOutQueuedEventsInOrder) {
     EXPECT_GT(p.now(), t0);
 }
 
+// A size asked for that no display could show opens at the display's size, keeping its shape,
+// with one line that says so: a window of 16384 x 16384 took 3 GB before its first frame.
+TEST_F(SdlWindowTest, AWindowLargerThanTheDisplayOpensAtTheDisplaysSize) {
+    SdlPlatform::Options options;
+    options.renderer = SdlPlatform::RendererKind::Software;
+    options.widthPx = 16384;
+    options.heightPx = 8192;
+    kovrat_test::LogCapture log;
+    SdlPlatform p(options);
+    ASSERT_TRUE(p.createView("Kovrat", 720, 1280));
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    int w = 0, h = 0;
+    p.getViewSize(w, h);
+    EXPECT_EQ(w, display.w);
+    EXPECT_EQ(h, display.w / 2);
+    EXPECT_EQ(log.count("SDL: a window of 16384 x 8192 is larger than the display of " +
+                        std::to_string(display.w) + " x " + std::to_string(display.h) +
+                        "; it opens at " + std::to_string(w) + " x " + std::to_string(h)),
+              1);
+}
+
 TEST_F(SdlWindowTest, FullscreenKeysToggleTheWindowAndNeverReachTheGame) {
     SdlPlatform::Options options;
     options.renderer = SdlPlatform::RendererKind::Software;
@@ -356,7 +435,9 @@ TEST_F(SdlWindowTest, TheComposeTableIsSetAsideOnlyWhileTheVideoStarts) {
     struct Case {
         const char* own;  // null: unset
         bool typedText;
-    } cases[] = {{nullptr, false}, {"/home/player/.XCompose", false}, {"", false},
+    } cases[] = {{nullptr, false},
+                 {"/home/player/.XCompose", false},
+                 {"", false},
                  {"/home/player/.XCompose", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.own ? c.own : "(unset)") + (c.typedText ? ", typed text" : ""));

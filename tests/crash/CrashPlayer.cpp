@@ -10,8 +10,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
-#include "game/PlayScreen.h"
-#include "game/StoredGame.h"
+#include "game/GameStore.h"
+#include "screens/PlayScreen.h"
 #include "support/Bot.h"
 #include "support/PlayProbe.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 // What differs between the resumed screen and the stored game, as the rules read it; empty when
 // nothing does.
-std::string compareWithStore(const ktest::PlayProbe& probe, const StoredGame::Resume& stored) {
+std::string compareWithStore(const ktest::PlayProbe& probe, const SavedGame& stored) {
     GameModel expected;
     expected.load(stored.undoPoint.record, stored.undoPoint.score, stored.undoPoint.playTime);
     if (stored.hasLeft) {
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     Random::seed(seed);
     HeadlessEngine engine(360, 640, argv[1], argv[2]);
 
-    StoredGame::Resume stored;
-    const bool resume = StoredGame::hasStoredGame() && StoredGame::read(stored);
+    SavedGame stored;
+    const bool resume = GameStore::hasStoredGame() && GameStore::read(stored);
     Director::getInstance()->runWithScene(PlayScreen::createScene(resume));
     Director::getInstance()->mainLoop(0.0);
     PlayScreen* screen = PlayScreen::gI();

@@ -15,7 +15,7 @@
 
 #include "engine/backend/headless/HeadlessEngine.h"
 #include "engine/runtime/SettingsStore.h"
-#include "game/StoredGame.h"
+#include "game/GameStore.h"
 #include "json/JSONUtils.h"
 #include "support/FreshSingletons.h"
 #include "support/Harness.h"
@@ -106,7 +106,7 @@ std::string checkStored(const std::string& dir, Tally& tally) {
     SettingsStore::destroyInstance();
     SettingsStore* store = SettingsStore::getInstance();
     const std::string undoText = store->getStringForKey("KEY_LOAD", "");
-    const std::string text = store->getStringForKey(StoredGame::kPosition, "");
+    const std::string text = store->getStringForKey(GameStore::kPosition, "");
     if (undoText.empty()) {
         if (!text.empty()) return "a position without its undo point";
         ++tally.forgotten;
@@ -119,8 +119,8 @@ std::string checkStored(const std::string& dir, Tally& tally) {
     if (!damage.empty()) return "position: " + damage;
 
     ktest::LogCapture log;
-    StoredGame::Resume resume;
-    if (!StoredGame::read(resume)) return "the stored game does not read";
+    SavedGame resume;
+    if (!GameStore::read(resume)) return "the stored game does not read";
     if (log.count("Stored game") != 0) return "reading it found damage";
 
     // The preview order names exactly the position's preview cells.
@@ -130,7 +130,7 @@ std::string checkStored(const std::string& dir, Tally& tally) {
     }
     std::vector<int> order;
     const Variant stored =
-        JSONUtils::gI()->valueFromString(store->getStringForKey(StoredGame::kPositionNext, ""));
+        JSONUtils::gI()->valueFromString(store->getStringForKey(GameStore::kPositionNext, ""));
     if (stored.getType() != Variant::Type::VECTOR) return "no preview order";
     for (const Variant& v : stored.asVector()) order.push_back(v.asInt());
     if (!resume.hasLeft) return "the position was not taken";
@@ -143,8 +143,8 @@ std::string checkStored(const std::string& dir, Tally& tally) {
     if (order != previews) return "the preview order names other cells";
     if (previews.size() > 3) return "more than three preview balls";
 
-    const StoredGame::Stored& a = resume.undoPoint;
-    const StoredGame::Stored& b = resume.left;
+    const SavedGame::Stored& a = resume.undoPoint;
+    const SavedGame::Stored& b = resume.left;
     if (b.playTime < a.playTime) return "the clock runs back from the undo point";
     if (!resume.canUndo) {
         ++tally.unmoved;

@@ -5,7 +5,7 @@ A landscape first window (1280 x 720, under a window manager) and a square one (
 none): the window's WM class and icon; every button of the menu, the play screen and the pause
 panel found on the screen and answering a click; in the landscape window a resize to portrait and
 back during a game, and F11 into fullscreen and out. A quiet terminal throughout: the program
-prints nothing, while kovrat.log in its data directory holds the whole log.
+prints nothing, while kovrat.log in its data directory holds the whole log but for the debug lines.
 
 Buttons are looked for in the screenshots by their pictures, at the sizes the layout may give
 them, so the test knows the layout only as "a portrait view, centred".
@@ -424,9 +424,12 @@ def check_quiet(game):
     if printed.strip():
         raise Failure(f"the terminal got lines of a default run: {printed[:400]!r}")
     log = game.log()
-    for line in ("touch onTouchBegan", "W=720", "copied to the clipboard"):
-        if line not in log:
-            raise Failure(f"kovrat.log lacks {line!r}")
+    if "copied to the clipboard" not in log:
+        raise Failure("kovrat.log lacks 'copied to the clipboard'")
+    # The debugging leftovers (a line per touch, the window's size) only with --verbose.
+    for line in ("touch onTouchBegan", "W=720"):
+        if line in log:
+            raise Failure(f"kovrat.log of a default run holds {line!r}")
 
 
 def run_shape(args, name, size, manager, steps):

@@ -2,7 +2,11 @@
 // source of a seeded game, which a resume moves on to where the game stood.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "engine/base/Random.h"
+#include "game/EngineRandom.h"
 #include "game/GameRandom.h"
 #include "game/GameTally.h"
 #include "game/model/GameModel.h"
@@ -68,10 +72,10 @@ TEST(GameTally, TheStoredFormReadsBackAndADamagedOneIsRefused) {
     ASSERT_TRUE(read.restore(plain.stored(0), draws));
     EXPECT_FALSE(read.record().seed.has_value());
 
-    for (const char* damaged : {"", "3 0 - 0 0 0 0 0", "3 0 - 0 0 0 0 0 0 9", "-1 0 - 0 0 0 0 0 0",
-                                "3 -2 - 0 0 0 0 0 0", "3 0 x7 0 0 0 0 0 0", "3 0 7x 0 0 0 0 0 0",
-                                "3 0 4294967296 0 0 0 0 0 0", "3 0 7 10000001 0 0 0 0 0",
-                                "3 0 7 0 0 -1 0 0 0"}) {
+    for (const char* damaged :
+         {"", "3 0 - 0 0 0 0 0", "3 0 - 0 0 0 0 0 0 9", "-1 0 - 0 0 0 0 0 0", "3 -2 - 0 0 0 0 0 0",
+          "3 0 x7 0 0 0 0 0 0", "3 0 7x 0 0 0 0 0 0", "3 0 4294967296 0 0 0 0 0 0",
+          "3 0 7 10000001 0 0 0 0 0", "3 0 7 0 0 -1 0 0 0"}) {
         SCOPED_TRACE(damaged);
         GameTally kept;
         kept.start(5u);
@@ -79,6 +83,36 @@ TEST(GameTally, TheStoredFormReadsBackAndADamagedOneIsRefused) {
         EXPECT_FALSE(kept.restore(damaged, d));
         EXPECT_EQ(d, 17u);
         EXPECT_EQ(kept.record().seed, std::optional<uint32_t>(5u));
+        EXPECT_EQ(kept.record().moves, 0);
+    }
+}
+
+// A stored count may sit at the top of its range (an edited settings file, a very long game):
+// counting on keeps it there, and a number past the range is refused rather than wrapped round.
+TEST(GameTally, CountsAtTheTopOfTheirRangeStayThere) {
+    GameTally tally;
+    uint64_t draws = 0;
+    ASSERT_TRUE(tally.restore("2147483647 2147483647 - 0 9223372036854775807 0 0 0 0", draws));
+    TurnResult turn;
+    turn.route = {1};
+    turn.arrival.runs = {5};
+    tally.countTurn(turn);
+    EXPECT_EQ(tally.record().moves, INT_MAX);
+    EXPECT_EQ(tally.record().runs[0], INT64_MAX);
+    tally.countUndo();
+    EXPECT_EQ(tally.record().undos, INT_MAX);
+    // What it stores reads back.
+    GameTally again;
+    EXPECT_TRUE(again.restore(tally.stored(0), draws));
+    EXPECT_EQ(again.record().undos, INT_MAX);
+
+    for (const char* beyond :
+         {"2147483648 0 - 0 0 0 0 0 0", "0 2147483648 - 0 0 0 0 0 0",
+          "0 0 - 0 9223372036854775808 0 0 0 0", "99999999999999999999 0 - 0 0 0 0 0 0"}) {
+        SCOPED_TRACE(beyond);
+        GameTally kept;
+        kept.start(5u);
+        EXPECT_FALSE(kept.restore(beyond, draws));
         EXPECT_EQ(kept.record().moves, 0);
     }
 }
@@ -105,10 +139,18 @@ TEST(GameRandom, ASeededSourceIsItsSeedAloneAndAResumeGoesOnWhereItStood) {
     GameRandom copy = resumed;
     EXPECT_EQ(copy.next(), resumed.next());
 
-    // Without a seed the engine's source is drawn from, and counted.
+    // Without a seed the source it was given (on the screen, the engine's) is drawn from, and
+    // counted; a copy draws from the same source, where it stands.
     kovrat::Random::seed(1);
-    GameRandom plain;
+    kovrat::Random::next();
+    const int32_t engineSecond = kovrat::Random::next();
+    kovrat::Random::seed(1);
+    EngineRandom engine;
+    GameRandom plain(std::nullopt, &engine);
     EXPECT_FALSE(plain.seed().has_value());
     EXPECT_EQ(plain.next(), engineFirst);
     EXPECT_EQ(plain.draws(), 1u);
+    GameRandom later = plain;
+    EXPECT_EQ(later.next(), engineSecond);
+    EXPECT_EQ(later.draws(), 2u);
 }

@@ -6,8 +6,8 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/BoardMarks.h"
 #include "game/PlayFixture.h"
+#include "play/BoardMarks.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/HelpOverlay.h"
 #include "screens/OptionsPanel.h"

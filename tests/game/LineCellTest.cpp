@@ -12,7 +12,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/LineCell.h"
+#include "play/LineCell.h"
 #include "support/Harness.h"
 
 using namespace kovrat;

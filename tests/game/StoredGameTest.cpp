@@ -5,8 +5,8 @@
 
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
+#include "game/GameStore.h"
 #include "game/PlayFixture.h"
-#include "game/StoredGame.h"
 
 using namespace kovrat;
 using ktest::BoardText;
@@ -143,7 +143,7 @@ TEST_F(StoredGameTest, WhenThePositionKeysCannotBeUsedTheUndoPointIsResumed) {
         const char* text;
         const char* logged;  // the start of the line that says so; null for none
     } cases[] = {
-        {"a damaged position", StoredGame::kPosition, "[{\"TYPE\":2,",
+        {"a damaged position", GameStore::kPosition, "[{\"TYPE\":2,",
          "Stored game: KEY_POSITION is not JSON"},
         {"the undo point of another game (an older copy wrote it)", "KEY_LOAD", nullptr,
          "Stored game: KEY_POSITION belongs to another game"},
@@ -194,7 +194,7 @@ TEST_F(StoredGameTest, ADamagedPreviewOrderFallsBackToBoardOrder) {
     move(0, 0, 0, 1);
     const BoardText left = board();
     h.restart();
-    store()->setStringForKey(StoredGame::kPositionNext, "[80,80,\"x\",-1,");
+    store()->setStringForKey(GameStore::kPositionNext, "[80,80,\"x\",-1,");
     ASSERT_TRUE(store()->flush());
     enter(true);
     EXPECT_EQ(board(), left);

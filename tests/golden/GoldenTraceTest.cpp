@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@
 #include "engine/runtime/SettingsStore.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "game/PlayScreen.h"
+#include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/GameOptions.h"
 #include "support/Bot.h"
@@ -105,10 +106,8 @@ std::string playGame(uint32_t seed, bool greedy, MoveSpeed speed = MoveSpeed::NO
     std::string trace = "game " + std::to_string(seed) + "\n";
     trace += tracer.line("deal");
 
-    // The random bot seldom lines five up by chance, so a second set of games is played by the
-    // one that looks for lines.
     ktest::Bot bot(seed);
-    ktest::LineBot lineBot(seed);
+    std::mt19937 rng(seed);
     const double frame = Director::getInstance()->getAnimationInterval();
     auto tapIndex = [&](int index) {
         LineCell* c = probe.cell(index);
@@ -116,7 +115,7 @@ std::string playGame(uint32_t seed, bool greedy, MoveSpeed speed = MoveSpeed::NO
         h.tap(p.x, p.y);
     };
     for (int turn = 1; turn <= 400 && !screen->isBoardFull(); ++turn) {
-        ktest::BotMove m = greedy ? lineBot.pick(probe.game()) : bot.pick(probe.game());
+        ktest::BotMove m = greedy ? ktest::seekLines(probe.game(), rng) : bot.pick(probe.game());
         if (m.steps == 0) {
             trace += "stuck\n";
             break;

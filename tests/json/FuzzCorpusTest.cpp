@@ -57,6 +57,9 @@ TEST(FuzzCorpus, PropertyList) {
 TEST(FuzzCorpus, BitmapFont) {
     replay("fuzz_fnt", kovrat_fuzz::checkBitmapFont);
 }
+TEST(FuzzCorpus, History) {
+    replay("fuzz_history", kovrat_fuzz::checkHistory);
+}
 TEST(FuzzCorpus, PictureHeader) {
     replay("fuzz_picture", kovrat_fuzz::checkPictureHeader);
 }

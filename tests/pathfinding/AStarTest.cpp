@@ -6,36 +6,34 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/RefVector.h"
-#include "game/LineCell.h"
 #include "pathfinding/AStar.h"
-#include "support/Harness.h"
-
-using namespace kovrat;
+#include "pathfinding/ShortestPathStep.h"
 
 namespace {
 
 using Cells = std::vector<std::pair<int, int>>;  // (column, row)
 
+// A board of 9 columns: full balls are walls. Preview balls are walked over as empty cells are;
+// the cases list them only to show where they stand. A short board knows its first `count` cells.
 struct Board {
-    RefVector<LineCell> cells;
-    explicit Board(const Cells& balls, const Cells& previews = {}, size_t count = 81) {
-        for (size_t k = 0; k < count; ++k) {
-            LineCell* cell = LineCell::create();
-            cell->setPos(Point2(static_cast<float>(k % 9), static_cast<float>(k / 9)));
-            cells.pushBack(cell);
-        }
-        for (auto [c, r] : balls) at(c, r)->setType(BALL);
-        for (auto [c, r] : previews) at(c, r)->setType(NEXT);
+    WalkGrid grid;
+    explicit Board(const Cells& balls, const Cells& /*previews*/ = {}, size_t count = 81)
+        : grid(9, count) {
+        for (auto [c, r] : balls) setBall(c, r);
     }
-    LineCell* at(int c, int r) const { return cells[static_cast<size_t>(r * 9 + c)]; }
+    void setBall(int c, int r) {
+        const size_t index = static_cast<size_t>(r * 9 + c);
+        if (index < grid.cellCount()) grid.setWalkable(index, false);
+    }
 };
 
-Cells route(const AStar* finder) {
+GridPoint at(std::pair<int, int> p) {
+    return GridPoint{p.first, p.second};
+}
+
+Cells route(const AStar& finder) {
     Cells out;
-    for (ShortestPathStep* s : finder->getShortestPath()) {
-        out.emplace_back(static_cast<int>(s->getPos().x), static_cast<int>(s->getPos().y));
-    }
+    for (const GridPoint& p : finder.getShortestPath()) out.emplace_back(p.x, p.y);
     return out;
 }
 
@@ -65,26 +63,27 @@ Cells join(std::initializer_list<Cells> parts) {
 // first of them being the cell above it.
 class RecordingAStar : public AStar {
 public:
-    static RecordingAStar* create() {
-        auto* f = new RecordingAStar();
-        f->init();
-        f->autorelease();
-        return f;
-    }
-    bool IsValidPos(const Point2& pos) override {
+    bool IsValidPos(const GridPoint& pos) const override {
         asked.push_back(pos);
         return AStar::IsValidPos(pos);
     }
     // The cells expanded, in order (the first question is about the target).
     Cells expanded() const {
         Cells out;
-        for (size_t i = 1; i < asked.size(); i += 4) {
-            out.emplace_back(static_cast<int>(asked[i].x), static_cast<int>(asked[i].y) + 1);
-        }
+        for (size_t i = 1; i < asked.size(); i += 4) out.emplace_back(asked[i].x, asked[i].y + 1);
         return out;
     }
-    std::vector<Point2> asked;
+    mutable std::vector<GridPoint> asked;
 };
+
+// Steps with these F scores (all in G), as the open list holds them.
+std::vector<ShortestPathStep> stepsScoring(const std::vector<int>& fScores) {
+    std::vector<ShortestPathStep> steps;
+    for (size_t i = 0; i < fScores.size(); ++i) {
+        steps.push_back(ShortestPathStep{GridPoint{static_cast<int>(i), 0}, fScores[i], 0, -1});
+    }
+    return steps;
+}
 
 }  // namespace
 
@@ -129,17 +128,13 @@ TEST(AStar, Routes) {
         {"a wall ball into its corner", {{0, 1}}, {}, {1, 0}, {0, 0}, {{0, 0}}},
     };
 
-    ktest::Harness h;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Board board(c.balls, c.previews);
-        board.at(c.from.first, c.from.second)->setType(BALL);  // the ball that moves
-        AStar* finder = AStar::create();
-        finder->moveFrom(Point2(c.from.first, c.from.second), Point2(c.to.first, c.to.second),
-                         board.cells);
+        board.setBall(c.from.first, c.from.second);  // the ball that moves
+        AStar finder;
+        finder.moveFrom(at(c.from), at(c.to), board.grid);
         EXPECT_EQ(show(route(finder)), show(c.expected));
-        EXPECT_TRUE(finder->getOpenArray().empty());
-        EXPECT_TRUE(finder->getCloseArray().empty());
     }
 }
 
@@ -161,24 +156,18 @@ TEST(AStar, RefusedMovesGiveAnEmptyPath) {
         {"start walled in", {{3, 2}, {2, 3}, {4, 3}, {3, 4}}, {3, 3}, {0, 0}, 81},
         {"target beyond a short board", {}, {0, 0}, {4, 8}, 70},
     };
-    ktest::Harness h;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Board board(c.balls, {}, c.cellCount);
-        if (c.from.second * 9 + c.from.first < static_cast<int>(c.cellCount)) {
-            board.at(c.from.first, c.from.second)->setType(BALL);
-        }
-        AStar* finder = AStar::create();
-        finder->moveFrom(Point2(c.from.first, c.from.second), Point2(c.to.first, c.to.second),
-                         board.cells);
-        EXPECT_TRUE(finder->getShortestPath().empty()) << show(route(finder));
-        EXPECT_TRUE(finder->getOpenArray().empty());
-        EXPECT_TRUE(finder->getCloseArray().empty());
+        board.setBall(c.from.first, c.from.second);
+        AStar finder;
+        finder.moveFrom(at(c.from), at(c.to), board.grid);
+        EXPECT_TRUE(finder.getShortestPath().empty()) << show(route(finder));
+        EXPECT_TRUE(finder.getSteps().empty());
     }
 }
 
 TEST(AStar, ShortBoardLeavesMissingCellsUnwalkable) {
-    ktest::Harness h;
     // Rows 0 to 2, with row 1 walled but for its last cell: the only way round needs (8, 2).
     struct Case {
         size_t cellCount;
@@ -190,141 +179,119 @@ TEST(AStar, ShortBoardLeavesMissingCellsUnwalkable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cellCount);
         Board board(line(0, 1, 7, 1), {}, c.cellCount);
-        board.at(0, 0)->setType(BALL);
-        AStar* finder = AStar::create();
-        finder->moveFrom(Point2(0, 0), Point2(0, 2), board.cells);
+        board.setBall(0, 0);
+        AStar finder;
+        finder.moveFrom(GridPoint{0, 0}, GridPoint{0, 2}, board.grid);
         EXPECT_EQ(show(route(finder)), show(c.expected));
-        EXPECT_EQ(finder->IsValidPos(Point2(8, 2)), c.cellCount == 27);
-        EXPECT_FALSE(finder->IsValidPos(Point2(0, 3)));
+        EXPECT_EQ(finder.IsValidPos(GridPoint{8, 2}), c.cellCount == 27);
+        EXPECT_FALSE(finder.IsValidPos(GridPoint{0, 3}));
     }
 }
 
 TEST(AStar, SearchExpandsTheNewestOfEqualNodesFirst) {
-    ktest::Harness h;
     Board board({{4, 5}, {5, 7}});
-    RecordingAStar* finder = RecordingAStar::create();
-    finder->moveFrom(Point2(5, 7), Point2(4, 4), board.cells);
+    RecordingAStar finder;
+    finder.moveFrom(GridPoint{5, 7}, GridPoint{4, 4}, board.grid);
     EXPECT_EQ(show(route(finder)), show({{5, 6}, {5, 5}, {5, 4}, {4, 4}}));
-    Cells expanded = finder->expanded();
+    Cells expanded = finder.expanded();
     // The start, then the left turn (the newest of the equal-F nodes), which runs into the ball.
     ASSERT_GE(expanded.size(), 3u) << show(expanded);
     EXPECT_EQ(show(Cells(expanded.begin(), expanded.begin() + 3)), show({{5, 7}, {4, 7}, {4, 6}}));
 }
 
 TEST(AStar, ReusedFinderForgetsTheLastRoute) {
-    ktest::Harness h;
     Board board({{1, 0}, {0, 1}});
-    AStar* finder = AStar::create();
-    finder->moveFrom(Point2(4, 4), Point2(4, 6), board.cells);
+    AStar finder;
+    finder.moveFrom(GridPoint{4, 4}, GridPoint{4, 6}, board.grid);
     EXPECT_EQ(route(finder).size(), 2u);
-    finder->moveFrom(Point2(4, 4), Point2(0, 0), board.cells);
-    EXPECT_TRUE(finder->getShortestPath().empty());
-    finder->moveFrom(Point2(4, 4), Point2(4, 5), board.cells);
-    finder->moveFrom(Point2(4, 4), Point2(4, 4), board.cells);
-    EXPECT_TRUE(finder->getShortestPath().empty());
+    finder.moveFrom(GridPoint{4, 4}, GridPoint{0, 0}, board.grid);
+    EXPECT_TRUE(finder.getShortestPath().empty());
+    EXPECT_TRUE(finder.getSteps().empty());
+    finder.moveFrom(GridPoint{4, 4}, GridPoint{4, 5}, board.grid);
+    finder.moveFrom(GridPoint{4, 4}, GridPoint{4, 4}, board.grid);
+    EXPECT_TRUE(finder.getShortestPath().empty());
 }
 
 TEST(AStar, PathLinksBackToTheStart) {
-    ktest::Harness h;
     Board board({});
-    AStar* finder = AStar::create();
-    finder->moveFrom(Point2(2, 2), Point2(4, 2), board.cells);
+    AStar finder;
+    finder.moveFrom(GridPoint{2, 2}, GridPoint{4, 2}, board.grid);
     ASSERT_EQ(route(finder).size(), 2u);
-    ShortestPathStep* first = finder->getShortestPath()[0];
-    EXPECT_EQ(finder->getShortestPath()[1]->getParent(), first);
-    ASSERT_NE(first->getParent(), nullptr);
-    EXPECT_TRUE(first->getParent()->getPos().equals(Point2(2, 2)));
-    EXPECT_EQ(first->getParent()->getParent(), nullptr);
-    EXPECT_EQ(first->getGScore(), 1.0f);
-    EXPECT_EQ(first->getHScore(), 1.0f);
+    const std::vector<ShortestPathStep>& steps = finder.getSteps();
+    ASSERT_EQ(steps.size(), 3u);
+    const ShortestPathStep& first = steps[1];
+    EXPECT_EQ(steps[2].parent, 1);
+    ASSERT_EQ(first.parent, 0);
+    EXPECT_EQ(steps[0].pos, (GridPoint{2, 2}));
+    EXPECT_EQ(steps[0].parent, -1);
+    EXPECT_EQ(first.gScore, 1);
+    EXPECT_EQ(first.hScore, 1);
+    EXPECT_EQ(steps[2].gScore, 2);
+    EXPECT_EQ(steps[2].hScore, 0);
 }
 
+// The search's open list, in the order the search takes its steps from it.
 TEST(AStar, OpenListOrder) {
-    ktest::Harness h;
     struct Case {
         const char* name;
-        std::vector<float> fScores;  // inserted in this order
-        std::vector<float> expected;
+        std::vector<int> fScores;  // inserted in this order
+        std::vector<int> expected;
     } cases[] = {
         {"ascending", {3, 1, 2}, {1, 2, 3}},
         {"equal scores: newest first", {2, 2, 2}, {2, 2, 2}},
-        {"fraction cut before comparing", {2, 2.5f}, {2.5f, 2}},
-        {"fraction after a larger whole", {3, 2.5f}, {2.5f, 3}},
         {"at the end", {1, 5}, {1, 5}},
+        {"before the first of a higher score", {1, 3, 2}, {1, 2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AStar* finder = AStar::create();
-        for (size_t i = 0; i < c.fScores.size(); ++i) {
-            ShortestPathStep* s = ShortestPathStep::createWithPosition(Point2(i, 0));
-            s->setGScore(c.fScores[i]);
-            finder->InsertInOpenArrays(s);
-        }
-        std::vector<float> got;
-        for (ShortestPathStep* s : finder->getOpenArray()) got.push_back(s->getFScore());
+        const std::vector<ShortestPathStep> steps = stepsScoring(c.fScores);
+        std::vector<int> open;
+        for (size_t i = 0; i < steps.size(); ++i) insertOpenStep(steps, open, static_cast<int>(i));
+        std::vector<int> got;
+        for (int i : open) got.push_back(steps[static_cast<size_t>(i)].fScore());
         EXPECT_EQ(got, c.expected);
     }
 }
 
 TEST(AStar, OpenListPutsTheNewestOfEqualScoresFirst) {
-    ktest::Harness h;
-    AStar* finder = AStar::create();
-    ShortestPathStep* older = ShortestPathStep::createWithPosition(Point2(1, 0));
-    ShortestPathStep* newer = ShortestPathStep::createWithPosition(Point2(2, 0));
-    ShortestPathStep* low = ShortestPathStep::createWithPosition(Point2(3, 0));
-    older->setHScore(2);
-    newer->setGScore(1);
-    newer->setHScore(1);
-    low->setHScore(1);
-    finder->InsertInOpenArrays(older);
-    finder->InsertInOpenArrays(low);
-    finder->InsertInOpenArrays(newer);
-    ASSERT_EQ(finder->getOpenArray().size(), 3u);
-    EXPECT_EQ(finder->getOpenArray()[0], low);
-    EXPECT_EQ(finder->getOpenArray()[1], newer);
-    EXPECT_EQ(finder->getOpenArray()[2], older);
+    // The older step scores 2 by its estimate alone, the newer 1 + 1; the third scores 1.
+    std::vector<ShortestPathStep> steps = {
+        {GridPoint{1, 0}, 0, 2, -1}, {GridPoint{2, 0}, 1, 1, -1}, {GridPoint{3, 0}, 0, 1, -1}};
+    const int older = 0, newer = 1, low = 2;
+    std::vector<int> open;
+    insertOpenStep(steps, open, older);
+    insertOpenStep(steps, open, low);
+    insertOpenStep(steps, open, newer);
+    EXPECT_EQ(open, (std::vector<int>{low, newer, older}));
 }
 
 TEST(AStar, ListLookupsGoByPosition) {
-    ktest::Harness h;
-    AStar* finder = AStar::create();
-    AStar::StepList steps;
-    ShortestPathStep* probe = ShortestPathStep::createWithPosition(Point2(2, 3));
-    EXPECT_EQ(finder->indexOfObject(steps, probe), -1);
-    EXPECT_FALSE(finder->ContainObject(steps, probe));
-    steps.pushBack(ShortestPathStep::createWithPosition(Point2(3, 2)));
-    steps.pushBack(ShortestPathStep::createWithPosition(Point2(2, 3)));
-    steps.pushBack(ShortestPathStep::createWithPosition(Point2(2, 3)));
-    EXPECT_EQ(finder->indexOfObject(steps, probe), 1);
-    EXPECT_TRUE(finder->ContainObject(steps, probe));
-    EXPECT_EQ(finder->indexOfObject(steps, nullptr), -1);
+    const std::vector<ShortestPathStep> steps = {
+        {GridPoint{3, 2}, 0, 0, -1}, {GridPoint{2, 3}, 0, 0, -1}, {GridPoint{2, 3}, 4, 0, -1}};
+    EXPECT_EQ(indexOfStep(steps, {}, GridPoint{2, 3}), -1);
+    // The first list entry on that cell, whichever step it is.
+    EXPECT_EQ(indexOfStep(steps, {0, 2, 1}, GridPoint{2, 3}), 1);
+    EXPECT_EQ(indexOfStep(steps, {0}, GridPoint{2, 3}), -1);
 }
 
 TEST(AStar, Scores) {
-    ktest::Harness h;
-    AStar* finder = AStar::create();
     struct Case {
-        Point2 a, b;
+        GridPoint a, b;
         int h;
-    } cases[] = {{{0, 0}, {0, 0}, 0}, {{0, 0}, {8, 8}, 16},   {{8, 8}, {0, 0}, 16},
-                 {{3, 5}, {5, 3}, 4}, {{1, 1}, {1.5f, 1}, 0}, {{0, 0}, {2.5f, 0.75f}, 3}};
+    } cases[] = {
+        {{0, 0}, {0, 0}, 0}, {{0, 0}, {8, 8}, 16}, {{8, 8}, {0, 0}, 16}, {{3, 5}, {5, 3}, 4}};
     for (const Case& c : cases) {
-        EXPECT_EQ(finder->computeHScoreFromCoord(c.a, c.b), c.h) << c.a.x << "," << c.a.y;
+        EXPECT_EQ(AStar::computeHScoreFromCoord(c.a, c.b), c.h) << c.a.x << "," << c.a.y;
     }
-    EXPECT_EQ(finder->costToMoveFromStep(nullptr, nullptr), 1);
-    ShortestPathStep* s = ShortestPathStep::createWithPosition(Point2(4, 5));
-    s->setGScore(3);
-    s->setHScore(4);
-    s->setParent(s);
-    EXPECT_EQ(s->getFScore(), 7.0f);
-    EXPECT_TRUE(s->InitWithPosition(Point2(1, 2)));
-    EXPECT_EQ(s->getFScore(), 0.0f);
-    EXPECT_EQ(s->getParent(), nullptr);
-    EXPECT_TRUE(s->getPos().equals(Point2(1, 2)));
+    EXPECT_EQ(AStar::costToMoveFromStep(ShortestPathStep(), ShortestPathStep()), 1);
+    const ShortestPathStep s{GridPoint{4, 5}, 3, 4, 0};
+    EXPECT_EQ(s.fScore(), 7);
+    const ShortestPathStep fresh;
+    EXPECT_EQ(fresh.fScore(), 0);
+    EXPECT_EQ(fresh.parent, -1);
 }
 
 TEST(AStar, NeighboursInOrderAboveLeftBelowRight) {
-    ktest::Harness h;
     struct Case {
         const char* name;
         Cells balls;
@@ -339,15 +306,13 @@ TEST(AStar, NeighboursInOrderAboveLeftBelowRight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Board board(c.balls);
-        AStar* finder = AStar::create();
+        AStar finder;
         // The board snapshot comes with a search; an impossible one is enough.
-        finder->moveFrom(Point2(0, 0), Point2(0, 0), board.cells);
-        std::vector<Point2> out{Point2(-5, -5)};
-        finder->walkableAdjacentTilesCoordForTileCoord(Point2(c.at.first, c.at.second), out);
+        finder.moveFrom(GridPoint{0, 0}, GridPoint{0, 0}, board.grid);
+        std::vector<GridPoint> out{GridPoint{-5, -5}};
+        finder.walkableAdjacentTilesCoordForTileCoord(at(c.at), out);
         Cells got;
-        for (size_t i = 1; i < out.size(); ++i) {
-            got.emplace_back(static_cast<int>(out[i].x), static_cast<int>(out[i].y));
-        }
+        for (size_t i = 1; i < out.size(); ++i) got.emplace_back(out[i].x, out[i].y);
         EXPECT_EQ(show(got), show(c.expected));
     }
 }

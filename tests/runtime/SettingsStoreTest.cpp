@@ -9,6 +9,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <set>
@@ -486,6 +487,62 @@ TEST_F(SettingsStoreTest, WhileAnotherCopyHoldsTheFolderThisOneReadsButNeverWrit
     s->setIntegerForKey("level", 5);
     ASSERT_TRUE(save(s));
     EXPECT_EQ(restart()->getIntegerForKey("level"), 5);
+}
+
+// Without the lock this copy cannot know that it is alone: a folder, a link or another user's
+// file in the lock's place means read-only, as for a second copy, and says why.
+TEST_F(SettingsStoreTest, ALockThatCannotBeTakenMeansThisCopyNeverWrites) {
+    const std::string lock = dir / SettingsStore::kLockFileName;
+    struct Case {
+        const char* what;
+        const char* reason;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", "Is a directory", [&] { std::filesystem::create_directory(lock); }},
+        {"a symbolic link", "it is a symbolic link",
+         [&] { ASSERT_EQ(symlink((dir / "elsewhere").c_str(), lock.c_str()), 0); }},
+        {"another user's file", "Permission denied",
+         [&] {
+             writeFile(lock, "");
+             chmod(lock.c_str(), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() == 0 && std::string(c.reason) == "Permission denied") continue;
+        SettingsStore::destroyInstance();
+        std::filesystem::remove_all(lock);
+        SettingsStore* s = SettingsStore::getInstance();
+        s->setIntegerForKey("level", 3);
+        ASSERT_TRUE(save(s));
+        SettingsStore::destroyInstance();
+        std::filesystem::remove_all(lock);
+        c.make();
+        // What another copy may have on the way.
+        writeFile(file() + ".tmp-OtHeR1", "another copy's save in flight");
+        const std::string before = readFile(file());
+
+        LogCapture log;
+        s = SettingsStore::getInstance();
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{"SettingsStore: cannot open the lock file " + lock +
+                                           " (" + c.reason + "); this copy will not save"});
+        EXPECT_FALSE(s->holdsFolder());
+        EXPECT_EQ(s->getSaveState().problem, SettingsStore::Problem::NoLock);
+        EXPECT_EQ(s->getSaveState().reason,
+                  std::string("settings.lock cannot be used: ") + c.reason);
+        EXPECT_EQ(s->getIntegerForKey("level"), 3);
+        s->setIntegerForKey("level", 4);
+        EXPECT_FALSE(s->flush());
+        SettingsStore::destroyInstance();
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(readFile(file()), before);
+        EXPECT_TRUE(exists(file() + ".tmp-OtHeR1"));
+        EXPECT_FALSE(exists(dir / "elsewhere"));
+        std::filesystem::remove(file() + ".tmp-OtHeR1");
+    }
+    SettingsStore::destroyInstance();
+    std::filesystem::remove_all(lock);
 }
 
 TEST_F(SettingsStoreTest, AFailedSaveIsToldUntilASaveSucceedsAndIsRetried) {

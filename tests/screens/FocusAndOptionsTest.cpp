@@ -129,6 +129,7 @@ TEST_F(ScreenTest, OptionsStepThroughTheirValuesAndOutliveARestart) {
     EXPECT_TRUE(GameOptions::getReachableCells());
     EXPECT_EQ(GameOptions::getMoveSpeed(), MoveSpeed::NORMAL);
     EXPECT_FALSE(GameOptions::getReducedMotion());
+    EXPECT_TRUE(GameOptions::getPauseWhenAway());
 
     tapButton("res/btn_options.png");
     OptionsPanel* o = findUnder<OptionsPanel>(menu());
@@ -141,7 +142,7 @@ TEST_F(ScreenTest, OptionsStepThroughTheirValuesAndOutliveARestart) {
         {OptionsPanel::ROUTE_PREVIEW, "ON"},  {OptionsPanel::REACHABLE_CELLS, "OFF"},
         {OptionsPanel::MOVE_SPEED, "FAST"},   {OptionsPanel::MOVE_SPEED, "INSTANT"},
         {OptionsPanel::MOVE_SPEED, "NORMAL"}, {OptionsPanel::MOVE_SPEED, "FAST"},
-        {OptionsPanel::REDUCED_MOTION, "ON"},
+        {OptionsPanel::REDUCED_MOTION, "ON"}, {OptionsPanel::PAUSE_WHEN_AWAY, "OFF"},
     };
     for (const Press& p : presses) {
         h.clearSounds();
@@ -162,6 +163,7 @@ TEST_F(ScreenTest, OptionsStepThroughTheirValuesAndOutliveARestart) {
     EXPECT_TRUE(GameOptions::getReachableCells());
     EXPECT_EQ(GameOptions::getMoveSpeed(), MoveSpeed::FAST);
     EXPECT_TRUE(GameOptions::getReducedMotion());
+    EXPECT_FALSE(GameOptions::getPauseWhenAway());
     EXPECT_EQ(SettingsStore::getInstance()->getIntegerForKey("KEY_MOVE_SPEED", -1), 1);
     // A stored speed the game does not know reads as normal.
     SettingsStore::getInstance()->setIntegerForKey("KEY_MOVE_SPEED", 7);

@@ -14,6 +14,7 @@
 #include "engine/scene/Label.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
+#include "services/GameOptions.h"
 #include "services/SoundManager.h"
 #include "support/ScreenDriver.h"
 
@@ -319,6 +320,65 @@ TEST_F(ScreenTest, TimeInTheBackgroundIsNotCounted) {
     EXPECT_EQ(probeOf(p).playTime(), time + 1);
 }
 
+namespace {
+void setFocus(ktest::Harness& h, bool focused) {
+    InputEvent e;
+    e.kind = focused ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost;
+    h.platform().pushEvent(e);
+    h.frames(1);
+}
+}  // namespace
+
+// Another window taking the keys pauses a game in play, also while a ball walks: the pause panel
+// opens and the clock stands, also once the keys are back, until the player resumes. Switched
+// off in the options, the clock runs on. The menu has nothing to pause.
+TEST_F(ScreenTest, LeavingTheWindowPausesTheGameUnlessSwitchedOff) {
+    launch();
+    setFocus(h, false);
+    setFocus(h, true);
+    ASSERT_NE(menu(), nullptr);
+    startNewGame();
+    PlayScreen* p = play();
+    h.advance(2.0);
+    const int time = probeOf(p).playTime();
+    setFocus(h, false);
+    EXPECT_TRUE(probeOf(p).pausePanelShown());
+    h.advance(10.0);
+    setFocus(h, true);
+    h.advance(3.0);
+    EXPECT_TRUE(probeOf(p).pausePanelShown());
+    EXPECT_EQ(probeOf(p).playTime(), time);
+    tapButton("res/btn_resume.png");
+
+    // Left while a ball walks: the move ends under the panel.
+    int from = -1, to = -1;
+    const auto& cells = probeOf(p).cells();
+    for (int i = 0; i < 81 && to < 0; ++i) {
+        for (int j : {i - 9, i + 9}) {
+            if (cells[i]->getType() == BALL && j >= 0 && j < 81 && cells[j]->getType() == EMPTY) {
+                from = i;
+                to = j;
+            }
+        }
+    }
+    ASSERT_GE(to, 0);
+    ASSERT_TRUE(p->command(PlayScreen::Command::select(from)));
+    ASSERT_TRUE(p->command(PlayScreen::Command::moveTo(to)));
+    ASSERT_EQ(p->phase(), PlayScreen::Phase::Moving);
+    setFocus(h, false);
+    h.advance(2.0);
+    EXPECT_EQ(p->phase(), PlayScreen::Phase::Paused);
+    EXPECT_EQ(probeOf(p).playTime(), time);
+    tapButton("res/btn_resume.png");
+    setFocus(h, true);
+
+    GameOptions::setPauseWhenAway(false);
+    setFocus(h, false);
+    h.advance(3.0);
+    EXPECT_FALSE(probeOf(p).paused());
+    EXPECT_EQ(probeOf(p).playTime(), time + 3);
+}
+
 // Game over: a stored game one move from a full board is resumed and the move made.
 class GameOverTest : public ScreenTest {
 protected:
@@ -369,6 +429,20 @@ TEST_F(GameOverTest, UndoTakesBackTheLastMoveAndThePanelStays) {
     EXPECT_EQ(probeOf(p).score(), 40);
     EXPECT_EQ(probeOf(p).panel(), panel);
     EXPECT_FALSE(probeOf(p).canUndo());
+}
+
+// Leaving the window after the game ended builds no pause panel over the game-over panel, and
+// the board under it still takes the undo.
+TEST_F(GameOverTest, LeavingTheWindowLeavesAFinishedGameAsItIs) {
+    finishGame(40, 100);
+    PlayScreen* p = play();
+    Layer* panel = probeOf(p).panel();
+    setFocus(h, false);
+    EXPECT_EQ(p->phase(), PlayScreen::Phase::Over);
+    EXPECT_EQ(probeOf(p).panel(), panel);
+    setFocus(h, true);
+    tapButton("res/btn_undo.png");
+    EXPECT_FALSE(probeOf(p).boardFull());
 }
 
 // Game over lets the stored game go; an undo under the panel brings the game back, and so it is

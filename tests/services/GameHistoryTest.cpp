@@ -3,9 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,9 +177,8 @@ TEST(GameHistory, ADamagedFileIsSetAsideAndTheGameGoesOn) {
             ktest::LogCapture log;
             GameHistory history(path);
             EXPECT_TRUE(history.games().empty());
-            EXPECT_EQ(log.count("GameHistory: damaged game history set aside: " + path +
-                                ".damaged-"),
-                      1);
+            EXPECT_EQ(
+                log.count("GameHistory: damaged game history set aside: " + path + ".damaged-"), 1);
             EXPECT_FALSE(exists(path));
         }
         // Dated names that sort oldest first.
@@ -199,13 +203,143 @@ TEST(GameHistory, ADamagedFileIsSetAsideAndTheGameGoesOn) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"games.txt"});
 }
 
+// Not damage: a history that cannot be read may be whole, and the player's only copy. It stays
+// as it is, and the games of the run stay in memory.
+TEST(GameHistory, AHistoryThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+    struct Case {
+        const char* what;
+        const char* reason;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a folder in its place", "not a regular file",
+         [](const std::string& path) { std::filesystem::create_directories(path + "/inside"); }},
+        {"a FIFO in its place", "not a regular file",
+         [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"no permission to read it", "Permission denied",
+         [](const std::string& path) {
+             writeFile(path, fileOf({70, 20}));
+             chmod(path.c_str(), 0200);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() == 0 && std::string(c.reason) == "Permission denied") continue;
+        ScratchDir dir;
+        const std::string path = dir / "games.txt";
+        c.make(path);
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        ktest::LogCapture log;
+        GameHistory history(path);
+        EXPECT_TRUE(history.games().empty());
+        EXPECT_EQ(log.count("GameHistory: cannot read " + path + " (" + c.reason +
+                            "); it is left as it is"),
+                  1);
+        EXPECT_FALSE(history.add(game(30)));
+        EXPECT_EQ(log.count(std::string("GameHistory: the game history cannot be read (") +
+                            c.reason + "); the game is not kept"),
+                  1);
+        EXPECT_EQ(scoresOf(history.games()), std::vector<int>{30});
+        EXPECT_EQ(history.notWritten(),
+                  std::string("the game history cannot be read (") + c.reason + ")");
+        EXPECT_EQ(history.problem(), history.notWritten());
+        // Nothing set aside, nothing replaced.
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"games.txt"});
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+}
+
+// The only copy of the player's games is never replaced: a damaged history that cannot be set
+// aside stays where it is (here its dated name is longer than a path may be).
+TEST(GameHistory, ADamagedHistoryThatCannotBeSetAsideIsNeverReplaced) {
+    ScratchDir dir;
+    std::string deep = dir.path();
+    const size_t wanted = 4096 - 1 - std::string("/games.txt").size() - 8;
+    while (deep.size() < wanted) {
+        deep += "/" + std::string(std::min<size_t>(200, wanted - deep.size() - 1), 'd');
+    }
+    std::filesystem::create_directories(deep);
+    const std::string path = deep + "/games.txt";
+    writeFile(path, "damaged\n");
+    ktest::LogCapture log;
+    GameHistory history(path);
+    EXPECT_EQ(log.count("GameHistory: damaged game history could not be set aside: " + path +
+                        " (bad header; File name too long); it is left as it is"),
+              1);
+    EXPECT_FALSE(history.add(game(30)));
+    EXPECT_EQ(log.count("GameHistory: the damaged game history cannot be set aside; the game is "
+                        "not kept"),
+              1);
+    EXPECT_EQ(readFile(path), "damaged\n");
+}
+
+// A copy that does not hold the folder (or `--scores`) only reads: a damaged history is reported,
+// and left for the copy that holds the folder to set aside.
+TEST(GameHistory, AReaderLeavesADamagedHistoryWhereItIs) {
+    ScratchDir dir;
+    const std::string path = dir / "games.txt";
+    writeFile(path, "kovrat-games 1\ngame 5\n");
+    ktest::LogCapture log;
+    GameHistory history(path, GameHistory::Access::ReadOnly);
+    EXPECT_TRUE(history.games().empty());
+    EXPECT_EQ(log.count("GameHistory: damaged game history " + path + " (bad line 2)"), 1);
+    EXPECT_FALSE(history.add(game(30)));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"games.txt"});
+    EXPECT_EQ(readFile(path), "kovrat-games 1\ngame 5\n");
+}
+
+// Numbers from a file a player may edit: totals at the top of their range stay there as games
+// are let go, and every number written is one the reader takes, so the file keeps reading.
+TEST(GameHistory, TotalsAtTheTopOfTheirRangeStayThereAndTheFileStillReads) {
+    ScratchDir dir;
+    const std::string path = dir / "games.txt";
+    const std::string top = std::to_string(INT64_MAX);
+    std::string text = "kovrat-games 1\nearlier";
+    for (int i = 0; i < 9; ++i) text += " " + top;
+    text += "\n";
+    // The oldest game is not among the best ten: the next game lets it go.
+    for (int i = 0; i < 1000; ++i) {
+        text += "game " + std::string(i == 0 ? "0 " : "2147483647 ") + top +
+                " 2147483647 2147483647 2147483647 1 - " + top + " " + top + " " + top + " " + top +
+                " " + top + "\n";
+    }
+    writeFile(path, text + "count 1000\n");
+    GameHistory history(path);
+    ASSERT_EQ(history.games().size(), 1000u);
+    // A game resumed from a settings file with a negative score and clock.
+    GameRecord odd = game(-40, 1766570000, -5);
+    odd.moves = -1;
+    ASSERT_TRUE(history.add(odd));
+
+    GameHistory reread(path);
+    ASSERT_EQ(reread.games().size(), 1000u) << "the file still reads";
+    EXPECT_EQ(reread.earlier().games, INT64_MAX);
+    EXPECT_EQ(reread.earlier().scoreSum, INT64_MAX);
+    EXPECT_EQ(reread.earlier().runs[4], INT64_MAX);
+    EXPECT_EQ(reread.games().back().score, 0);
+    EXPECT_EQ(reread.games().back().seconds, 0);
+    EXPECT_EQ(reread.games().back().moves, 0);
+    const ScoreTable::Statistics s = ScoreTable::statistics(reread);
+    EXPECT_EQ(s.games, INT64_MAX);
+    EXPECT_EQ(s.seconds, INT64_MAX);
+    EXPECT_EQ(s.lines, INT64_MAX);
+    EXPECT_EQ(reread.games().front().lines(), INT64_MAX);
+    EXPECT_GT(s.average, 0);
+}
+
 TEST(GameHistory, AnUnwritableFolderKeepsTheGameInMemory) {
     ScratchDir dir;
     GameHistory history(dir / "no-such-folder/games.txt");
     ktest::LogCapture log;
+    EXPECT_TRUE(history.problem().empty());
     EXPECT_FALSE(history.add(game(30)));
     EXPECT_EQ(log.count("GameHistory: cannot write"), 1);
     EXPECT_EQ(history.games().size(), 1u);
+    // What the player is told, until a game reaches the file.
+    EXPECT_EQ(history.problem(), "the data folder is gone");
 }
 
 // The game's own history follows the settings store: the copy that holds the folder clears away
@@ -239,6 +373,7 @@ TEST(GameHistory, OnlyTheCopyHoldingTheFolderWritesIt) {
         EXPECT_EQ(scoresOf(history->games()), (std::vector<int>{70, 20, 44}));
         EXPECT_FALSE(history->add(game(90)));
         EXPECT_EQ(log.count("GameHistory: another copy of the game is using the folder"), 1);
+        EXPECT_TRUE(history->problem().empty()) << "the settings' notice tells this";
         EXPECT_EQ(scoresOf(history->games()), (std::vector<int>{70, 20, 44, 90}));
     }
     EXPECT_EQ(readFile(path), written);
@@ -263,8 +398,7 @@ TEST(ScoreTable, StatisticsOfKnownGames) {
         int score, seconds;
         std::vector<int> runs;
     } played[] = {
-        {25, 100, {5, 5}}, {0, 40, {}}, {140, 600, {5, 6, 5, 9}}, {60, 260, {6, 5}},
-        {12, 90, {6}},
+        {25, 100, {5, 5}}, {0, 40, {}}, {140, 600, {5, 6, 5, 9}}, {60, 260, {6, 5}}, {12, 90, {6}},
     };
     for (const Played& p : played) {
         GameRecord g = game(p.score, 1000, p.seconds);
@@ -292,12 +426,27 @@ TEST(ScoreTable, StatisticsOfKnownGames) {
     EXPECT_EQ(none.longestRun, 0);
 }
 
+TEST(ScoreTable, ADateTheCalendarCannotNameHasNoText) {
+    kovrat_test::EnvOverride tz("TZ", std::string("UTC0"));
+    tzset();
+    EXPECT_EQ(ScoreTable::localDate(1798155000), "2026-12-24");
+    EXPECT_EQ(ScoreTable::isoDate(1798155000), "2026-12-24T23:30:00Z");
+    for (int64_t when : {INT64_MAX, int64_t{INT64_MAX / 2}}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(ScoreTable::localDate(when), ScoreTable::kUnknownDate);
+        EXPECT_EQ(ScoreTable::isoDate(when), "");
+    }
+    tzset();
+}
+
 TEST(ScoreTable, TheGameOfTheDayIsTheDateAsANumber) {
     struct Case {
         int year, month, day;
         uint32_t seed;
     } cases[] = {
-        {2026, 12, 24, 20261224}, {2000, 1, 1, 20000101}, {2028, 2, 29, 20280229},
+        {2026, 12, 24, 20261224},
+        {2000, 1, 1, 20000101},
+        {2028, 2, 29, 20280229},
         {1999, 12, 31, 19991231},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,7 @@
 // goes exactly as the same seed played on the rules alone (the deal of `--seed`, the same draws).
 #include <gtest/gtest.h>
 
-#include "game/PlayScreen.h"
+#include "screens/PlayScreen.h"
 #include "game/model/GameModel.h"
 #include "services/GameOptions.h"
 #include "solver/Solver.h"

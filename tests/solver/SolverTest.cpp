@@ -11,7 +11,7 @@
 #include "solver/SolverBoard.h"
 #include "solver/SolverGames.h"
 #include "support/Bot.h"
-#include "support/PlayProbe.h"
+#include "support/BoardText.h"
 
 using ktest::BoardText;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,11 +49,14 @@ bool waitForFile(const std::string& path, double seconds) {
     return false;
 }
 
-// A store_child process whose output goes to a file.
+// A store_child process (or another program) whose output goes to a file, its error output to
+// another when one is named.
 class Child {
 public:
-    Child(const std::vector<std::string>& args, const std::string& output) : output_(output) {
-        std::vector<std::string> all{KOVRAT_STORE_CHILD};
+    Child(const std::vector<std::string>& args, const std::string& output,
+          const char* program = KOVRAT_STORE_CHILD, const std::string& errors = std::string())
+        : output_(output) {
+        std::vector<std::string> all{program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
@@ -61,6 +65,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
+        if (!errors.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -181,6 +189,49 @@ TEST(StoreProcesses, ASecondCopySaysItWillNotSaveAndNoSaveIsLostOrTorn) {
     EXPECT_EQ(entries["KEY_LOAD"].text, valueOf(out1, "KEY_LOAD"));
     for (const auto& entry : std::filesystem::directory_iterator(data.path)) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+// The game itself, started on a folder whose lock this process holds as the running copy would:
+// its log (and the log's older runs) stay the running copy's, and the second copy says why it keeps
+// none. Started alone, its log holds no debug lines unless asked for.
+TEST(StoreProcesses, ASecondCopyOfTheGameLeavesTheRunningCopysLogAlone) {
+    Folder data, work;
+    const std::string log = data.path + "kovrat.log";
+    std::ofstream(log) << "the running copy's log\n";
+    std::ofstream(log + ".1") << "the run before\n";
+    const std::vector<std::string> args = {"--data-dir", data.path, "--renderer", "software",
+                                           "--quit-after-first-frame"};
+    {
+        const int running = open((data.path + SettingsStore::kLockFileName).c_str(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(running, 0);
+        ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
+        Child second(args, work.path + "out", KOVRAT_PROGRAM, work.path + "err");
+        ASSERT_TRUE(second.started());
+        const int status = second.wait(60);
+        close(running);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(work.path + "err");
+        EXPECT_EQ(readFile(log), "the running copy's log\n");
+        EXPECT_EQ(readFile(log + ".1"), "the run before\n");
+        EXPECT_FALSE(std::filesystem::exists(log + ".2"));
+        EXPECT_NE(readFile(work.path + "err")
+                      .find("kovrat: warning: the log is kept in no file: another copy of the game "
+                            "is running\n"),
+                  std::string::npos)
+            << readFile(work.path + "err");
+    }
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        std::vector<std::string> run = args;
+        if (verbose) run.push_back("--verbose");
+        Child alone(run, work.path + "out", KOVRAT_PROGRAM, work.path + "err");
+        const int status = alone.wait(60);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(work.path + "err");
+        const std::string file = readFile(log);
+        EXPECT_NE(file.find(" info SDL: drawing with the "), std::string::npos) << file;
+        EXPECT_EQ(file.find(" debug W=720.000000 H=") != std::string::npos, verbose) << file;
+        EXPECT_EQ(file.find("W=720") != std::string::npos, verbose) << file;
     }
 }
 

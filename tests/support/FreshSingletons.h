@@ -2,8 +2,8 @@
 // and the save notices told would leak into the next one.
 #pragma once
 
-#include "game/PlayScreen.h"
 #include "screens/AbstractScreen.h"
+#include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
 #include "services/SoundManager.h"

@@ -2,7 +2,7 @@
 // preview balls and announces new ones), for benchmarks that time one turn.
 #pragma once
 
-#include "support/PlayProbe.h"
+#include "support/BoardText.h"
 
 namespace ktest {
 

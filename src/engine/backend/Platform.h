@@ -26,6 +26,8 @@ struct InputEvent {
         KeyDown,          // key, mods and repeat say which; Escape also counts as Back
         MouseMoved,       // the pointer moved with no button held (hover); x, y as for touches
         SecondaryClick,   // the right mouse button was pressed at x, y
+        FocusLost,        // keys now go to another window
+        FocusGained,      // and come back
     };
     Kind kind = Kind::Quit;
     int touchId = 0;

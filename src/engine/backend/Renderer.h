@@ -80,9 +80,11 @@ public:
     // carries the opacity.
     void drawTriangles(Texture* texture, const Vertex2* vertices, int vertexCount,
                        const int* indices, int indexCount, BlendMode blend = BlendMode::Alpha);
-    // One quad; corners in the order bottom-left, bottom-right, top-right, top-left.
+    // One quad; corners in the order bottom-left, bottom-right, top-right, top-left. With
+    // wholePixels the corners are rounded to whole output pixels: quads that share corners then
+    // share their pixel edges exactly, with no gap or overlap between them at any scale.
     void drawQuad(Texture* texture, const Point2 corners[4], const Point2 uvs[4], Color4B color,
-                  BlendMode blend = BlendMode::Alpha);
+                  BlendMode blend = BlendMode::Alpha, bool wholePixels = false);
 
     // Pictures drawn upright at whole pixels, one picture pixel to one output pixel: a picture
     // shown larger or smaller is drawn from a copy scaled once to that size instead of being

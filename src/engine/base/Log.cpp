@@ -1,4 +1,5 @@
-// Log lines are formatted into a growing buffer, so long texts (a whole JSON document) are kept whole.
+// Log lines are formatted into a growing buffer, so long texts (a whole JSON document) are kept
+// whole.
 #include "engine/base/Log.h"
 
 #include <cstdarg>
@@ -9,6 +10,18 @@
 namespace kovrat {
 
 namespace {
+// The sinks of the other kind as they were handed in, so that a sink given back by one call and
+// set again by the other is unwrapped instead of wrapped once more (set/restore pairs nested
+// without end otherwise, each line going through every layer).
+struct PlainSink {
+    Log::Sink sink;
+    void operator()(LogLevel, const std::string& text) const { sink(text); }
+};
+struct LevelledSink {
+    Log::LevelSink sink;
+    void operator()(const std::string& text) const { sink(LogLevel::Info, text); }
+};
+
 std::mutex& sinkMutex() {
     static std::mutex m;
     return m;
@@ -32,6 +45,14 @@ std::string format(const char* format, va_list args) {
     return text;
 }
 }  // namespace
+
+void Log::debug(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string text = format(fmt, args);
+    va_end(args);
+    line(LogLevel::Debug, text);
+}
 
 void Log::print(const char* fmt, ...) {
     va_list args;
@@ -69,10 +90,15 @@ void Log::line(LogLevel level, const std::string& text) {
 
 Log::Sink Log::setSink(Sink sink) {
     LevelSink wrapped;
-    if (sink) wrapped = [sink](LogLevel, const std::string& text) { sink(text); };
+    if (const LevelledSink* levelled = sink.target<LevelledSink>()) {
+        wrapped = levelled->sink;
+    } else if (sink) {
+        wrapped = PlainSink{std::move(sink)};
+    }
     LevelSink old = setLevelSink(std::move(wrapped));
     if (!old) return Sink();
-    return [old](const std::string& text) { old(LogLevel::Info, text); };
+    if (const PlainSink* plain = old.target<PlainSink>()) return plain->sink;
+    return LevelledSink{std::move(old)};
 }
 
 Log::LevelSink Log::setLevelSink(LevelSink sink) {

@@ -261,6 +261,10 @@ void Director::handleInput(const InputEvent& e) {
             updateViewMapping();
             forceDraw_ = true;
             return;
+        case InputEvent::Kind::FocusLost:
+        case InputEvent::Kind::FocusGained:
+            if (onFocusChanged) onFocusChanged(e.kind == InputEvent::Kind::FocusGained);
+            return;
         default:
             break;
     }
@@ -536,6 +540,7 @@ void Director::reset() {
     // Nothing read for one run of the engine outlives it.
     ParticleSystem::purgeCache();
     onEnterBackground = nullptr;
+    onFocusChanged = nullptr;
     onEnterForeground = nullptr;
     onQuit = nullptr;
     ended_ = false;

@@ -99,6 +99,8 @@ public:
     std::function<void()> onEnterBackground;
     std::function<void()> onEnterForeground;
     std::function<void()> onQuit;
+    // The window lost (false) or got back (true) the keyboard's focus.
+    std::function<void(bool focused)> onFocusChanged;
 
     // True while something (an action, a transition, a pending change) needs frames; otherwise
     // the loop may sleep until input or the next timer.

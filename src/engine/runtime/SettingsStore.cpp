@@ -37,23 +37,6 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, path.rfind('/') + 1);
 }
 
-std::string writeFailureReason(int error) {
-    switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-            return "the disk is full";
-        case EROFS:
-            return "the disk is read-only";
-        case EACCES:
-        case EPERM:
-            return "the data folder cannot be written";
-        case ENOENT:
-            return "the data folder is gone";
-        default:
-            return std::strerror(error);
-    }
-}
-
 }  // namespace
 
 SettingsStore* SettingsStore::getInstance() {
@@ -74,6 +57,23 @@ void SettingsStore::destroyInstance() {
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
 
+std::string SettingsStore::reasonFor(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return "the disk is full";
+        case EROFS:
+            return "the disk is read-only";
+        case EACCES:
+        case EPERM:
+            return "the data folder cannot be written";
+        case ENOENT:
+            return "the data folder is gone";
+        default:
+            return std::strerror(error);
+    }
+}
+
 SettingsStore::~SettingsStore() {
     writer_.reset();  // writes what is still waiting
     if (lockFd_ >= 0) ::close(lockFd_);
@@ -86,18 +86,12 @@ void SettingsStore::block(Problem problem, int error, std::string reason) {
 bool SettingsStore::takeLock(const std::string& dir) {
     const std::string lockPath = dir + kLockFileName;
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) {
-        // A folder that cannot even hold the lock cannot hold the settings either: the first
-        // save fails and says why.
-        klog("SettingsStore: cannot open the lock file %s: %s", lockPath.c_str(),
-             std::strerror(errno));
-        return true;
-    }
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
-    const int error = errno;
-    ::close(lockFd_);
+    const int openError = lockFd_ < 0 ? errno : 0;
+    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const int error = lockFd_ < 0 ? openError : errno;
+    if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
-    if (error == EWOULDBLOCK) {
+    if (openError == 0 && error == EWOULDBLOCK) {
         // Two copies saving in turn would each undo the other's moves and scores. The first
         // copy keeps the folder; this one plays on without saving, and says so.
         klog("SettingsStore: another copy of the game is using %s; this one will not save",
@@ -105,8 +99,14 @@ bool SettingsStore::takeLock(const std::string& dir) {
         block(Problem::OtherCopy, 0, "another copy of the game is running");
         return false;
     }
-    klog("SettingsStore: cannot lock %s: %s", lockPath.c_str(), std::strerror(error));
-    return true;
+    // Without the lock this copy cannot know that it is the only one: a link, a folder or
+    // another user's file in its place would otherwise let two copies save over each other.
+    const std::string why = error == ELOOP ? "it is a symbolic link" : std::strerror(error);
+    klog("SettingsStore: cannot %s the lock file %s (%s); this copy will not save",
+         openError != 0 ? "open" : "lock", lockPath.c_str(), why.c_str());
+    block(Problem::NoLock, error, std::string(kLockFileName) + " cannot be used: " + why);
+    blockLogged_ = true;
+    return false;
 }
 
 void SettingsStore::load() {
@@ -269,7 +269,7 @@ SettingsStore::SaveState SettingsStore::getSaveState() const {
     const AsyncFileWriter::Status status = writer_->status();
     // A failure stands until a later write succeeds.
     if (status.error == 0 || status.written >= status.submitted) return {};
-    return SaveState{Problem::WriteFailed, status.error, writeFailureReason(status.error)};
+    return SaveState{Problem::WriteFailed, status.error, reasonFor(status.error)};
 }
 
 SettingsStore::Batch::Batch() : store_(SettingsStore::getInstance()) {

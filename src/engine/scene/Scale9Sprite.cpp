@@ -1,4 +1,5 @@
-// Nine quads per draw; a picture smaller than its insets squeezes the corners evenly.
+// Nine quads per draw, at whole pixels; a picture smaller than its insets squeezes the corners
+// evenly.
 #include "engine/scene/Scale9Sprite.h"
 
 #include <algorithm>
@@ -86,7 +87,9 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& world, uint8_
                              {us[col + 1], vs[row]},
                              {us[col + 1], vs[row + 1]},
                              {us[col], vs[row + 1]}};
-            renderer->drawQuad(texture_, corners, uvs, color);
+            // Whole pixels: each slice line falls on one pixel edge that both its slices share,
+            // or the line between them would let what lies under the picture show through.
+            renderer->drawQuad(texture_, corners, uvs, color, BlendMode::Alpha, true);
         }
     }
 }

@@ -27,6 +27,7 @@ public:
     void setFlippedY(bool flipped);
     bool isFlippedY() const { return flipY_; }
     Extent2 getOriginalSize() const;
+    Texture* getTexture() const { return texture_; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint8_t opacity) override;
     bool contentBounds(Rect& out) const override;

@@ -3,9 +3,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -176,6 +179,9 @@ bool SdlInputTranslator::translateOne(const SDL_Event& event, InputEvent& out) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     out.kind = InputEvent::Kind::Resized;
                     return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    return setFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, out);
                 default:
                     return false;
             }
@@ -200,13 +206,21 @@ bool SdlInputTranslator::setBackground(bool background, InputEvent& out) {
     return true;
 }
 
+bool SdlInputTranslator::setFocus(bool focused, InputEvent& out) {
+    if (focused == focused_) return false;
+    focused_ = focused;
+    out.kind = focused ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost;
+    return true;
+}
+
 // ---- audio ----
 
 namespace {
-// ALSA writes every failed attempt to open a device straight to stderr (nine lines on a machine
-// without a sound card). Its messages go to the log instead, where the one line of ours that
-// says there is no sound is enough on the terminal. SDL loads ALSA itself at run time, so the
-// handler is installed through the same shared library, and nothing happens without it.
+// ALSA writes every failed attempt to open a device straight to stderr (dozens of lines on a
+// machine without a sound card). Its messages become debug lines instead, written only with
+// --verbose: the one warning of ours that says there is no sound device is enough. SDL loads
+// ALSA itself at run time, so the handler is installed through the same shared library, and
+// nothing happens without it.
 extern "C" void quietAlsaError(const char* file, int line, const char* function, int err,
                                const char* format, ...) {
     char text[512];
@@ -214,13 +228,14 @@ extern "C" void quietAlsaError(const char* file, int line, const char* function,
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    klog("ALSA: %s: %s", function ? function : "?", text);
+    klogDebug("ALSA: %s: %s", function ? function : "?", text);
 }
 
 void silenceAlsa() {
     static bool done = false;
     if (done) return;
     done = true;
+#ifndef __EMSCRIPTEN__  // a browser has no ALSA, and the page loads no libraries
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
@@ -228,6 +243,7 @@ void silenceAlsa() {
     auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (set) set(quietAlsaError);
     // Kept loaded: the handler must stay in place for as long as SDL uses the library.
+#endif
 }
 }  // namespace
 
@@ -262,8 +278,9 @@ bool SdlAudio::open() {
     wanted.callback = &SdlAudio::fill;
     wanted.userdata = this;
     SDL_AudioSpec got{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device_ == 0) {
         klogWarning("Audio: no sound device: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -285,8 +302,7 @@ namespace {
 // success; otherwise the reason.
 std::string readSoundFile(const std::string& fullPath, std::string& bytes) {
     if (fullPath.empty()) return "no such file";
-    const int error =
-        FileUtils::readWholeFile(fullPath, bytes, FileUtils::kMaxResourceSize);
+    const int error = FileUtils::readWholeFile(fullPath, bytes, FileUtils::kMaxResourceSize);
     if (error == 0) return {};
     return error == FileUtils::kNotRegularFile ? "not a regular file" : std::strerror(error);
 }
@@ -294,7 +310,9 @@ std::string readSoundFile(const std::string& fullPath, std::string& bytes) {
 // Holds the locked device for a scope: the callback mixes nothing meanwhile.
 class DeviceLock {
 public:
-    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
+        SDL_LockAudioDevice(device_);
+    }
     ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
@@ -312,8 +330,8 @@ std::unique_ptr<SoundSamples> SdlAudio::load(const std::string& fullPath, std::s
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
-                        &spec, &data, &length)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
+                        &data, &length)) {
         why = SDL_GetError();
         return nullptr;
     }
@@ -338,7 +356,8 @@ std::unique_ptr<SoundSamples> SdlAudio::load(const std::string& fullPath, std::s
             SDL_FreeWAV(data);
             return out;
         }
-        out->bytes.resize(static_cast<std::size_t>(cvt.len) * static_cast<std::size_t>(cvt.len_mult));
+        out->bytes.resize(static_cast<std::size_t>(cvt.len) *
+                          static_cast<std::size_t>(cvt.len_mult));
         std::memcpy(out->bytes.data(), data, static_cast<std::size_t>(cvt.len));
         SDL_FreeWAV(data);
         cvt.buf = out->bytes.data();
@@ -478,8 +497,8 @@ void SdlPlatform::fitToBounds(int wantedW, int wantedH, int boundsW, int boundsH
 bool SdlPlatform::isSoftwareRasteriser(const std::string& glRenderer) {
     // Mesa's llvmpipe, softpipe and swrast, their "Software Rasterizer" name, Google's
     // SwiftShader, Microsoft's GDI Generic and Basic Render drivers, Apple's software renderer.
-    static const char* const kSoftware[] = {"llvmpipe",  "softpipe",          "swrast",
-                                            "software",  "swiftshader",       "gdi generic",
+    static const char* const kSoftware[] = {"llvmpipe",     "softpipe",    "swrast",
+                                            "software",     "swiftshader", "gdi generic",
                                             "basic render", "lavapipe"};
     std::string name = glRenderer;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -515,6 +534,19 @@ std::string SdlPlatform::glRendererName(SDL_Renderer* renderer) {
     constexpr unsigned int kGlRenderer = 0x1F01;
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
     return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+namespace {
+// The SDL event type that asks the window to come to the front; 0 until the first window.
+std::atomic<Uint32> raiseEvent{0};
+}  // namespace
+
+void SdlPlatform::requestRaise() {
+    const Uint32 type = raiseEvent.load();
+    if (type == 0) return;
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);  // safe from any thread; it also wakes a waiting loop
 }
 
 SdlPlatform::SdlPlatform() : SdlPlatform(Options()) {}
@@ -555,6 +587,10 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         return false;
     }
     videoInitialised_ = true;
+    if (raiseEvent.load() == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != static_cast<Uint32>(-1)) raiseEvent.store(type);
+    }
     // Without a display SDL falls back to drivers that show nothing; a player would see no window,
     // so that counts as failure unless such a driver was asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -562,23 +598,48 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
         klogError("SDL: cannot open a window: no display (only the %s video driver is available)",
-             driver);
+                  driver);
         destroyView();
         return false;
     }
 
+    // A size given for this run is taken as it is (but within the display), centred; otherwise
+    // the size asked for (the last run's, or the design's) is fitted to a display, where the last
+    // run's place is kept.
     int w = options_.widthPx, h = options_.heightPx;
-    if (w <= 0 || h <= 0) {
-        w = widthPx > 0 ? widthPx : 720;
-        h = heightPx > 0 ? heightPx : 1280;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-            fitToBounds(w, h, usable.w, usable.h, w, h);
-    }
+    const bool sizeGiven = w > 0 && h > 0;
+    Placement asked;
+    asked.width = widthPx > 0 ? widthPx : 720;
+    asked.height = heightPx > 0 ? heightPx : 1280;
+    asked.x = options_.x;
+    asked.y = options_.y;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-    if (options_.hasPosition && isOnSomeDisplay(options_.x, options_.y, w, h)) {
-        x = options_.x;
-        y = options_.y;
+    if (!sizeGiven) {
+        // The frame is not known before the window manager has framed the window: a first
+        // place without it, put right once the window shows.
+        const Placement first =
+            placeOnDisplays(asked, options_.hasPosition, Frame(), usableDisplays());
+        x = first.x;
+        y = first.y;
+        w = first.width;
+        h = first.height;
+    }
+    // Nor is a size given larger than the display (or, where no display has a size, than
+    // kMaxWindowSide): a window no screen shows costs its pixels all the same (16384 x 16384 took
+    // 3 GB and 7 s to its first frame).
+    SDL_Rect display{0, 0, kMaxWindowSide, kMaxWindowSide};
+    if (SDL_GetDisplayBounds(0, &display) != 0 || display.w <= 0 || display.h <= 0) {
+        display.w = display.h = kMaxWindowSide;
+    }
+    int fittedW = w, fittedH = h;
+    fitToBounds(w, h, display.w, display.h, fittedW, fittedH);
+    if (fittedW != w || fittedH != h) {
+        klogWarning(
+            "SDL: a window of %d x %d is larger than the display of %d x %d; it opens at "
+            "%d x %d",
+            w, h, display.w, display.h, fittedW, fittedH);
+        w = fittedW;
+        h = fittedH;
     }
     window_ = SDL_CreateWindow(title.c_str(), x, y, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -602,7 +663,8 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         if (!sdlRenderer_) {
             why = std::string("no accelerated renderer: ") + SDL_GetError();
             if (options_.renderer == RendererKind::Accelerated)
-                klogWarning("SDL: no accelerated renderer (%s); drawing in software", SDL_GetError());
+                klogWarning("SDL: no accelerated renderer (%s); drawing in software",
+                            SDL_GetError());
         } else if (options_.renderer == RendererKind::Auto) {
             // OpenGL rasterised on the CPU costs several times what SDL's own software renderer
             // does for the same frame, so auto takes the latter there.
@@ -631,9 +693,9 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     SDL_GetRendererInfo(sdlRenderer_, &info);
     klog("SDL: drawing with the %s renderer (%s, --renderer %s)",
          software_ ? "software" : (info.name ? info.name : "accelerated"), why.c_str(),
-         options_.renderer == RendererKind::Auto         ? "auto"
+         options_.renderer == RendererKind::Auto       ? "auto"
          : options_.renderer == RendererKind::Software ? "software"
-                                                         : "accelerated");
+                                                       : "accelerated");
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     if (software_) renderer_->setSoftwareOutput(window_, nullptr);
     if (!options_.iconPath.empty()) {
@@ -650,6 +712,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     // Shown only now: making a GL renderer may hide and show the window again, which must not
     // reach the game as a trip to the background.
     SDL_ShowWindow(window_);
+    if (!sizeGiven) fitShownWindow(asked, options_.hasPosition);
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
     updateGeometry();
@@ -659,20 +722,89 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
     return true;
 }
 
-bool SdlPlatform::isOnSomeDisplay(int x, int y, int width, int height) {
+std::vector<SdlPlatform::ScreenRect> SdlPlatform::usableDisplays() {
+    std::vector<ScreenRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayUsableBounds(i, &b) != 0 && SDL_GetDisplayBounds(i, &b) != 0) continue;
+        if (b.w > 0 && b.h > 0) displays.push_back({b.x, b.y, b.w, b.h});
+    }
+    return displays;
+}
+
+int SdlPlatform::displayShowing(const ScreenRect& rect, const std::vector<ScreenRect>& displays) {
     // A title bar's grip: enough of the window to see it and drag it back.
     const int grip = 48;
-    const SDL_Rect window{x, y, std::max(width, 1), std::max(height, 1)};
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect bounds, common;
-        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0 && SDL_GetDisplayBounds(i, &bounds) != 0)
-            continue;
-        if (SDL_IntersectRect(&window, &bounds, &common) && common.w >= std::min(grip, window.w) &&
-            common.h >= std::min(grip, window.h)) {
-            return true;
+    const int w = std::max(rect.w, 1), h = std::max(rect.h, 1);
+    int best = -1;
+    long long bestArea = 0;
+    for (size_t i = 0; i < displays.size(); ++i) {
+        const ScreenRect& d = displays[i];
+        const int cw = std::min(rect.x + w, d.x + d.w) - std::max(rect.x, d.x);
+        const int ch = std::min(rect.y + h, d.y + d.h) - std::max(rect.y, d.y);
+        if (cw < std::min(grip, w) || ch < std::min(grip, h)) continue;
+        const long long area = static_cast<long long>(cw) * ch;
+        if (area > bestArea) {
+            best = static_cast<int>(i);
+            bestArea = area;
         }
     }
-    return false;
+    return best;
+}
+
+bool SdlPlatform::isOnSomeDisplay(int x, int y, int width, int height) {
+    return displayShowing({x, y, width, height}, usableDisplays()) >= 0;
+}
+
+SdlPlatform::Placement SdlPlatform::placeOnDisplays(const Placement& wanted, bool hasPosition,
+                                                    const Frame& frame,
+                                                    const std::vector<ScreenRect>& displays) {
+    if (displays.empty()) return wanted;
+    const ScreenRect framed{wanted.x - frame.left, wanted.y - frame.top,
+                            wanted.width + frame.left + frame.right,
+                            wanted.height + frame.top + frame.bottom};
+    const int shown = hasPosition ? displayShowing(framed, displays) : -1;
+    const ScreenRect& d = displays[shown < 0 ? 0 : static_cast<size_t>(shown)];
+    // The room for the client area: the display's usable area less the frame.
+    const int roomW = std::max(1, d.w - frame.left - frame.right);
+    const int roomH = std::max(1, d.h - frame.top - frame.bottom);
+    Placement out = wanted;
+    fitToBounds(wanted.width, wanted.height, roomW, roomH, out.width, out.height);
+    const int left = d.x + frame.left, top = d.y + frame.top;
+    if (shown < 0) {
+        out.x = left + (roomW - out.width) / 2;
+        out.y = top + (roomH - out.height) / 2;
+    } else {
+        out.x = std::clamp(wanted.x, left, left + roomW - out.width);
+        out.y = std::clamp(wanted.y, top, top + roomH - out.height);
+    }
+    return out;
+}
+
+void SdlPlatform::fitShownWindow(const Placement& wanted, bool hasPosition) {
+    if (!window_ || isFullscreen()) return;
+    // The window manager says what its frame adds with a property set as it maps the window,
+    // which SDL reads from the events the mapping left.
+    SDL_PumpEvents();
+    Frame frame;
+    const int told =
+        SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+    if (told != 0) frame = Frame();  // no window manager, or one that does not say
+    const Placement fitted = placeOnDisplays(wanted, hasPosition, frame, usableDisplays());
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != fitted.width || h != fitted.height) {
+        SDL_SetWindowSize(window_, fitted.width, fitted.height);
+    }
+    SDL_GetWindowPosition(window_, &x, &y);
+    // A window manager places the frame where the client area was asked to be; moved again, now
+    // that the frame is known, the client area lands where it was asked (and stays there from
+    // one run to the next).
+    const bool framed = frame.top != 0 || frame.left != 0 || frame.bottom != 0 || frame.right != 0;
+    if (framed || x != fitted.x || y != fitted.y) {
+        SDL_SetWindowPosition(window_, fitted.x, fitted.y);
+    }
+    rememberWindowedPlacement();
 }
 
 void SdlPlatform::rememberWindowedPlacement() {
@@ -727,6 +859,12 @@ void SdlPlatform::updateGeometry() {
 }
 
 void SdlPlatform::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (event.type == raiseEvent.load() && event.type != 0 && window_) {
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        return;
+    }
     if (SdlInputTranslator::isFullscreenKey(event)) {
         // The window's own business, like a window manager's key: the game sees only the resize.
         // A held key toggles once.

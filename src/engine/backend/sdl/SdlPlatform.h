@@ -43,11 +43,14 @@ private:
     bool quit(InputEvent& out);
     // A move to the background or back; false when already there.
     bool setBackground(bool background, InputEvent& out);
+    // The keyboard's focus lost or back; false when it already was.
+    bool setFocus(bool focused, InputEvent& out);
 
     float pointScaleX_ = 1.0f, pointScaleY_ = 1.0f;
     float outputW_ = 0.0f, outputH_ = 0.0f;
     bool mouseDown_ = false;
     bool background_ = false;
+    bool focused_ = true;  // as a window is made; SDL tells when it is not
     bool quitSent_ = false;
 };
 
@@ -93,10 +96,14 @@ private:
 
 class SdlPlatform : public Platform {
 public:
+    // The largest side of a window where no display tells its size.
+    static constexpr int kMaxWindowSide = 4096;
+
     enum class RendererKind { Auto, Software, Accelerated };
     struct Options {
         // Window size in pixels; 0 takes the size given to createView, scaled down (keeping its
-        // aspect ratio) to fit the usable display bounds.
+        // aspect ratio) to fit the usable display bounds. Either is scaled down to fit the
+        // display (or kMaxWindowSide on each side).
         int widthPx = 0;
         int heightPx = 0;
         // Auto: accelerated on a GPU, else software (also where the only OpenGL draws on the
@@ -120,10 +127,20 @@ public:
         bool typedText = true;
     };
     // The window's place and size when it is not fullscreen, in screen coordinates, and whether
-    // it is fullscreen now: what a next run opens with.
+    // it is fullscreen now: what a next run opens with. The place and size are those of the
+    // client area (what the game draws in, without the window manager's frame), as SDL reports
+    // them once the window manager has placed the window, and as createView takes them back.
     struct Placement {
         int x = 0, y = 0, width = 0, height = 0;
         bool fullscreen = false;
+    };
+    // A rectangle of the screen, in screen coordinates.
+    struct ScreenRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // What the window manager's frame adds around the client area on each side.
+    struct Frame {
+        int top = 0, left = 0, bottom = 0, right = 0;
     };
     // "auto", "software" or "accelerated"; false for anything else.
     static bool parseRendererKind(const std::string& name, RendererKind& out);
@@ -156,6 +173,10 @@ public:
     void present() override;
     AudioDevice* getAudio() override { return &audio_; }
 
+    // Asks the window, from any thread, to come to the front (shown again when minimised), as a
+    // second start of the program wants. Nothing happens before a window was made.
+    static void requestRaise();
+
     // Toggles the desktop's fullscreen; the view's new size arrives as a Resized event.
     void setFullscreen(bool fullscreen);
     bool isFullscreen() const;
@@ -164,6 +185,18 @@ public:
     void setMinimumWindowSize(int width, int height);
     // Whether the rectangle shows at least a grip's worth on one of the displays.
     static bool isOnSomeDisplay(int x, int y, int width, int height);
+    // The index of the display (of their usable areas) that shows at least a grip's worth of the
+    // rectangle, the one that shows most of it; -1 when none does.
+    static int displayShowing(const ScreenRect& rect, const std::vector<ScreenRect>& displays);
+    // Where a client area of the wanted size (and place, with hasPosition) opens so that it and
+    // its frame lie wholly on one display's usable area: on the display that shows most of a
+    // wanted place, moved inside it; without a place, or with one no display shows, centred on
+    // the first display. A size larger than that area shrinks to fit, keeping its shape. No
+    // displays: the wanted placement as it is.
+    static Placement placeOnDisplays(const Placement& wanted, bool hasPosition, const Frame& frame,
+                                     const std::vector<ScreenRect>& displays);
+    // The usable areas of the displays (their whole areas where SDL knows no usable one).
+    static std::vector<ScreenRect> usableDisplays();
 
     // Whether the software renderer was chosen (asked for, or no accelerated one was available).
     bool isSoftware() const { return software_; }
@@ -174,6 +207,9 @@ private:
     void handle(const SDL_Event& event, std::vector<InputEvent>& out);
     void destroyView();
     void rememberWindowedPlacement();
+    // Once the window manager has framed the shown window: the window moved and, without a size
+    // asked for, shrunk so that it and its frame lie on one display.
+    void fitShownWindow(const Placement& wanted, bool hasPosition);
 
     Options options_;
     bool videoInitialised_ = false;

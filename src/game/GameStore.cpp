@@ -1,0 +1,255 @@
+// Reading and writing the stored game. Every write of a player's change is one flush, so the file
+// on disk always holds whole positions; the left position names the undo point it was written
+// with, so that it is never paired with the undo point of another game (an older copy of the game
+// that shares the file writes only the old keys).
+#include "game/GameStore.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/base/Log.h"
+#include "engine/runtime/SettingsStore.h"
+#include "json/JSONUtils.h"
+#include "services/AppUtil.h"
+#include "services/GameHistory.h"
+
+using namespace kovrat;
+
+namespace {
+const char* const kLoad = "KEY_LOAD";
+const char* const kLoadTime = "KEY_LOAD_TIME";
+const char* const kCurScore = "KEY_CURSCORE";
+const char* const kLoadGame = "KEY_LOAD_GAME";
+const char* const kHighScore = "KEY_HIGHSCORE";
+
+// Names the undo point a left position belongs to: FNV-1a of its record text and clock.
+std::string baseOf(const std::string& recordText, int playTime) {
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](unsigned char c) {
+        h ^= c;
+        h *= 1099511628211ull;
+    };
+    for (unsigned char c : recordText) mix(c);
+    for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(playTime >> (8 * i)));
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, h);
+    return text;
+}
+
+std::string previewsText(const std::vector<int>& previews) {
+    VariantVector list;
+    for (int index : previews) list.emplace_back(index);
+    return JSONUtils::gI()->JSONStringFromArray(list);
+}
+
+// The stored preview order: the whole numbers of a JSON list, unchecked.
+std::vector<int> previewsFrom(const std::string& text) {
+    std::vector<int> order;
+    const Variant stored = JSONUtils::gI()->valueFromString(text);
+    if (stored.getType() != Variant::Type::VECTOR) return order;
+    for (const Variant& v : stored.asVector()) {
+        if (v.getType() == Variant::Type::INTEGER) order.push_back(v.asInt());
+    }
+    return order;
+}
+}  // namespace
+
+std::vector<RecordEntry> GameStore::entriesOf(const VariantVector& record) {
+    std::vector<RecordEntry> entries;
+    entries.reserve(record.size());
+    for (const Variant& v : record) {
+        RecordEntry e;
+        if (v.getType() == Variant::Type::MAP) {
+            const VariantMap& map = v.asMap();
+            e.type = valueForKey(map, "TYPE").asInt();
+            e.num = valueForKey(map, "NUM").asInt();
+        } else {
+            e.valid = false;
+        }
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+VariantVector GameStore::recordOf(const std::vector<Cell>& cells) {
+    VariantVector record;
+    record.reserve(cells.size());
+    for (const Cell& c : cells) {
+        VariantMap entry;
+        entry["TYPE"] = static_cast<int>(c.type);
+        entry["NUM"] = c.colour;
+        record.emplace_back(entry);
+    }
+    return record;
+}
+
+bool GameStore::readRecord(const std::string& text, VariantVector& record, std::string& damage) {
+    if (text.empty()) {
+        damage = "empty";
+        return false;
+    }
+    const Variant stored = JSONUtils::gI()->valueFromString(text);
+    if (stored.isNull()) {
+        damage = "not JSON";
+        return false;
+    }
+    if (stored.getType() != Variant::Type::VECTOR) {
+        damage = "not a list";
+        return false;
+    }
+    const VariantVector& list = stored.asVector();
+    if (list.empty()) {
+        damage = "an empty list";
+        return false;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].getType() != Variant::Type::MAP) {
+            damage = "entry " + std::to_string(i) + " is not a cell";
+            return false;
+        }
+    }
+    record = list;
+    return true;
+}
+
+bool GameStore::hasStoredGame() {
+    const std::string text = SettingsStore::getInstance()->getStringForKey(kLoad, "");
+    if (text.empty()) return false;
+    VariantVector record;
+    std::string damage;
+    if (readRecord(text, record, damage)) return true;
+    klog("Stored game: %s is %s and is not offered", kLoad, damage.c_str());
+    return false;
+}
+
+bool GameStore::read(SavedGame& saved) {
+    SettingsStore* store = SettingsStore::getInstance();
+    AppUtil* util = AppUtil::getInstance();
+    const std::string undoText = store->getStringForKey(kLoad, "");
+    SavedGame out;
+    VariantVector record;
+    std::string damage;
+    if (!readRecord(undoText, record, damage)) return false;
+    out.undoPoint.record = entriesOf(record);
+    out.undoPoint.score = util->getHighScore(kCurScore, 0);
+    out.undoPoint.playTime = store->getIntegerForKey(kLoadTime, 0);
+    out.undoPointGame = store->getStringForKey(kLoadGame, "");
+
+    const std::string text = store->getStringForKey(kPosition, "");
+    if (!text.empty()) {
+        if (!readRecord(text, record, damage)) {
+            klog("Stored game: %s is %s; the game resumes at its last move's start", kPosition,
+                 damage.c_str());
+        } else if (store->getStringForKey(kPositionBase, "") !=
+                   baseOf(undoText, out.undoPoint.playTime)) {
+            klog(
+                "Stored game: %s belongs to another game; the game resumes at its last move's "
+                "start",
+                kPosition);
+        } else {
+            out.hasLeft = true;
+            out.left.record = entriesOf(record);
+            out.left.previews = previewsFrom(store->getStringForKey(kPositionNext, ""));
+            out.left.score = util->getHighScore(kPositionScore, 0);
+            out.left.playTime = store->getIntegerForKey(kPositionTime, out.undoPoint.playTime);
+            out.canUndo = store->getBoolForKey(kPositionUndo, false);
+            out.leftGame = store->getStringForKey(kPositionGame, "");
+        }
+    }
+    saved = std::move(out);
+    return true;
+}
+
+void GameStore::store(const Position* undoPoint, const Position& position, bool canUndo,
+                      const std::string& game) {
+    SettingsStore* store = SettingsStore::getInstance();
+    AppUtil* util = AppUtil::getInstance();
+    JSONUtils* json = JSONUtils::gI();
+    if (undoPoint) {
+        store->setStringForKey(kLoad, json->JSONStringFromArray(recordOf(undoPoint->cells)));
+        store->setIntegerForKey(kLoadTime, undoPoint->playTime);
+        store->setStringForKey(kCurScore, util->scoreText(undoPoint->score));
+    }
+    store->setStringForKey(kPosition, json->JSONStringFromArray(recordOf(position.cells)));
+    store->setStringForKey(kPositionNext, previewsText(position.previews));
+    store->setIntegerForKey(kPositionTime, position.playTime);
+    store->setStringForKey(kPositionScore, util->scoreText(position.score));
+    store->setBoolForKey(kPositionUndo, canUndo);
+    store->setStringForKey(kPositionGame, game);
+    store->setStringForKey(kPositionBase, baseOf(store->getStringForKey(kLoad, ""),
+                                                 store->getIntegerForKey(kLoadTime, 0)));
+    store->flush();
+}
+
+void GameStore::storeClock(const PlaySession& session) {
+    SettingsStore* store = SettingsStore::getInstance();
+    const int playTime = session.game().position().playTime;
+    if (store->getStringForKey(kLoad, "").empty()) return;
+    if (store->getStringForKey(kPosition, "").empty()) return;
+    store->setIntegerForKey(kPositionTime, playTime);
+    store->flush();
+}
+
+void GameStore::forget() {
+    SettingsStore* store = SettingsStore::getInstance();
+    store->setStringForKey(kCurScore, AppUtil::getInstance()->scoreText(0));
+    store->setStringForKey(kLoad, "");
+    store->setStringForKey(kPosition, "");
+    store->flush();
+}
+
+void GameStore::newGame() {
+    recorded_ = false;
+    AppUtil::getInstance()->saveScore(0, kCurScore);
+}
+
+void GameStore::resume(PlaySession& session, std::optional<uint32_t> seed) {
+    recorded_ = false;
+    SavedGame saved;
+    if (!read(saved)) {
+        session.resumeEmpty(SettingsStore::getInstance()->getIntegerForKey(kLoadTime, 0), seed);
+        return;
+    }
+    if (!session.resume(saved, seed)) storeCurrent(session);
+}
+
+void GameStore::storeGame(const PlaySession& session) {
+    // The undo point is the position the player sees until the coming move ends.
+    const Position& undoPoint = session.game().record();
+    SettingsStore::Batch batch;
+    SettingsStore::getInstance()->setStringForKey(kLoadGame, session.undoPointGame());
+    store(&undoPoint, undoPoint, false, session.undoPointGame());
+}
+
+void GameStore::storeCurrent(const PlaySession& session) {
+    store(nullptr, session.game().position(), session.game().canUndo(), session.currentGame());
+}
+
+GameStore::Finished GameStore::finishGame(const PlaySession& session, int skin) {
+    AppUtil* util = AppUtil::getInstance();
+    Finished finished;
+    finished.score = session.game().position().score;
+    const int bestBefore = util->getHighScore(kHighScore, 0);
+    {
+        // Best score, stored game and current score change together.
+        SettingsStore::Batch batch;
+        util->saveHighScore(finished.score, kHighScore);
+        forget();
+    }
+    GameRecord record = session.tally();
+    record.score = finished.score;
+    record.finishedAt = static_cast<int64_t>(std::time(nullptr));
+    record.seconds = session.game().position().playTime;
+    record.skin = skin;
+    GameHistory* history = GameHistory::getInstance();
+    if (recorded_) {
+        history->replaceLast(record);
+    } else {
+        history->add(record);
+    }
+    recorded_ = true;
+    finished.newBest = record.score > bestBefore;
+    finished.best = util->getHighScore(kHighScore, 0);
+    return finished;
+}

@@ -1,0 +1,86 @@
+// The game in the settings and in the history: one place that decides what is written when.
+// Two positions of one game are stored: the undo point under the keys the game has always used
+// ("KEY_LOAD", "KEY_LOAD_TIME", "KEY_CURSCORE": the position at the start of the last move, with
+// "KEY_LOAD_GAME" its count) and the position the player left under keys of its own, so that a
+// resume shows the board as it was on the screen and undo still goes back one move. A settings
+// file without the newer keys resumes its undo point, as it always did. A finished game goes into
+// the history, and its score against the best.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Variant.h"
+#include "game/PlaySession.h"
+#include "game/SavedGame.h"
+
+class GameStore {
+public:
+    // Settings keys of the position the player left (the undo point keeps the old ones).
+    static constexpr const char* kPosition = "KEY_POSITION";             // record text
+    static constexpr const char* kPositionNext = "KEY_POSITION_NEXT";    // preview cells, JSON
+    static constexpr const char* kPositionTime = "KEY_POSITION_TIME";    // seconds
+    static constexpr const char* kPositionScore = "KEY_POSITION_SCORE";  // scrambled score
+    static constexpr const char* kPositionUndo = "KEY_POSITION_UNDO";    // undo available
+    static constexpr const char* kPositionBase = "KEY_POSITION_BASE";    // which undo point
+    static constexpr const char* kPositionGame = "KEY_POSITION_GAME";    // the game's count
+
+    // A record's entries as the model reads them: an entry that is not a map cannot be read.
+    static std::vector<RecordEntry> entriesOf(const kovrat::VariantVector& record);
+    // The stored form of a board: one {"TYPE", "NUM"} map per cell, row-major.
+    static kovrat::VariantVector recordOf(const std::vector<Cell>& cells);
+    // The record in a stored text, or false with the damage in a few words ("not JSON", ...).
+    // A record is a non-empty JSON list of maps; its length is not checked here (the model fills
+    // up a short one with empty cells).
+    static bool readRecord(const std::string& text, kovrat::VariantVector& record,
+                           std::string& damage);
+
+    // A game is stored that a resume can show; a stored text that does not read as a record
+    // logs one line naming the damage.
+    static bool hasStoredGame();
+    // The stored game, or false when none can be read (`saved` is then left as it was). The
+    // left position is not used when it is missing, damaged, or was written for another undo
+    // point than the one stored (each logs one line).
+    static bool read(SavedGame& saved);
+
+    // The moments of a game, each with what it writes.
+    // A new game: its score is 0 from now (written with its deal), and it is not recorded yet.
+    void newGame();
+    // The stored game goes into the session; with nothing readable an empty board keeps the
+    // stored clock. A game stored by an older copy (or with a position that could not be used)
+    // is given a position left at once, so that its clock is kept from now on.
+    void resume(PlaySession& session, std::optional<uint32_t> seed);
+    // The undo point just marked (a deal, a move's start, an undo) is the position too: a resume
+    // before the coming move ends shows it, and has nothing to undo. Undo point, clock, score,
+    // count and position reach the disk in one replacement of the file, so a crash cannot pair a
+    // score with another board.
+    void storeGame(const PlaySession& session);
+    // The position on the board (with its preview order, score, clock and whether undo is
+    // available) as the one a resume shows; the undo point stays as it is.
+    void storeCurrent(const PlaySession& session);
+    // Only the clock of the stored position, so that leaving never turns it back; nothing when
+    // no game is stored.
+    void storeClock(const PlaySession& session);
+
+    // Game over: the best score, the stored game let go (a finished game is not offered for
+    // resume), and the game's record in the history, with the skin it ended in. A game that ends
+    // again after an undo replaces its own record.
+    struct Finished {
+        int score = 0;
+        int best = 0;          // after this game
+        bool newBest = false;  // it beat the best stored before it
+    };
+    Finished finishGame(const PlaySession& session, int skin);
+
+private:
+    // Writes the position the player sees with the game's count at that position, and the undo
+    // point with it when one is given, to the settings and to disk in one flush.
+    static void store(const Position* undoPoint, const Position& position, bool canUndo,
+                      const std::string& game);
+    // Record and position go, the stored score becomes 0.
+    static void forget();
+
+    bool recorded_ = false;  // this game's record is in the history
+};

@@ -1,0 +1,116 @@
+// The bars' layout: the top bar spans the width on a phone and keeps its proportions on a
+// tablet's squarer screen; the previews sit in its middle, the score left, the best right.
+#include "play/PlayBars.h"
+
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "play/LineCell.h"
+#include "services/AppUtil.h"
+
+using namespace kovrat;
+
+namespace {
+const char* const kFont = "fonts/font_digital.fnt";
+const char* const kBar = "res/bg_top.png";
+// Between the centres of two preview pictures.
+constexpr float kPreviewStep = 60.0f;
+
+// The bars fill the width on a phone; on a tablet's squarer screen they keep their proportions.
+ScaleType barScale() {
+    return AppUtil::getInstance()->getIsTable() ? SCALE_MIN : SCALE_X;
+}
+
+Label* makeLabel(Node* parent, const std::string& text, const Point2& anchor, const Point2& at) {
+    Label* label = Label::createWithBMFont(kFont, text, TextHAlignment::LEFT, 0, Point2());
+    if (!label) return nullptr;
+    label->setAnchorPoint(anchor);
+    label->setPosition(at);
+    parent->addChild(label, 0);
+    return label;
+}
+}  // namespace
+
+std::string PlayBars::previewPicture(int colour) {
+    return LineCell::ballPicture(3, colour);
+}
+
+std::string PlayBars::formatPlayTime(int seconds) {
+    const int hours = (seconds / 3600) % 24, minutes = (seconds / 60) % 60;
+    return AppUtil::getFormat00(2, hours) + ":" + AppUtil::getFormat00(2, minutes) + ":" +
+           AppUtil::getFormat00(2, seconds % 60);
+}
+
+void PlayBars::addTopBar(Node* screen, const Extent2& visible, int previews, int score, int best) {
+    topBar_ = Sprite::create(kBar);
+    topBar_->setAnchorPoint(Point2(0.5f, 1.0f));
+    topBar_->setPosition(visible.width / 2, visible.height - 8 * AppUtil::scaleY);
+    AppUtil::setScale(topBar_, barScale());
+    screen->addChild(topBar_, 0);
+    const float tw = topBar_->getContentSize().width, th = topBar_->getContentSize().height;
+
+    // Placeholders (every other colour) until the first deal announces the real ones.
+    previews_.clear();
+    for (int k = 0; k < previews; ++k) {
+        const int colour = 2 * k + 1;
+        Sprite* s = Sprite::create(previewPicture(colour));
+        s->setTag(colour);
+        s->setPosition(tw / 2 + kPreviewStep * (static_cast<float>(k) - (previews - 1) / 2.0f), 90);
+        s->setScale(0.8f);
+        topBar_->addChild(s, 0);
+        previews_.push_back(s);
+    }
+
+    scoreLabel_ =
+        makeLabel(topBar_, AppUtil::getFormat00(5, score), Point2(0.0f, 0.5f), Point2(20, th / 2));
+    bestLabel_ = makeLabel(topBar_, AppUtil::getFormat00(5, best), Point2(1.0f, 0.5f),
+                           Point2(tw - 20, th / 2));
+    timeLabel_ = makeLabel(topBar_, "00:00:00", Point2(0.5f, 0.5f), Point2(tw / 2, th / 2 - 30));
+    if (timeLabel_) timeLabel_->setScale(0.5f);
+}
+
+void PlayBars::addBottomBar(Node* screen, const Extent2& visible, float boardHeight, Click menu,
+                            Click undo, Click skin) {
+    const float hTop = topBar_->getBoundingBox().size.height;
+    Sprite* bar = Sprite::create(kBar);
+    bar->setAnchorPoint(Point2(0.5f, 1.0f));
+    bar->setPosition(visible.width / 2, visible.height - 24 * AppUtil::scaleY - hTop - boardHeight);
+    AppUtil::setScale(bar, barScale());
+    screen->addChild(bar, 0);
+    const float bw = bar->getContentSize().width, bh = bar->getContentSize().height;
+
+    auto button = [bar](const char* picture, float x, float y, Click click) {
+        Button* b = Button::create(picture);
+        b->setPosition(x, y);
+        b->addClickEventListener(std::move(click));
+        bar->addChild(b, 0);
+        return b;
+    };
+    Button* menuButton = button("res/btn_menu1.png", 0, bh / 2, std::move(menu));
+    // The skin button mirrors the menu button, measured by the menu button's width.
+    const float mw = menuButton->getContentSize().width;
+    menuButton->setPosition(mw / 2 + 30, bh / 2);
+    button("res/btn_undo.png", bw / 2, bh / 2 - 20, std::move(undo));
+    button("res/btn_skin1.png", bw - 30 - mw / 2, bh / 2, std::move(skin));
+}
+
+void PlayBars::showScore(int score) {
+    if (scoreLabel_) scoreLabel_->setString(AppUtil::getFormat00(5, score));
+}
+
+void PlayBars::showBest(int best) {
+    if (bestLabel_) bestLabel_->setString(AppUtil::getFormat00(5, best));
+}
+
+void PlayBars::showClock(int seconds) {
+    if (timeLabel_) timeLabel_->setString(formatPlayTime(seconds));
+}
+
+void PlayBars::showPreviews(const std::vector<int>& colours) {
+    for (size_t k = 0; k < colours.size() && k < previews_.size(); ++k) {
+        Sprite* sprite = previews_[k];
+        if (!sprite) continue;
+        sprite->setTag(colours[k]);
+        sprite->setTexture(previewPicture(colours[k]));
+    }
+}
