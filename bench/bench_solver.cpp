@@ -74,50 +74,40 @@ double quantile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-// One move after another over the positions, each timed on its own for the percentiles.
-void BM_SolverMove(benchmark::State& state) {
-    const std::vector<Position>& positions = solverPositions();
+// The solver at its default budget on one position after another, each pick timed on its own for
+// the percentiles.
+std::vector<double> timedPicks(benchmark::State& state, const std::vector<Position>& positions) {
     Solver solver;
     std::vector<double> ms;
     size_t i = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(solver.pick(positions[i]));
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                .count());
+        const auto took = std::chrono::steady_clock::now() - started;
+        ms.push_back(std::chrono::duration<double, std::milli>(took).count());
         i = (i + 1) % positions.size();
     }
+    state.counters["positions"] = static_cast<double>(positions.size());
+    return ms;
+}
+
+void BM_SolverMove(benchmark::State& state) {
+    const std::vector<double> ms = timedPicks(state, solverPositions());
     state.counters["median_ms"] = quantile(ms, 0.5);
     state.counters["p99_ms"] = quantile(ms, 0.99);
-    state.counters["positions"] = static_cast<double>(positions.size());
     state.SetLabel("default budget, every position of 4 games");
 }
 BENCHMARK(BM_SolverMove)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 // A hint on a board with 60 balls or more.
 void BM_SolverHintCrowded(benchmark::State& state) {
-    const std::vector<Position>& positions = crowdedPositions();
-    if (positions.empty()) {
+    if (crowdedPositions().empty()) {
         state.SkipWithError("no crowded position met");
         return;
     }
-    Solver solver;
-    std::vector<double> ms;
-    size_t i = 0;
-    int balls = 0;
-    for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(solver.pick(positions[i]));
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                .count());
-        balls = std::max(balls, ballsOn(positions[i]));
-        i = (i + 1) % positions.size();
-    }
+    const std::vector<double> ms = timedPicks(state, crowdedPositions());
     state.counters["median_ms"] = quantile(ms, 0.5);
     state.counters["max_ms"] = quantile(ms, 1.0);
-    state.counters["positions"] = static_cast<double>(positions.size());
     state.SetLabel("default budget, 60 balls or more");
 }
 BENCHMARK(BM_SolverHintCrowded)->Unit(benchmark::kMillisecond);
