@@ -7,7 +7,6 @@
 #include "game/model/GameModel.h"
 #include "services/GameOptions.h"
 #include "solver/Solver.h"
-#include "support/FreshSingletons.h"
 #include "support/Harness.h"
 #include "support/PlayProbe.h"
 
@@ -33,12 +32,10 @@ TEST(SolverOnScreen, TwentyGamesPlayedByTapsAreAcceptedMoveForMove) {
     int moves = 0;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
-        FreshSingletons singletons;
         Harness h(360, 640, 1000 + seed);
         // Balls at their targets at once: the moves are what is tested, not the walks.
         GameOptions::setMoveSpeed(MoveSpeed::INSTANT);
-        PlayScreen::nextSeed = seed;
-        h.runScene(PlayScreen::createScene(false));
+        h.runScene(PlayScreen::createScene(PlaySetup::seeded(seed)));
         PlayScreen* screen = PlayScreen::gI();
         ASSERT_NE(screen, nullptr);
         PlayProbe probe(screen);
