@@ -43,7 +43,8 @@ bool PlaySession::accepts(Kind kind) const {
         case Kind::CursorRight:
             return !paused_;
         case Kind::AskNewGame:
-            return boardOpen;
+            // Also from the pause panel.
+            return boardOpen || (paused_ && panel_ == Panel::Pause);
         case Kind::Help:
             // Over the board, or over the pause panel; not while a ball walks.
             return !pending_ || paused_;

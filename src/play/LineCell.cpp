@@ -291,15 +291,6 @@ void LineCell::reloadSkin() {
             Sequence::create({ScaleTo::create(0.2, rest + 0.1f), ScaleTo::create(0.1, rest)}),
         }));
     }
-
-    bool second = bgIndex_ % 2 != 0;
-    background_->setTexture(second ? "res/bg_cell2.png" : "res/bg_cell.png");
-    background_->setOpacity(255);
-    if (second) {
-        int column = static_cast<int>(pos_.x);
-        int row = static_cast<int>(pos_.y);
-        const int last = boardSize_ - 1;
-        int ring = std::min(std::min(column, row), std::min(last - column, last - row));
-        if (ring % 2 != 0) background_->setOpacity(200);
-    }
+    // The tiles once switched to a darker picture, with every other ring dimmed, on every second
+    // cycle: the board looked darker for no reason a player could see. They stay as they are.
 }

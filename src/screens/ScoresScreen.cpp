@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "screens/NewGameQuestion.h"
 #include "screens/PlayScreen.h"
 #include "screens/ScoreChart.h"
 #include "services/AppUtil.h"
@@ -179,9 +180,8 @@ void ScoresScreen::build() {
     for (const GameRecord& g : games) {
         if (!g.unfinished) finished.push_back(g.score);
     }
-    const size_t from = finished.size() > ScoreChart::kLastGames
-                            ? finished.size() - ScoreChart::kLastGames
-                            : 0;
+    const size_t from =
+        finished.size() > ScoreChart::kLastGames ? finished.size() - ScoreChart::kLastGames : 0;
     const int bestBefore =
         from > 0 ? *std::max_element(finished.begin(), finished.begin() + from) : 0;
     const std::vector<int> last(finished.begin() + from, finished.end());
@@ -212,8 +212,7 @@ void ScoresScreen::build() {
 
 void ScoresScreen::clickDaily(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
-    PlayScreen::nextSeed = ScoreTable::dailySeed(std::time(nullptr));
-    Director::getInstance()->pushScene(TransitionSlideInR::create(0.2f, PlayScreen::createScene()));
+    NewGameQuestion::openPlayScreen(this, ScoreTable::dailySeed(std::time(nullptr)));
 }
 
 void ScoresScreen::clickBack(Ref*) {

@@ -242,7 +242,11 @@ TEST_F(KeyPlay, Shortcuts) {
     EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
     EXPECT_FALSE(probe.paused());
     EXPECT_EQ(board()[0], "1........");
+    // The focus starts on keeping the game: Return keeps it, the answer above it deals anew.
     h.pressKeys({keyOf('n'), Key::Return});
+    EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
+    EXPECT_EQ(board()[0], "1........");
+    h.pressKeys({keyOf('n'), Key::Up, Key::Return});
     EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
     int balls = 0;
     for (LineCell* c : probe.cells()) balls += c->getType() == BALL;
@@ -281,7 +285,7 @@ TEST_F(KeyPlay, ShortcutCommandsFollowThePhase) {
     } cases[] = {
         {"idle", true, true, false},
         {"moving", false, false, false},
-        {"paused", false, true, true},
+        {"paused", true, true, true},
         {"over", true, true, false},
     };
     for (const Case& c : cases) {
@@ -313,12 +317,15 @@ TEST_F(KeyPlay, ShortcutCommandsFollowThePhase) {
             EXPECT_EQ(findUnder<OptionsPanel>(screen), nullptr);
             EXPECT_TRUE(probe.pausePanelShown()) << "the pause panel stays";
         }
-        // A new game: asked while a game is in progress, at once when it is over.
+        // A new game: asked while a game is in progress (over the pause panel too), at once when
+        // it is over.
         EXPECT_EQ(send(Kind::AskNewGame), c.askNewGame);
-        if (phase == "idle") {
+        if (phase == "idle" || phase == "paused") {
             ASSERT_NE(findUnder<ConfirmPanel>(screen), nullptr);
             h.pressKey(Key::Escape);
             EXPECT_EQ(board()[0], "1.......2") << "back keeps the game";
+            EXPECT_EQ(probe.pausePanelShown(), phase == "paused");
+            EXPECT_EQ(probe.paused(), phase == "paused");
         } else if (phase == "over") {
             EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
             EXPECT_FALSE(probe.gameOverShown());

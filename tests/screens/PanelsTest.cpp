@@ -12,6 +12,8 @@
 #include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Label.h"
+#include "screens/ConfirmPanel.h"
+#include "screens/FocusRing.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
 #include "services/GameOptions.h"
@@ -116,6 +118,8 @@ TEST_F(ScreenTest, RateKeepsThePanelOpen) {
     EXPECT_TRUE(probeOf(p).paused());
 }
 
+// New game on the pause panel asks first, over the panel, with the focus on keeping the game;
+// yes starts afresh (in the skin chosen last).
 TEST_F(ScreenTest, NewGameFromThePausePanelStartsAfresh) {
     launch();
     startNewGame();
@@ -123,12 +127,25 @@ TEST_F(ScreenTest, NewGameFromThePausePanelStartsAfresh) {
     h.advance(3.0);
     tapButton("res/btn_skin1.png");
     h.advance(0.5);
+    const ktest::BoardText dealt = probeOf(p).board();
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_newgame.png");
+    ConfirmPanel* question = ktest::findUnder<ConfirmPanel>(p);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getFocusRing()->getFocused(),
+              ktest::findButton(question, "res/btn_back.png"));
+    h.pressKey(Key::Return);  // keeps the game
+    EXPECT_EQ(ktest::findUnder<ConfirmPanel>(p), nullptr);
+    EXPECT_TRUE(probeOf(p).pausePanelShown());
+    EXPECT_EQ(probeOf(p).board(), dealt);
+    tapButton("res/btn_newgame.png");
+    question = ktest::findUnder<ConfirmPanel>(p);
+    ASSERT_NE(question, nullptr);
+    h.tapNode(ktest::findButton(question, "res/btn_newgame.png"));
     expectNewGameStarted(p);
     EXPECT_EQ(probeOf(p).playTime(), 0);
     EXPECT_EQ(probeOf(p).nextCells().size(), 3u);
-    for (LineCell* c : probeOf(p).cells()) EXPECT_EQ(c->getSkin(), 1);
+    for (LineCell* c : probeOf(p).cells()) EXPECT_EQ(c->getSkin(), 2);
     h.advance(1.0);
     EXPECT_EQ(probeOf(p).playTime(), 1);
 }

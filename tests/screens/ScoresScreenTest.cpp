@@ -4,6 +4,7 @@
 
 #include "ScreenFixture.h"
 #include "engine/scene/Label.h"
+#include "screens/ConfirmPanel.h"
 #include "screens/ScoreChart.h"
 #include "screens/ScoresScreen.h"
 #include "services/GameHistory.h"
@@ -242,6 +243,7 @@ TEST_F(ScoresTest, SeedOpensStraightOnTheGameWithTheMenuUnderIt) {
     // Only the first game is seeded: new game from the pause panel deals as it comes.
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_newgame.png");
+    h.tapNode(ktest::findButton(ktest::findUnder<ConfirmPanel>(play()), "res/btn_newgame.png"));
     EXPECT_FALSE(probeOf(play()).tally().seed.has_value());
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_back.png");
