@@ -250,7 +250,8 @@ bool PlaySession::endGame(bool& pauseClosed) {
 }
 
 bool PlaySession::tick() {
-    if (paused_) return false;
+    // A full board is a game over: its time is the one recorded, until an undo takes it back.
+    if (paused_ || game_.isBoardFull()) return false;
     game_.tick();
     return true;
 }

@@ -439,7 +439,15 @@ TEST_F(GameOverTest, UndoTakesBackTheLastMoveAndThePanelStays) {
     finishGame(40, 100);
     PlayScreen* p = play();
     Layer* panel = probeOf(p).panel();
+    // The clock stands at the time the game is recorded with; an undo sets it going again.
+    const int time = probeOf(p).playTime();
+    EXPECT_EQ(GameHistory::getInstance()->games().back().seconds, time);
+    h.advance(5.0);
+    EXPECT_EQ(probeOf(p).playTime(), time);
+    EXPECT_EQ(probeOf(p).timeLabel()->getString(), PlayScreen::formatPlayTime(time));
     tapButton("res/btn_undo.png");
+    h.advance(2.0);
+    EXPECT_EQ(probeOf(p).playTime(), time + 2);
     EXPECT_FALSE(probeOf(p).boardFull());
     EXPECT_EQ(probeOf(p).cells().at(1)->getType(), NEXT);
     EXPECT_EQ(probeOf(p).cells().at(0)->getType(), BALL);
