@@ -4,13 +4,16 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 ARGS    ?=
 
-.PHONY: play test deps deps-play build build-play build-asan build-tsan test-normal test-asan test-tsan bench fuzz resources screenshots install deb package-check clean format
+.PHONY: play test deps deps-play deps-web web build-web test-web serve-web build build-play build-asan build-tsan test-normal test-asan test-tsan bench fuzz resources screenshots install deb package-check clean format
 
 deps:
 	@scripts/install-deps test
 
 deps-play:
 	@scripts/install-deps play
+
+deps-web:
+	@scripts/install-deps web
 
 build: deps
 	$(CMAKE) -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRAT_TESTS=ON -DKOVRAT_BENCH=ON
@@ -59,7 +62,32 @@ deb: deps
 package-check: deps
 	JOBS=$(JOBS) scripts/package-check build-deb
 
-test: test-normal test-asan test-tsan package-check
+# The browser build: SDL2 and SDL2_image for the web come from a cache outside the tree (built
+# once from Debian's sources by scripts/build-web-sdl), the game from emscripten, into
+# build-web/site/. NODE_PATH is where Debian's emscripten finds its JavaScript parser.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+build-web:
+	@sdl=$$(JOBS=$(JOBS) scripts/build-web-sdl) && \
+	  $(WEB_ENV) emcmake $(CMAKE) -S . -B build-web $(GEN) -DCMAKE_BUILD_TYPE=Release \
+	    -DKOVRAT_THREADS=OFF -DKOVRAT_BENCH=OFF -DKOVRAT_WEB_SDL="$$sdl" >/dev/null
+	$(WEB_ENV) $(CMAKE) --build build-web -j $(JOBS) --target kovrat_site
+
+web: deps-web
+	@$(MAKE) --no-print-directory build-web
+	@echo "The site is in build-web/site/; 'make serve-web' serves it on http://127.0.0.1:8080/"
+
+# A plain static server on this machine only; PORT=... for another port.
+PORT ?= 8080
+serve-web: web
+	/usr/bin/python3 -m http.server $(PORT) --bind 127.0.0.1 --directory build-web/site
+
+# The web build's unit tests under node, then the page played in headless Chromium.
+test-web: deps
+	@$(MAKE) --no-print-directory build-web
+	$(WEB_ENV) $(CMAKE) --build build-web -j $(JOBS) --target kovrat_web_tests
+	cd build-web && ctest -j $(JOBS) --output-on-failure --timeout 600
+
+test: test-normal test-asan test-tsan test-web package-check
 
 bench: deps
 	$(CMAKE) -S . -B build-release $(GEN) -DCMAKE_BUILD_TYPE=Release -DKOVRAT_TESTS=OFF -DKOVRAT_WERROR=OFF
@@ -71,6 +99,10 @@ bench: deps
 	/usr/bin/python3 bench/window_bench.py --program build-release/kovrat \
 	  --bare build-release/bench/bare_window --resources resources \
 	  --frames build-release/bench/bench_frames
+	@$(MAKE) --no-print-directory build-web
+	@echo "== bench/web_bench.py (the browser build against the desktop program)"
+	/usr/bin/python3 bench/web_bench.py --site build-web/site --program build-release/kovrat \
+	  --resources resources --frames build-release/bench/bench_frames
 
 fuzz: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -98,4 +130,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-tsan build-release build-fuzz build-deb
+	rm -rf build build-asan build-tsan build-release build-fuzz build-deb build-web

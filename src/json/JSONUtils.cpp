@@ -9,6 +9,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -82,6 +83,19 @@ size_t expectedSize(size_t members) {
     return 16 + members * 24;
 }
 
+// Floating-point text as printf writes it with "%.<precision>f" or "%.<precision>g", which is
+// what std::to_chars is defined to write. Where the library lacks its floating-point forms (the
+// browser build's), printf itself writes it: the same text, at some cost in speed.
+char* writeFloating(char* at, char* end, double value, std::chars_format format, int precision) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    return std::to_chars(at, end, value, format, precision).ptr;
+#else
+    const char* pattern = format == std::chars_format::fixed ? "%.*f" : "%.*g";
+    const int n = std::snprintf(at, static_cast<size_t>(end - at), pattern, precision, value);
+    return n < 0 || n >= end - at ? at : at + n;
+#endif
+}
+
 void writeInt(Output& out, int value) {
     char* at = out.room(11);
     out.advance(std::to_chars(at, at + 11, value).ptr);
@@ -95,7 +109,7 @@ void writeFixed(Output& out, double value) {
     }
     const size_t room = 320;  // DBL_MAX has 309 integer digits
     char* at = out.room(room);
-    out.advance(std::to_chars(at, at + room, value, std::chars_format::fixed, 6).ptr);
+    out.advance(writeFloating(at, at + room, value, std::chars_format::fixed, 6));
 }
 
 // Short texts get the worst case of six bytes per byte; long ones are measured first.
@@ -172,9 +186,8 @@ inline __attribute__((always_inline)) void writeEntry(Output& out, const std::st
             const double number = isFloat ? static_cast<double>(value.asFloat()) : value.asDouble();
             char* at = putKey(out.room(keyRoom(key) + 33), key);
             if (std::isfinite(number)) {
-                at =
-                    std::to_chars(at, at + 32, number, std::chars_format::general, isFloat ? 7 : 16)
-                        .ptr;
+                at = writeFloating(at, at + 32, number, std::chars_format::general,
+                                   isFloat ? 7 : 16);
             } else {
                 // inf and nan have no JSON form.
                 std::memcpy(at, "null", 4);
@@ -408,15 +421,19 @@ void JSONUtils::destroyInstance() {
     delete g_instance.exchange(nullptr, std::memory_order_acq_rel);
 }
 
+// At the top a container of which nothing could be written is the empty container: the empty
+// text is no JSON, and the reader would refuse it.
 std::string JSONUtils::JSONStringFromDictionary(const VariantMap& dictionary) const {
     Output out(expectedSize(dictionary.size()));
     writeMap(out, dictionary);
+    if (out.size() == 0) out.write("{}", 2);
     return out.finish();
 }
 
 std::string JSONUtils::JSONStringFromArray(const VariantVector& array) const {
     Output out(expectedSize(array.size()));
     writeVector(out, array);
+    if (out.size() == 0) out.write("[]", 2);
     return out.finish();
 }
 

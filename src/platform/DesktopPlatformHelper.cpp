@@ -4,8 +4,10 @@
 #include <SDL.h>
 #include <errno.h>
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cctype>
@@ -14,12 +16,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#ifndef KOVRAT_NO_THREADS
 #include <thread>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/runtime/FileUtils.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace {
 
@@ -137,6 +143,13 @@ DesktopPlatformHelper::NoticeSink& noticeSink() {
 
 const char* const kNoBrowser = "No browser could be started";
 
+#ifdef __EMSCRIPTEN__
+// A page opens addresses itself (the web build's own platform service); there is no program to
+// start.
+void openInBrowser(const std::string&) {
+    DesktopPlatformHelper::notify(kNoBrowser);
+}
+#else
 void openInBrowser(const std::string& address) {
     // An argument vector, never a shell: nothing in the address is interpreted.
     char program[] = "xdg-open";
@@ -146,10 +159,12 @@ void openInBrowser(const std::string& address) {
     int out[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+#ifndef KOVRAT_NO_THREADS  // without a thread to read the pipe, the output stays the program's
     if (pipe2(out, O_CLOEXEC) == 0) {
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     }
+#endif
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -162,6 +177,10 @@ void openInBrowser(const std::string& address) {
     }
     klog("DesktopPlatformHelper::viewURL opens %s", address.c_str());
     DesktopPlatformHelper::notify("Opening the page in the browser");
+#ifdef KOVRAT_NO_THREADS
+    // Nothing can wait for xdg-open here: its status is collected only when the program ends.
+    (void)pid;
+#else
     // Reaped in the background so that no zombie is left; xdg-open may wait for the browser,
     // and says by its status when it found none.
     const int fromChild = out[0];
@@ -193,7 +212,9 @@ void openInBrowser(const std::string& address) {
                     address.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         DesktopPlatformHelper::notify(kNoBrowser);
     }).detach();
+#endif
 }
+#endif
 
 }  // namespace
 

@@ -54,13 +54,20 @@ SDL_Keycode usKey(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
         return static_cast<SDL_Keycode>('a' + (code - SDL_SCANCODE_A));
     switch (code) {
-        case SDL_SCANCODE_ESCAPE: return SDLK_ESCAPE;
-        case SDL_SCANCODE_RETURN: return SDLK_RETURN;
-        case SDL_SCANCODE_SPACE: return SDLK_SPACE;
-        case SDL_SCANCODE_TAB: return SDLK_TAB;
-        case SDL_SCANCODE_SLASH: return SDLK_SLASH;
-        case SDL_SCANCODE_7: return SDLK_7;
-        default: return SDL_SCANCODE_TO_KEYCODE(code);
+        case SDL_SCANCODE_ESCAPE:
+            return SDLK_ESCAPE;
+        case SDL_SCANCODE_RETURN:
+            return SDLK_RETURN;
+        case SDL_SCANCODE_SPACE:
+            return SDLK_SPACE;
+        case SDL_SCANCODE_TAB:
+            return SDLK_TAB;
+        case SDL_SCANCODE_SLASH:
+            return SDLK_SLASH;
+        case SDL_SCANCODE_7:
+            return SDLK_7;
+        default:
+            return SDL_SCANCODE_TO_KEYCODE(code);
     }
 }
 SDL_Event key(SDL_Scancode code, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
@@ -357,6 +364,28 @@ TEST_F(SdlWindowTest, DummyWindowDrawsAndHandsOutQueuedEventsInOrder) {
     EXPECT_GT(p.now(), t0);
 }
 
+// A size asked for that no display could show opens at the display's size, keeping its shape,
+// with one line that says so: a window of 16384 x 16384 took 3 GB before its first frame.
+TEST_F(SdlWindowTest, AWindowLargerThanTheDisplayOpensAtTheDisplaysSize) {
+    SdlPlatform::Options options;
+    options.renderer = SdlPlatform::RendererKind::Software;
+    options.widthPx = 16384;
+    options.heightPx = 8192;
+    kovrat_test::LogCapture log;
+    SdlPlatform p(options);
+    ASSERT_TRUE(p.createView("Kovrat", 720, 1280));
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    int w = 0, h = 0;
+    p.getViewSize(w, h);
+    EXPECT_EQ(w, display.w);
+    EXPECT_EQ(h, display.w / 2);
+    EXPECT_EQ(log.count("SDL: a window of 16384 x 8192 is larger than the display of " +
+                        std::to_string(display.w) + " x " + std::to_string(display.h) +
+                        "; it opens at " + std::to_string(w) + " x " + std::to_string(h)),
+              1);
+}
+
 TEST_F(SdlWindowTest, FullscreenKeysToggleTheWindowAndNeverReachTheGame) {
     SdlPlatform::Options options;
     options.renderer = SdlPlatform::RendererKind::Software;
@@ -406,7 +435,9 @@ TEST_F(SdlWindowTest, TheComposeTableIsSetAsideOnlyWhileTheVideoStarts) {
     struct Case {
         const char* own;  // null: unset
         bool typedText;
-    } cases[] = {{nullptr, false}, {"/home/player/.XCompose", false}, {"", false},
+    } cases[] = {{nullptr, false},
+                 {"/home/player/.XCompose", false},
+                 {"", false},
                  {"/home/player/.XCompose", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.own ? c.own : "(unset)") + (c.typedText ? ", typed text" : ""));

@@ -28,8 +28,9 @@ public:
         Node* n = Node::create();
         scene->addChild(n);
         n->runAction(ScaleTo::create(0.5, 2.0f));
-        scene->runAction(Sequence::create(
-            {DelayTime::create(secondsToRun), CallFunc::create([] { Director::getInstance()->end(); })}));
+        scene->runAction(Sequence::create({DelayTime::create(secondsToRun), CallFunc::create([] {
+                                               Director::getInstance()->end();
+                                           })}));
         Director::getInstance()->runWithScene(scene);
         return true;
     }
@@ -80,4 +81,49 @@ TEST(Application, BackgroundStopsFramesAndTimeDoesNotCount) {
     EXPECT_EQ(app.foregroundCalls, 1);
     h.advance(1.0);
     EXPECT_EQ(app.ticks, 1);
+}
+
+// A browser calls frame() from its own frame callback, at its own pace and never waiting: each
+// call is one frame of the time since the last, time stopped in the background does not count, a
+// long gap counts at most 2 s, and the call says when the director has ended.
+TEST(Application, FrameAtTheCallersPace) {
+    ktest::Harness h;
+    IdleApp app;
+    app.secondsToRun = 5.0;
+    ASSERT_TRUE(app.launch());
+    Director* d = Director::getInstance();
+    for (int i = 0; i < 150; ++i) {  // 1.5 s at 100 frames a second
+        h.platform().advanceClock(0.01);
+        ASSERT_TRUE(app.frame());
+    }
+    EXPECT_EQ(app.ticks, 1);
+    EXPECT_EQ(h.platform().waitCalls(), 0) << "frame() never waits";
+
+    InputEvent bg;
+    bg.kind = InputEvent::Kind::EnterBackground;
+    h.platform().pushEvent(bg);
+    ASSERT_TRUE(app.frame());
+    h.platform().advanceClock(60.0);
+    ASSERT_TRUE(app.frame());
+    InputEvent fg;
+    fg.kind = InputEvent::Kind::EnterForeground;
+    h.platform().pushEvent(fg);
+    ASSERT_TRUE(app.frame());
+    h.platform().advanceClock(0.01);
+    ASSERT_TRUE(app.frame());
+    EXPECT_EQ(app.ticks, 1) << "the minute in the background is not played";
+
+    // A tab left without frames (and without a background call) counts 2 s at most: 3.5 s of
+    // the 5 are played, and about 1.5 s of frames are left to play.
+    h.platform().advanceClock(10.0);
+    ASSERT_TRUE(app.frame());
+    int left = 0;
+    while (left < 1000 && app.frame()) {
+        h.platform().advanceClock(0.01);
+        ++left;
+    }
+    EXPECT_NEAR(left, 150, 2);
+    EXPECT_TRUE(d->isEnded());
+    EXPECT_FALSE(app.frame()) << "no frame after the end";
+    d->reset();
 }

@@ -4,14 +4,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -20,6 +21,7 @@
 
 #include "engine/backend/Texture.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/AtomicFile.h"
 
 namespace kovrat {
 
@@ -84,8 +86,8 @@ bool Renderer::beginFrame(bool keep) {
     if (backBuffer_) SDL_QueryTexture(backBuffer_, nullptr, nullptr, &bw, &bh);
     if (!backBuffer_ || bw != w || bh != h) {
         if (backBuffer_) SDL_DestroyTexture(backBuffer_);
-        backBuffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_TARGET, w, h);
+        backBuffer_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!backBuffer_) {
             klog("Renderer: no kept frame (%s); every frame is drawn whole", SDL_GetError());
             kept_ = false;
@@ -388,7 +390,8 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
         SDL_Surface* pixels =
             SDL_CreateRGBSurfaceWithFormat(0, stripW, kStripRows, 32, SDL_PIXELFORMAT_RGBA32);
         if (!pixels) return false;
-        SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, color.r, color.g, color.b, color.a));
+        SDL_FillRect(pixels, nullptr,
+                     SDL_MapRGBA(pixels->format, color.r, color.g, color.b, color.a));
         Texture* texture = Texture::createFromSurface(pixels, "<fill>");
         if (!texture) return false;
         constexpr size_t kMostStrips = 4;
@@ -428,8 +431,7 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
     return true;
 }
 
-void Renderer::drawCentred(Texture* picture, const Point2& centre, Color4B color,
-                           BlendMode blend) {
+void Renderer::drawCentred(Texture* picture, const Point2& centre, Color4B color, BlendMode blend) {
     if (!picture) return;
     const int w = picture->getPixelsWide(), h = picture->getPixelsHigh();
     const auto l = static_cast<float>(std::lround(centre.x * scale_ - w * 0.5f));
@@ -912,8 +914,7 @@ void Renderer::popTarget() {
     if (target_) target_->release();
     target_ = previous.target;
     culling_ = previous.culling;
-    SDL_SetRenderTarget(renderer_, target_ ? target_->textureFor(renderer_)
-                                           : frameTarget_);
+    SDL_SetRenderTarget(renderer_, target_ ? target_->textureFor(renderer_) : frameTarget_);
     setView(previous.scale, previous.height);
 }
 
@@ -944,6 +945,45 @@ namespace {
 
 enum class ImageKind { Jpeg, Png };
 
+// An SDL stream that grows a text: the encoders write (and may seek back over) what they made.
+SDL_RWops* memoryWriter(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->hidden.unknown.data2 = nullptr;  // the position, as a number of bytes
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto* text = static_cast<std::string*>(self->hidden.unknown.data1);
+        const Sint64 at =
+            static_cast<Sint64>(reinterpret_cast<uintptr_t>(self->hidden.unknown.data2));
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? at
+                                                    : static_cast<Sint64>(text->size());
+        const Sint64 to = base + offset;
+        if (to < 0) return SDL_SetError("seek before the start");
+        self->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(to));
+        return to;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto* text = static_cast<std::string*>(self->hidden.unknown.data1);
+        const size_t at = reinterpret_cast<uintptr_t>(self->hidden.unknown.data2);
+        const size_t n = size * count;
+        if (text->size() < at + n) text->resize(at + n);
+        std::memcpy(&(*text)[at], data, n);
+        self->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(at + n));
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
 bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_t>& rgba,
                int widthPx, int heightPx, int quality) {
     if (path.empty() || widthPx <= 0 || heightPx <= 0 ||
@@ -956,17 +996,19 @@ bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_
                                            widthPx * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
 
-    static std::atomic<unsigned> counter{0};
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", static_cast<long>(getpid()),
-                  counter.fetch_add(1));
-    const std::string temporary = path + suffix;
-    int rc = kind == ImageKind::Jpeg ? IMG_SaveJPG(surface, temporary.c_str(), quality)
-                                     : IMG_SavePNG(surface, temporary.c_str());
+    // Encoded in memory, then written as the settings are: a private temporary file of a name
+    // no one can guess, created exclusively and never through a link, renamed over the picture.
+    std::string bytes;
+    SDL_RWops* out = memoryWriter(bytes);
+    const int rc = !out                      ? -1
+                   : kind == ImageKind::Jpeg ? IMG_SaveJPG_RW(surface, out, 1, quality)
+                                             : IMG_SavePNG_RW(surface, out, 1);
     SDL_FreeSurface(surface);
-    if (rc != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        klogWarning("Renderer: cannot write %s", path.c_str());
-        std::remove(temporary.c_str());
+    const char* step = "encode";
+    const int error = rc != 0 ? EIO : AtomicFile::replace(path, bytes, step);
+    if (error != 0) {
+        klogWarning("Renderer: cannot write %s (%s failed: %s)", path.c_str(), step,
+                    rc != 0 ? SDL_GetError() : std::strerror(error));
         return false;
     }
     return true;

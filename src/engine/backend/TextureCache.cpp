@@ -93,6 +93,10 @@ Texture* TextureCache::load(const std::string& name, bool quietWhenMissing) {
 }
 
 void TextureCache::preload(const std::vector<std::string>& fullPaths) {
+#ifdef KOVRAT_NO_THREADS
+    // Nothing decodes ahead without threads: each picture is decoded when it is first asked for.
+    (void)fullPaths;
+#else
     // Set up here, once, so that the workers' loads find the decoder ready.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     struct Batch {
@@ -117,6 +121,7 @@ void TextureCache::preload(const std::vector<std::string>& fullPaths) {
             SDL_TLSCleanup();
         });
     }
+#endif
 }
 
 void TextureCache::removeAll() {

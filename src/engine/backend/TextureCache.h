@@ -42,7 +42,8 @@ public:
     // addImage of one of them only waits for what is left of its decoding. Meant for the first
     // screen's pictures while the window opens and the game sets up (in a build whose allocator
     // is not ready for a fork while other threads allocate, only once the window is open: SDL's
-    // set-up may fork); everything else stays on the calling thread.
+    // set-up may fork); everything else stays on the calling thread. Does nothing in a build
+    // without threads (KOVRAT_NO_THREADS).
     void preload(const std::vector<std::string>& fullPaths);
     // Forgets every picture and every missing name (so a file that appears later is tried again);
     // decodings still under way are waited for and dropped.

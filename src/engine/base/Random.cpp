@@ -26,8 +26,9 @@ int32_t Random::next() {
         s.scripted.pop_front();
         return v;
     }
-    std::uniform_int_distribution<int32_t> dist(0, kMax);
-    return dist(s.engine);
+    // The top 31 bits, as GameModel's SeededRandom draws them: the same numbers from the same seed
+    // with any standard library (a uniform_int_distribution is each library's own).
+    return static_cast<int32_t>(s.engine() >> 1);
 }
 
 void Random::seed(uint32_t value) {

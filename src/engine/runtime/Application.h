@@ -20,12 +20,20 @@ public:
 
     // Connects the director's hooks and calls applicationDidFinishLaunching.
     bool launch();
-    // launch(), then frames until the director ends. Frames are paced at the animation interval
-    // while something moves; otherwise the loop sleeps until input or the next timer.
+    // launch(), then waitForFrame() and frame() until the director ends.
     int run();
+
+    // One frame of the loop: the time since the last frame (none counted across a stop of the
+    // loop, at most 2 s) goes to the director's frame. False once the director has ended. A
+    // browser calls it from its own frame callback, the desktop loop from run().
+    bool frame();
+    // The desktop's pacing before a frame: at the animation interval while something moves;
+    // otherwise asleep until input or the next timer. A browser paces its frames itself.
+    void waitForFrame();
 
 private:
     static Application* s_instance;
+    double lastFrame_ = 0.0;
 };
 
 }  // namespace kovrat

@@ -10,20 +10,30 @@ namespace kovrat {
 
 AsyncFileWriter::AsyncFileWriter(std::string path, std::string logPrefix)
     : path_(std::move(path)), logPrefix_(std::move(logPrefix)) {
+#ifndef KOVRAT_NO_THREADS
     worker_ = std::thread([this] { run(); });
+#endif
 }
 
 AsyncFileWriter::~AsyncFileWriter() {
+#ifndef KOVRAT_NO_THREADS
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_one();
     worker_.join();
+#endif
 }
 
 uint64_t AsyncFileWriter::submit(std::string data) {
     uint64_t generation;
+#ifdef KOVRAT_NO_THREADS
+    // Nothing can wait: the contents are on disk (or their failure known) when this returns.
+    std::unique_lock<std::mutex> lock(mutex_);
+    generation = ++status_.submitted;
+    write(lock, std::move(data), generation);
+#else
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = std::move(data);
@@ -32,6 +42,7 @@ uint64_t AsyncFileWriter::submit(std::string data) {
         status_.busy = true;
     }
     wake_.notify_one();
+#endif
     return generation;
 }
 
@@ -55,27 +66,31 @@ void AsyncFileWriter::run() {
         std::string data = std::move(pending_);
         pending_.clear();
         hasPending_ = false;
-        writing_ = true;
-        const uint64_t generation = status_.submitted;
-        lock.unlock();
-
-        const char* step = "";
-        const int error = AtomicFile::replace(path_, data, step);
-        if (error != 0) {
-            klog("%s %s (%s failed: %s)", logPrefix_.c_str(), path_.c_str(), step,
-                 std::strerror(error));
-        }
-
-        lock.lock();
-        writing_ = false;
-        status_.error = error;
-        status_.step = step;
-        if (error == 0) status_.written = generation;
-        status_.busy = hasPending_;
+        write(lock, std::move(data), status_.submitted);
         if (!hasPending_) idle_.notify_all();
     }
     status_.busy = false;
     idle_.notify_all();
+}
+
+void AsyncFileWriter::write(std::unique_lock<std::mutex>& lock, std::string data,
+                            uint64_t generation) {
+    writing_ = true;
+    lock.unlock();
+
+    const char* step = "";
+    const int error = AtomicFile::replace(path_, data, step);
+    if (error != 0) {
+        klog("%s %s (%s failed: %s)", logPrefix_.c_str(), path_.c_str(), step,
+             std::strerror(error));
+    }
+
+    lock.lock();
+    writing_ = false;
+    status_.error = error;
+    status_.step = step;
+    if (error == 0) status_.written = generation;
+    status_.busy = hasPending_;
 }
 
 }  // namespace kovrat

@@ -1,13 +1,16 @@
 // One file written off the main thread: the caller hands over whole contents and goes on; a
 // worker thread replaces the file with them (AtomicFile), always with the newest contents asked
-// for, never an older set after a newer one.
+// for, never an older set after a newer one. In a build without threads (KOVRAT_NO_THREADS) the
+// same replacement happens at once, on the caller's thread, before submit returns.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#ifndef KOVRAT_NO_THREADS
 #include <thread>
+#endif
 
 namespace kovrat {
 
@@ -40,6 +43,9 @@ public:
 
 private:
     void run();
+    // Replaces the file with the contents of `generation`; `lock` is held on entry and on return,
+    // but not while the disk works.
+    void write(std::unique_lock<std::mutex>& lock, std::string data, uint64_t generation);
 
     const std::string path_, logPrefix_;
     mutable std::mutex mutex_;
@@ -47,7 +53,9 @@ private:
     std::string pending_;
     bool hasPending_ = false, writing_ = false, stopping_ = false;
     Status status_;
+#ifndef KOVRAT_NO_THREADS
     std::thread worker_;
+#endif
 };
 
 }  // namespace kovrat

@@ -24,6 +24,11 @@ AtomicFile::StepHook& hookSlot() {
     return hook;
 }
 
+AtomicFile::DoneHook& doneSlot() {
+    static AtomicFile::DoneHook hook;
+    return hook;
+}
+
 int runHook(const char* step, const std::string& path, const std::string& data) {
     AtomicFile::StepHook hook;
     {
@@ -69,6 +74,11 @@ void AtomicFile::setStepHook(StepHook hook) {
     hookSlot() = std::move(hook);
 }
 
+void AtomicFile::setDoneHook(DoneHook hook) {
+    std::lock_guard<std::mutex> lock(hookMutex());
+    doneSlot() = std::move(hook);
+}
+
 int AtomicFile::replace(const std::string& path, const std::string& data, const char*& step) {
     step = "create";
     std::string tmp;
@@ -98,6 +108,14 @@ int AtomicFile::replace(const std::string& path, const std::string& data, const 
         if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
     }
     if (error != 0 && fd >= 0) ::unlink(tmp.c_str());
+    if (error == 0) {
+        DoneHook done;
+        {
+            std::lock_guard<std::mutex> lock(hookMutex());
+            done = doneSlot();
+        }
+        if (done) done(path);
+    }
     // The folder is not synced: after a power cut the rename may be lost, which leaves the
     // previous contents, complete. A save happens at every move, and a sync of the folder as
     // well would make each one cost half as much again.

@@ -25,6 +25,11 @@ public:
     using StepHook =
         std::function<int(const char* step, const std::string& path, const std::string& data)>;
     static void setStepHook(StepHook hook);
+
+    // Called after each replacement that succeeded, with the file's path, on the thread that
+    // replaced: the browser build copies the data folder to the page's lasting storage then.
+    using DoneHook = std::function<void(const std::string& path)>;
+    static void setDoneHook(DoneHook hook);
 };
 
 }  // namespace kovrat

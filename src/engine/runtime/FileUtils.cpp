@@ -70,6 +70,9 @@ bool makeDirectories(const std::string& dir, int& error) {
 std::string executableDirectory(const std::string& executablePath) {
     size_t slash = executablePath.rfind('/');
     if (slash != std::string::npos) return executablePath.substr(0, slash + 1);
+#ifdef __EMSCRIPTEN__
+    return {};  // a page has no program file; the web build names its resource folder
+#else
     // Started through $PATH: argv[0] does not say where the program lives, the kernel does.
     char buf[4096];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -77,6 +80,7 @@ std::string executableDirectory(const std::string& executablePath) {
     std::string self(buf, static_cast<size_t>(n));
     slash = self.rfind('/');
     return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+#endif
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Typed values (bool, int, text) by key, kept in one file in the writable directory. A flush
 // hands the contents to a writer thread that replaces the file atomically, so the main thread
-// never waits for the disk. One copy of the game at a time owns the folder (a lock file); a
+// never waits for the disk (in a build without threads the flush replaces it at once). One copy of the game at a time owns the folder (a lock file); a
 // damaged file is salvaged and set aside; why saving does not work is there to be shown.
 #pragma once
 
@@ -75,6 +75,8 @@ public:
         std::string reason;  // a few words for the player ("the disk is full")
     };
     SaveState getSaveState() const;
+    // A few words for the player on why a write failed with this errno ("the disk is full").
+    static std::string reasonFor(int error);
 
     // Whether this copy of the game holds the folder's lock: only then may it write there, or
     // clear away what another run left.

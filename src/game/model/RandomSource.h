@@ -13,13 +13,14 @@ public:
 };
 
 // A seeded source that draws the same numbers as the engine's generator seeded with the same
-// value, so a game played on the rules alone replays a game played on the screen.
+// value, so a game played on the rules alone replays a game played on the screen. A draw is the
+// generator's top 31 bits: std::uniform_int_distribution would be each standard library's own
+// (the browser build's gives other numbers), and a seed must deal the same game everywhere.
 class SeededRandom : public RandomSource {
 public:
     explicit SeededRandom(uint32_t seed) : engine_(seed) {}
-    int32_t next() override { return dist_(engine_); }
+    int32_t next() override { return static_cast<int32_t>(engine_() >> 1); }
 
 private:
     std::mt19937 engine_;
-    std::uniform_int_distribution<int32_t> dist_{0, kMax};
 };

@@ -1,0 +1,232 @@
+"""The site on a plain static server and Debian's headless Chromium driven through the DevTools
+protocol: the pieces the web test and the web bench share."""
+import base64
+import functools
+import http.server
+import io
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+import websocket  # Debian's python3-websocket
+
+
+class Failure(Exception):
+    pass
+
+
+class StaticServer:
+    """The site's folder on 127.0.0.1 at a free port, as any static host serves it: no headers of
+    its own (no cross-origin isolation)."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.port}/"
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def find_chromium():
+    """KOVRAT_CHROMIUM, or chromium on PATH."""
+    wanted = os.environ.get("KOVRAT_CHROMIUM")
+    for name in ([wanted] if wanted else []) + ["chromium", "chromium-browser"]:
+        found = shutil.which(name)
+        if found:
+            return found
+    raise Failure("no chromium on PATH (scripts/install-deps web installs Debian's; "
+                  "KOVRAT_CHROMIUM names another)")
+
+
+class Browser:
+    """One headless Chromium with a fresh profile, and a DevTools session on its first page."""
+
+    def __init__(self, width, height, scale=1.0, touch=False, log=None):
+        self.profile = tempfile.mkdtemp(prefix="kovrat-chromium-")
+        args = [find_chromium(), "--headless", "--disable-gpu", "--disable-quic",
+                "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync",
+                "--disable-features=Translate,MediaRouter",
+                "--autoplay-policy=user-gesture-required",
+                f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
+                f"--window-size={width},{height}", "about:blank"]
+        # Chromium will not start as root with its sandbox; a player's browser keeps it.
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")
+        self.log = log or open(os.devnull, "w")
+        self.process = subprocess.Popen(args, stdout=self.log, stderr=self.log,
+                                        stdin=subprocess.DEVNULL)
+        self.events = []
+        self.next_id = 0
+        try:
+            self.ws = websocket.create_connection(self._page_socket(), timeout=60,
+                                                  suppress_origin=True)
+            for domain in ("Page", "Runtime", "Log"):
+                self.call(f"{domain}.enable")
+            self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                      deviceScaleFactor=scale, mobile=touch)
+            if touch:
+                self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        except Exception:
+            self.close()
+            raise
+        self.width, self.height, self.scale = width, height, scale
+
+    def _page_socket(self):
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        end = time.time() + 30
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if self.process.poll() is not None:
+                raise Failure(f"chromium ended at start with status {self.process.returncode}")
+            if time.time() > end:
+                raise Failure("chromium did not open its DevTools port")
+            time.sleep(0.05)
+        port = open(port_file).read().split()[0]
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=10) as r:
+            targets = json.load(r)
+        pages = [t for t in targets if t.get("type") == "page"]
+        if not pages:
+            raise Failure("chromium has no page")
+        return pages[0]["webSocketDebuggerUrl"]
+
+    def call(self, method, **params):
+        self.next_id += 1
+        mine = self.next_id
+        self.ws.send(json.dumps({"id": mine, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get("id") == mine:
+                if "error" in message:
+                    raise Failure(f"{method}: {message['error']}")
+                return message.get("result", {})
+            if "method" in message:
+                self.events.append(message)
+
+    def pump(self, seconds):
+        """Takes the events that arrive for a while."""
+        end = time.time() + seconds
+        self.ws.settimeout(0.05)
+        try:
+            while time.time() < end:
+                try:
+                    message = json.loads(self.ws.recv())
+                except websocket.WebSocketTimeoutException:
+                    continue
+                if "method" in message:
+                    self.events.append(message)
+        finally:
+            self.ws.settimeout(60)
+
+    def evaluate(self, expression, await_promise=False):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=await_promise)
+        if "exceptionDetails" in result:
+            raise Failure(f"{expression}: {result['exceptionDetails'].get('text')}")
+        return result["result"].get("value")
+
+    def wait_for(self, expression, what, timeout=60.0):
+        end = time.time() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.time() > end:
+                raise Failure(f"{what} never happened")
+            self.pump(0.1)
+
+    def navigate(self, url):
+        self.call("Page.navigate", url=url)
+
+    def reload(self):
+        self.call("Page.reload", ignoreCache=False)
+
+    def click(self, x, y):
+        """A left click at a point in CSS pixels, with the pointer moved there first (the page
+        sees a hover before the press, as with a real mouse)."""
+        for kind, extra in (("mouseMoved", {}),
+                            ("mousePressed", {"button": "left", "clickCount": 1, "buttons": 1}),
+                            ("mouseReleased", {"button": "left", "clickCount": 1})):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, **extra)
+
+    def tap(self, x, y):
+        self.call("Input.dispatchTouchEvent", type="touchStart",
+                  touchPoints=[{"x": x, "y": y, "id": 1}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def key(self, key, code, key_code):
+        for kind in ("keyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
+                      windowsVirtualKeyCode=key_code)
+
+    def screenshot(self, path=None):
+        data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+        if path:
+            with open(path, "wb") as f:
+                f.write(data)
+        from PIL import Image
+        return Image.open(io.BytesIO(data)).convert("RGB")
+
+    def problems(self):
+        """Uncaught exceptions and console errors seen so far."""
+        found = []
+        for e in self.events:
+            method, params = e["method"], e.get("params", {})
+            if method == "Runtime.exceptionThrown":
+                details = params.get("exceptionDetails", {})
+                found.append("uncaught: " + (details.get("exception", {}).get("description")
+                                             or details.get("text", "")))
+            elif method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "assert"):
+                found.append("console.error: " + " ".join(
+                    str(a.get("value", a.get("description", ""))) for a in params.get("args", [])))
+            elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
+                entry = params["entry"]
+                found.append(f"log: {entry.get('text')} ({entry.get('url', '')})")
+        return found
+
+    def console_lines(self):
+        lines = []
+        for e in self.events:
+            if e["method"] == "Runtime.consoleAPICalled":
+                lines.append(" ".join(str(a.get("value", a.get("description", "")))
+                                      for a in e["params"].get("args", [])))
+        return lines
+
+    def close(self):
+        try:
+            if getattr(self, "ws", None):
+                self.ws.close()
+        except Exception:
+            pass
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]

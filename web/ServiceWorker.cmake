@@ -1,0 +1,16 @@
+# Writes the site's service worker (cmake -P, after the site is built): the list of every file of
+# the site, and a version made from their contents, so that each new build is a new offline copy.
+file(GLOB_RECURSE files RELATIVE "${SITE}" "${SITE}/*")
+list(REMOVE_ITEM files "sw.js")
+list(SORT files)
+set(hashes "")
+set(names "'./'")
+foreach(f ${files})
+  file(SHA256 "${SITE}/${f}" h)
+  string(APPEND hashes "${f}:${h}\n")
+  string(APPEND names ", './${f}'")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING "${version}" 0 16 KOVRAT_SITE_VERSION)
+set(KOVRAT_SITE_FILES "${names}")
+configure_file("${TEMPLATE}" "${SITE}/sw.js" @ONLY)
