@@ -165,6 +165,17 @@ void LineCell::effectMove(int step, int newValue) {
 }
 
 void LineCell::effectTouch() {
+    if (GameOptions::getReducedMotion()) {
+        // A soft glow that fades in and out where it is: no star, nothing grows or shrinks.
+        if (Sprite* glow = Sprite::create("effect/bgr-ball-light4-hd.png")) {
+            glow->setPosition(kCentre);
+            glow->setOpacity(0);
+            addChild(glow, kZBack);
+            glow->runAction(Sequence::create(
+                {FadeIn::create(0.2), FadeOut::create(0.3), RemoveSelf::create()}));
+        }
+        return;
+    }
     Sequence* flash = Sequence::create({
         Spawn::create({ScaleTo::create(0.3, 1.0f), FadeIn::create(0.3)}),
         Spawn::create({ScaleTo::create(0.3, 0.5f), FadeOut::create(0.3)}),
@@ -190,12 +201,13 @@ void LineCell::effectSelect() {
     isSelected_ = true;
 
     if (GameOptions::getReducedMotion()) {
-        // A still ring instead of the hop and the sparkle.
+        // A still ring instead of the hop and the sparkle, over the ball: behind it the ball
+        // hid all of it but a hairline.
         if (!selectRing_) {
             selectRing_ = Sprite::create("res/select_ring.png");
             if (selectRing_) {
                 selectRing_->setPosition(kCentre);
-                addChild(selectRing_, kZBall - 1);
+                addChild(selectRing_, kZBall + 1);
             }
         }
         return;

@@ -17,8 +17,6 @@ class Sprite;
 class LineCell : public kovrat::LayerColor {
 public:
     static constexpr float kSize = 78.0f;
-    // How long a moving ball takes for one cell of its route at normal speed.
-    static constexpr double kStepSeconds = 0.01;
     // At the speed the player chose (0 for instant moves).
     static double stepSeconds();
 

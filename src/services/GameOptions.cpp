@@ -79,13 +79,13 @@ void GameOptions::setSkin(int skin) {
 double GameOptions::stepSecondsFor(MoveSpeed speed) {
     switch (speed) {
         case MoveSpeed::FAST:
-            return 0.004;
+            return 0.02;
         case MoveSpeed::INSTANT:
             return 0.0;
         case MoveSpeed::NORMAL:
             break;
     }
-    return 0.01;
+    return 0.05;
 }
 
 double GameOptions::getStepSeconds() {

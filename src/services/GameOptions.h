@@ -29,7 +29,8 @@ public:
     static int getSkin();
     static void setSkin(int skin);
 
-    // Seconds per cell of a route at the chosen speed: 0.01 normal, 0.004 fast, 0 instant.
+    // Seconds per cell of a route at the chosen speed: 0.05 normal (a walk across the board in
+    // under a second, followed by the eye), 0.02 fast, 0 instant.
     static double getStepSeconds();
     static double stepSecondsFor(MoveSpeed speed);
     // normal → fast → instant → normal.

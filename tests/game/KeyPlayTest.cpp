@@ -352,7 +352,7 @@ TEST_F(KeyPlay, AWholeGameByKeysAlone) {
         ASSERT_EQ(probe.selectedCell(), probe.cell(m.from));
         cursorTo(m.to);
         h.pressKey(Key::Space);
-        h.advance(0.2);
+        finishTurn();
         ASSERT_TRUE(probe.takesInput());
         ++moves;
     }
@@ -410,10 +410,24 @@ TEST_F(KeyPlay, ReducedMotionKeepsTheBallStillAndDropsTheBursts) {
     EXPECT_TRUE(cell(0, 0)->getIsSelected());
     ASSERT_NE(cell(0, 0)->getSelectRing(), nullptr);
     EXPECT_EQ(cell(0, 0)->getSelectEffect(), nullptr);
+    // Over the ball, where it is seen whole.
+    EXPECT_GT(cell(0, 0)->getSelectRing()->getLocalZOrder(),
+              cell(0, 0)->getBall()->getLocalZOrder());
+    // The touch's glow only fades where it is; no star sparkles.
+    bool starSeen = false;
     for (int i = 0; i < 30; ++i) {
         h.frames(1);
         ASSERT_EQ(cell(0, 0)->getBall()->getPosition(), Point2(39, 36));
+        for (Node* child : cell(0, 0)->getChildren()) {
+            auto* sprite = dynamic_cast<Sprite*>(child);
+            if (!sprite) continue;
+            starSeen = starSeen || sprite->getFileName() == "effect/star-big-hd.png";
+            if (sprite->getFileName() == "effect/bgr-ball-light4-hd.png") {
+                EXPECT_FLOAT_EQ(sprite->getScale(), 1.0f);
+            }
+        }
     }
+    EXPECT_FALSE(starSeen);
     // Another ball: the ring goes with the selection.
     tapCell(0, 4);
     EXPECT_EQ(cell(0, 0)->getSelectRing(), nullptr);
