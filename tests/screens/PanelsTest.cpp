@@ -236,6 +236,21 @@ TEST_F(ScreenTest, SharePostsAPictureOfTheBoardWithoutThePanelOneSecondLater) {
     SDL_FreeSurface(png);
 }
 
+// On a desktop the picture in the data folder is the share itself: it is posted (and its notice
+// told) with the press, as the rate button's is.
+TEST_F(ScreenTest, WhereThePictureIsTheShareItIsPostedAtOnce) {
+    platform->postDelay = 0.0;
+    launch();
+    startNewGame();
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_share.png");
+    auto posts = platform->callsNamed("postPhotoFacebook");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].args[0], h.dataDir() + "score.jpg");
+    h.advance(1.5);
+    EXPECT_EQ(platform->callsNamed("postPhotoFacebook").size(), 1u);
+}
+
 TEST_F(ScreenTest, TwoSharesWithinASecondPostTwiceTheSamePath) {
     launch();
     startNewGame();
