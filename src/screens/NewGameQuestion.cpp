@@ -18,8 +18,7 @@ ConfirmPanel* NewGameQuestion::create(std::function<void()> onYes) {
 
 void NewGameQuestion::openPlayScreen(Node* screen, std::optional<uint32_t> seed, bool slideIn) {
     const auto open = [seed, slideIn] {
-        PlayScreen::nextSeed = seed;
-        Scene* play = PlayScreen::createScene(false);
+        Scene* play = PlayScreen::createScene(seed ? PlaySetup::seeded(*seed) : PlaySetup());
         if (!play) return;
         Director::getInstance()->pushScene(slideIn ? TransitionSlideInR::create(0.2f, play) : play);
     };

@@ -8,6 +8,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
+#include "engine/backend/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -23,6 +24,7 @@
 #include "screens/KeyBindings.h"
 #include "screens/NewGameQuestion.h"
 #include "screens/OptionsPanel.h"
+#include "screens/ScreenPictures.h"
 #include "services/AppUtil.h"
 #include "services/GameOptions.h"
 #include "services/SoundManager.h"
@@ -30,19 +32,12 @@
 using namespace kovrat;
 
 PlayScreen* PlayScreen::instance_ = nullptr;
-std::optional<uint32_t> PlayScreen::nextSeed;
 
 namespace {
 const char* const kClockKey = "updateTime";
 const char* const kClick = "sound/click.wav";
 constexpr double kSkinCoolDown = 0.4;
 using Played = PlaySession::Outcome::Kind;
-
-std::optional<uint32_t> takeNextSeed() {
-    std::optional<uint32_t> seed = PlayScreen::nextSeed;
-    PlayScreen::nextSeed.reset();
-    return seed;
-}
 
 // The keys walk a panel's buttons in this order; the focus starts on the first.
 void addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
@@ -55,16 +50,16 @@ void addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
 }  // namespace
 
 // No scene without its screen: an empty scene pushed by the menu would leave the player stuck.
-Scene* PlayScreen::createScene(bool resume) {
-    PlayScreen* screen = PlayScreen::create(resume);
+Scene* PlayScreen::createScene(const PlaySetup& setup) {
+    PlayScreen* screen = PlayScreen::create(setup);
     if (!screen) return nullptr;
     Scene* scene = Scene::create();
     if (scene) scene->addChild(screen);
     return scene;
 }
 
-PlayScreen* PlayScreen::create(bool resume) {
-    auto* screen = new PlayScreen(resume);
+PlayScreen* PlayScreen::create(const PlaySetup& setup) {
+    auto* screen = new PlayScreen(setup);
     if (!screen->init()) {
         delete screen;
         return nullptr;
@@ -110,7 +105,7 @@ bool PlayScreen::init() {
     view_->setAnchorPoint(Point2(0.5f, 1.0f));
     AppUtil::setScale(view_, SCALE_X);
     // The board hangs right under the top bar.
-    view_->setPosition(visibleSize_.width / 2, visibleSize_.height - 8 * AppUtil::scaleY -
+    view_->setPosition(visibleSize_.width / 2, visibleSize_.height - 8 * AppUtil::layout().scaleY -
                                                    bars_.topBar()->getBoundingBox().size.height);
     addChild(view_);
 
@@ -153,6 +148,8 @@ void PlayScreen::onEnter() {
         loadData();
         initPlay();
     }
+    // The panels and the next skin decoded ahead, before the player first asks for them.
+    TextureCache::getInstance().keepReady(ScreenPictures::whilePlaying(view_->skin()));
     schedule([this](float dt) { updateTime(dt); }, 1.0f, kClockKey);
 }
 
@@ -162,10 +159,12 @@ void PlayScreen::onExit() {
 }
 
 void PlayScreen::loadData() {
+    std::optional<uint32_t> seed = nextSeed_;
+    nextSeed_.reset();
     if (resume_) {
-        store_.resume(session_, takeNextSeed());
+        store_.resume(session_, seed);
     } else {
-        session_.newGame(takeNextSeed());
+        session_.newGame(seed);
         store_.newGame();
     }
     bars_.showScore(session_.game().position().score);
@@ -225,6 +224,8 @@ void PlayScreen::play(const PlaySession::Outcome& outcome) {
             view_->reloadSkin();
             // The next game, and the next start, show the balls as the player left them.
             GameOptions::setSkin(view_->skin());
+            // The skin left goes; the one the button turns to next is decoded ahead.
+            TextureCache::getInstance().keepReady(ScreenPictures::whilePlaying(view_->skin()));
             runAction(Sequence::create({DelayTime::create(kSkinCoolDown),
                                         CallFunc::create([this] { session_.skinCooledDown(); })}));
             break;

@@ -16,7 +16,6 @@
 #include "services/GameHistory.h"
 #include "services/GameOptions.h"
 #include "services/ScoreTable.h"
-#include "support/FreshSingletons.h"
 
 using namespace kovrat;
 using ktest::findButton;
@@ -116,7 +115,6 @@ TEST_F(NewGameQuestionTest, EveryWayToANewGameOverAStoredOneAsksFirst) {
          [&] {
              app.reset();
              h.restart();
-             ktest::FreshSingletons::reset();
              app = std::make_unique<GameApp>(std::optional<uint32_t>(4242));
              ASSERT_TRUE(app->launch());
              h.frames(2);
