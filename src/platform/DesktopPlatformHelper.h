@@ -16,7 +16,10 @@ public:
 
     // 32 lower-case hex digits, read from "device-id" in the writable directory or made and
     // stored there on first use. Without a writable directory it lasts until the program ends.
+    // A new id is in the file when this returns; the writer thread syncs it.
     std::string getSerialNO() override;
+    // Waits until a new device id is on disk (the program calls it before it ends).
+    static void finishWrites();
     void vibration() override;
     void supportByViber(std::string number) override;
     void supportByCall(std::string number) override;

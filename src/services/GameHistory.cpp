@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/runtime/AsyncFileWriter.h"
 #include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/DamagedFile.h"
 #include "engine/runtime/FileUtils.h"
@@ -127,11 +128,21 @@ std::string GameHistory::currentProblem() {
 std::string GameHistory::problem() const {
     if (readOnly_) return std::string();
     if (!notWritten_.empty()) return notWritten_;
-    return writeError_ != 0 ? SettingsStore::reasonFor(writeError_) : std::string();
+    // The writer's last replacement of the file, which the writer thread may still be making.
+    const int error = writer_ ? writer_->status().error : 0;
+    return error != 0 ? SettingsStore::reasonFor(error) : std::string();
 }
 
 GameHistory::GameHistory(std::string path, Access access) : path_(std::move(path)) {
     load(access);
+}
+
+GameHistory::~GameHistory() = default;
+
+bool GameHistory::waitWritten() {
+    if (!writer_) return true;
+    const AsyncFileWriter::Status status = writer_->wait();
+    return status.written == status.submitted;
 }
 
 void GameHistory::load(Access access) {
@@ -212,14 +223,11 @@ bool GameHistory::save() {
         klog("GameHistory: %s; the game is not kept", notWritten_.c_str());
         return false;
     }
-    const char* step = "";
-    const int error = AtomicFile::replace(path_, toText(), step);
-    if (error != 0) {
-        klog("GameHistory: cannot write %s (%s failed: %s)", path_.c_str(), step,
-             std::strerror(error));
-    }
-    writeError_ = error;
-    return error == 0;
+    // The disk's work (and its wait for the sync) is the writer thread's, never the frame's; a
+    // failure is logged there as "GameHistory: cannot write PATH (STEP failed: REASON)".
+    if (!writer_) writer_ = std::make_unique<AsyncFileWriter>(path_, "GameHistory: cannot write");
+    writer_->submit(toText());
+    return true;
 }
 
 void GameHistory::trim() {

@@ -42,7 +42,11 @@ bool isDeviceId(const std::string& id) {
 class DesktopPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override { FileUtils::getInstance()->setWritablePath(dir.path()); }
-    void TearDown() override { FileUtils::getInstance()->setWritablePath(""); }
+    void TearDown() override {
+        // A new id's sync reaches the folder before it goes.
+        DesktopPlatformHelper::finishWrites();
+        FileUtils::getInstance()->setWritablePath("");
+    }
     ScratchDir dir;
 };
 
@@ -71,6 +75,7 @@ TEST_F(DesktopPlatformTest, TheDeviceIdIsMadeOnceAndKeptInTheWritableDirectory) 
     FileUtils::getInstance()->setWritablePath(other.path());
     DesktopPlatformHelper elsewhere;
     std::string otherId = elsewhere.getSerialNO();
+    DesktopPlatformHelper::finishWrites();  // before its folder goes
     EXPECT_TRUE(isDeviceId(otherId));
     EXPECT_NE(otherId, id);
 }
@@ -83,6 +88,9 @@ TEST_F(DesktopPlatformTest, ADamagedDeviceIdFileIsReplaced) {
         DesktopPlatformHelper p;
         std::string id = p.getSerialNO();
         EXPECT_TRUE(isDeviceId(id)) << damaged;
+        EXPECT_EQ(kovrat_test::readFile(dir / "device-id"), id + "\n") << damaged;
+        // Synced before the next round damages the file again.
+        DesktopPlatformHelper::finishWrites();
         EXPECT_EQ(kovrat_test::readFile(dir / "device-id"), id + "\n") << damaged;
     }
     // A stored id with a line end, as the game writes it, is read back as it is.
@@ -111,6 +119,7 @@ TEST_F(DesktopPlatformTest, CopiesStartingTogetherAgreeOnOneDeviceId) {
             threads.emplace_back([&id] { id = DesktopPlatformHelper().getSerialNO(); });
         }
         for (std::thread& t : threads) t.join();
+        DesktopPlatformHelper::finishWrites();
         EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 1u) << round;
         EXPECT_EQ(kovrat_test::readFile(fresh / "device-id"), ids[0] + "\n");
         EXPECT_TRUE(kovrat_test::exists(fresh / "device-id"));

@@ -162,6 +162,7 @@ TEST(GameHistory, KeepsTheLastThousandAndTheBestTenForEver) {
         GameHistory history(path);
         ASSERT_EQ(history.games().size(), 1000u);
         ASSERT_TRUE(history.add(game(7)));
+        ASSERT_TRUE(history.waitWritten());
 
         GameHistory reread(path);
         EXPECT_EQ(reread.games().size(), c.kept);
@@ -184,6 +185,7 @@ TEST(GameHistory, TheBestTenOutliveAnyNumberOfGames) {
     writeFile(dir / "games.txt", fileOf(scores));
     GameHistory history(dir / "games.txt");
     for (int i = 0; i < 1049; ++i) history.add(game(5));
+    ASSERT_TRUE(history.waitWritten());
     GameHistory reread(dir / "games.txt");
     EXPECT_EQ(reread.games().size(), 1010u);
     const std::vector<int> kept = scoresOf(reread.games());
@@ -243,6 +245,7 @@ TEST(GameHistory, ADamagedFileIsSetAsideAndTheGameGoesOn) {
         // The next game starts a good file.
         GameHistory history(path);
         EXPECT_TRUE(history.add(game(30)));
+        EXPECT_TRUE(history.waitWritten());
         EXPECT_EQ(scoresOf(GameHistory(path).games()), std::vector<int>{30});
     }
     // A good file is read as it is.
@@ -362,6 +365,7 @@ TEST(GameHistory, TotalsAtTheTopOfTheirRangeStayThereAndTheFileStillReads) {
     GameRecord odd = game(-40, 1766570000, -5);
     odd.moves = -1;
     ASSERT_TRUE(history.add(odd));
+    ASSERT_TRUE(history.waitWritten());
 
     GameHistory reread(path);
     ASSERT_EQ(reread.games().size(), 1000u) << "the file still reads";
@@ -384,7 +388,9 @@ TEST(GameHistory, AnUnwritableFolderKeepsTheGameInMemory) {
     GameHistory history(dir / "no-such-folder/games.txt");
     ktest::LogCapture log;
     EXPECT_TRUE(history.problem().empty());
-    EXPECT_FALSE(history.add(game(30)));
+    // Handed over; the writer finds no folder to write in.
+    EXPECT_TRUE(history.add(game(30)));
+    EXPECT_FALSE(history.waitWritten());
     EXPECT_EQ(log.count("GameHistory: cannot write"), 1);
     EXPECT_EQ(history.games().size(), 1u);
     // What the player is told, until a game reaches the file.
