@@ -132,6 +132,7 @@ TEST(GameHistory, UnfinishedGamesAndLaterMarksSurviveARewrite) {
     // Let go after a thousand games, the unfinished ones leave their time in the totals, but no
     // game and no score; the finished ones stay among the best.
     for (int i = 0; i < 1000; ++i) again.add(game(5));
+    ASSERT_TRUE(again.waitWritten());
     const GameHistory reread(path);
     EXPECT_EQ(reread.games().size(), 1002u);
     EXPECT_EQ(reread.earlier().games, 0);
