@@ -309,8 +309,26 @@ void DesktopPlatformHelper::viewURL(std::string address) {
     openInBrowser(target);
 }
 
+void DesktopPlatformHelper::openRatePage(const std::string&) {
+    viewURL(KOVRAT_HOMEPAGE);
+}
+
+std::string DesktopPlatformHelper::shareText(int best) {
+    const std::string words = "Line up five balls of a colour on a 9 x 9 board: ";
+    if (best <= 0) return "Kovrat. " + words + KOVRAT_HOMEPAGE;
+    return "My best in Kovrat is " + std::to_string(best) + " points. " + words +
+           KOVRAT_HOMEPAGE;
+}
+
+void DesktopPlatformHelper::shareGame(const std::string&, const std::string&, int best) {
+    copyToClipboard(shareText(best));
+}
+
 void DesktopPlatformHelper::shareLinkOnWallFb(std::string title, std::string link) {
-    std::string text = title + " " + link;
+    copyToClipboard(title + " " + link);
+}
+
+void DesktopPlatformHelper::copyToClipboard(const std::string& text) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         klogWarning(
             "DesktopPlatformHelper::shareLinkOnWallFb: no clipboard without a window system; "
@@ -335,14 +353,10 @@ void DesktopPlatformHelper::postPhotoFacebook(std::string path) {
         notify("The picture could not be saved");
         return;
     }
-    // Shorter where it can be: the home folder as the shells write it.
-    const char* home = std::getenv("HOME");
-    std::string shown = path;
-    if (home && *home && path.compare(0, std::strlen(home), home) == 0 &&
-        path.size() > std::strlen(home) && path[std::strlen(home)] == '/') {
-        shown = "~" + path.substr(std::strlen(home));
-    }
-    notify("Picture saved to " + shown);
+    // By its name: the whole path is long enough to be drawn too small to read (the log has it).
+    const size_t slash = path.rfind('/');
+    notify("Picture saved as " + (slash == std::string::npos ? path : path.substr(slash + 1)) +
+           " in the data folder");
 }
 
 void DesktopPlatformHelper::vibration() {}
