@@ -487,7 +487,7 @@ inline const char* checkSettings(const uint8_t* data, size_t size) {
 inline bool sameRecord(const GameRecord& a, const GameRecord& b) {
     return a.score == b.score && a.finishedAt == b.finishedAt && a.seconds == b.seconds &&
            a.moves == b.moves && a.undos == b.undos && a.skin == b.skin && a.seed == b.seed &&
-           a.runs == b.runs;
+           a.runs == b.runs && a.identity == b.identity && a.extras == b.extras;
 }
 
 inline bool sameHistory(const std::vector<GameRecord>& games, const GameHistory::Earlier& earlier,

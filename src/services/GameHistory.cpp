@@ -3,13 +3,16 @@
 //
 //   kovrat-games 1
 //   earlier GAMES SCORES SECONDS MOVES RUNS5 RUNS6 RUNS7 RUNS8 RUNS9
-//   game SCORE FINISHED SECONDS MOVES UNDOS SKIN SEED RUNS5 RUNS6 RUNS7 RUNS8 RUNS9
+//   game SCORE FINISHED SECONDS MOVES UNDOS SKIN SEED RUNS5 RUNS6 RUNS7 RUNS8 RUNS9 [NAME=VALUE...]
 //   count N
 //
 // SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
+// After the runs a game may carry named fields: "id=" the game's identity; those this version does
+// not know are kept as they are.
 #include "services/GameHistory.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -62,6 +65,24 @@ bool number(const std::string& word, T& value) {
 bool runCounts(const std::vector<std::string>& w, size_t from, GameRecord::RunCounts& runs) {
     for (size_t k = 0; k < runs.size(); ++k) {
         if (!number(w[from + k], runs[k])) return false;
+    }
+    return true;
+}
+
+// The named fields after a game's numbers: "name=value", the name of letters and digits.
+bool namedFields(const std::vector<std::string>& w, size_t from, GameRecord& g) {
+    for (size_t i = from; i < w.size(); ++i) {
+        const std::string& field = w[i];
+        const size_t equals = field.find('=');
+        if (equals == 0 || equals == std::string::npos) return false;
+        for (size_t k = 0; k < equals; ++k) {
+            if (!std::isalnum(static_cast<unsigned char>(field[k]))) return false;
+        }
+        if (field.compare(0, equals, "id") == 0) {
+            g.identity = field.substr(equals + 1);
+        } else {
+            g.extras.push_back(field);
+        }
     }
     return true;
 }
@@ -186,6 +207,17 @@ bool GameHistory::replaceLast(const GameRecord& game) {
     return save();
 }
 
+bool GameHistory::record(const GameRecord& game) {
+    if (!game.identity.empty()) {
+        for (auto it = games_.rbegin(); it != games_.rend(); ++it) {
+            if (it->identity != game.identity) continue;
+            *it = writable(game);
+            return save();
+        }
+    }
+    return add(game);
+}
+
 bool GameHistory::save() {
     if (path_.empty()) {
         klog("GameHistory: no writable directory; the game is not kept");
@@ -252,6 +284,8 @@ std::string GameHistory::toText() const {
             out += " -";
         }
         for (int64_t r : g.runs) appendNumber(out, r);
+        if (!g.identity.empty()) out += " id=" + g.identity;
+        for (const std::string& extra : g.extras) out += " " + extra;
     }
     out += "\ncount";
     appendNumber(out, static_cast<int64_t>(games_.size()));
@@ -295,18 +329,19 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
                 why = "bad " + where;
                 return false;
             }
-        } else if (w[0] == "game" && w.size() == 8 + GameRecord::kRunLengths) {
+        } else if (w[0] == "game" && w.size() >= 8 + GameRecord::kRunLengths) {
             GameRecord g;
             uint32_t seed = 0;
             const bool seedOk = w[7] == "-" || number(w[7], seed);
             if (!number(w[1], g.score) || !number(w[2], g.finishedAt) || !number(w[3], g.seconds) ||
                 !number(w[4], g.moves) || !number(w[5], g.undos) || !number(w[6], g.skin) ||
-                !seedOk || !runCounts(w, 8, g.runs)) {
+                !seedOk || !runCounts(w, 8, g.runs) ||
+                !namedFields(w, 8 + GameRecord::kRunLengths, g)) {
                 why = "bad " + where;
                 return false;
             }
             if (w[7] != "-") g.seed = seed;
-            games.push_back(g);
+            games.push_back(std::move(g));
         } else if (w[0] == "count" && w.size() == 2) {
             size_t count = 0;
             if (!number(w[1], count) || count != games.size()) {

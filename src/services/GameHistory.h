@@ -49,6 +49,9 @@ public:
     // The last game again, as it ended after all (play went on after an undo at its end); the
     // same as add on an empty history.
     bool replaceLast(const GameRecord& game);
+    // A game that ended: its earlier record (the one of the same identity) is replaced, as it
+    // ended after all; without one it is added.
+    bool record(const GameRecord& game);
 
     // Oldest first: the last kKeepRecent games, and any older game still among the best kKeepBest.
     const std::vector<GameRecord>& games() const { return games_; }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 struct GameRecord {
     // Runs are kept by length: five (the shortest that is removed) to nine (a whole line).
@@ -21,6 +23,12 @@ struct GameRecord {
     int skin = 1;
     std::optional<uint32_t> seed;
     RunCounts runs{};  // runs[k]: runs of kShortestRun + k balls removed
+    // Which game this is, the same from its deal to its end whatever undos, resumes and
+    // restarts came between, so that it is recorded once; empty for a game recorded without one.
+    std::string identity;
+    // Fields of the record this version does not know ("name=value", from a newer version),
+    // kept as they were.
+    std::vector<std::string> extras;
 
     // a + b for counts that are never negative, held at the largest number instead of wrapping
     // round: the counts come from files a player may edit, and a wrapped negative written back

@@ -96,6 +96,52 @@ TEST(GameHistory, EveryFieldSurvivesARestart) {
     GameHistory::destroyInstance();
 }
 
+// A game that ends again (after an undo, a resume, a restart or a crash) replaces the record of
+// its own identity; a record without one, as older versions wrote them, is never replaced.
+TEST(GameHistory, AGameEndingAgainReplacesTheRecordOfItsIdentity) {
+    ScratchDir dir;
+    const std::string path = dir / "games.txt";
+    writeFile(path, fileOf({25}));  // as today's files are: no identities
+    GameRecord first = game(40), second = game(70), plain = game(10);
+    first.identity = "00c0ffee00c0ffee";
+    second.identity = "00000000000000bb";
+    {
+        GameHistory history(path);
+        EXPECT_TRUE(history.record(first));
+        EXPECT_TRUE(history.record(second));
+        first.score = 55;
+        first.undos = 1;
+        EXPECT_TRUE(history.record(first));
+        EXPECT_TRUE(history.record(plain));
+        EXPECT_TRUE(history.record(plain));
+    }
+    GameHistory reread(path);
+    EXPECT_EQ(scoresOf(reread.games()), (std::vector<int>{25, 55, 70, 10, 10}));
+    EXPECT_EQ(reread.games()[1].identity, "00c0ffee00c0ffee");
+    EXPECT_EQ(reread.games()[1].undos, 1);
+    EXPECT_EQ(reread.games()[2].identity, "00000000000000bb");
+    EXPECT_TRUE(reread.games()[0].identity.empty());
+    EXPECT_NE(readFile(path).find(" 0 0 0 0 0 id=00c0ffee00c0ffee\n"), std::string::npos);
+}
+
+// Named fields a newer version wrote after a game's numbers are kept as they are when this one
+// writes the file again.
+TEST(GameHistory, FieldsOfANewerVersionAreKept) {
+    ScratchDir dir;
+    const std::string path = dir / "games.txt";
+    writeFile(path,
+              "kovrat-games 1\ngame 5 1000 300 2 0 1 - 0 0 0 0 0 id=ab rule=lines9 hint=1\n"
+              "count 1\n");
+    GameHistory history(path);
+    ASSERT_EQ(history.games().size(), 1u);
+    EXPECT_EQ(history.games()[0].identity, "ab");
+    ASSERT_TRUE(history.add(game(30)));
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find("game 5 1000 300 2 0 1 - 0 0 0 0 0 id=ab rule=lines9 hint=1\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(GameHistory, KeepsTheLastThousandAndTheBestTenForEver) {
     ScratchDir dir;
     const std::string path = dir / "games.txt";
@@ -165,6 +211,10 @@ TEST(GameHistory, ADamagedFileIsSetAsideAndTheGameGoesOn) {
         {"a missing field", {"kovrat-games 1\ngame 5 1000 300 2 0 1 - 0 0 0 0\ncount 1\n"}},
         {"text after the count", {good + "game 5 1000 300 2 0 1 - 0 0 0 0 0\n"}},
         {"a stray word", {"kovrat-games 1\nscore 5\ncount 0\n"}},
+        {"a word after the runs that is no named field",
+         {"kovrat-games 1\ngame 5 1000 300 2 0 1 - 0 0 0 0 0 7\ncount 1\n"}},
+        {"a named field without a name",
+         {"kovrat-games 1\ngame 5 1000 300 2 0 1 - 0 0 0 0 0 =7\ncount 1\n"}},
         {"not text", {std::string("kovrat-games 1\n\0\xff\n", 18)}},
         {"two damaged histories in a row", {"first damage", good.substr(0, good.size() - 3)}},
     };
