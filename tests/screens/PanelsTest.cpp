@@ -9,9 +9,11 @@
 
 #include "ScreenFixture.h"
 #include "engine/backend/Platform.h"
+#include "engine/runtime/Keys.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Label.h"
+#include "screens/ConfirmPanel.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
 #include "services/GameOptions.h"
@@ -530,9 +532,10 @@ TEST_F(GameOverTest, TheFinishedGameGoesIntoTheHistoryAndANewBestIsAnEvent) {
         EXPECT_EQ(games[0].moves, 1);
         EXPECT_EQ(games[0].skin, 1);
         EXPECT_FALSE(games[0].seed.has_value());
-        EXPECT_NEAR(static_cast<double>(games[0].finishedAt), static_cast<double>(std::time(nullptr)),
-                    5.0);
-        EXPECT_EQ(ktest::countPictures(probeOf(p).panel(), "res/txt_newbest.png"), c.newBest ? 1 : 0);
+        EXPECT_NEAR(static_cast<double>(games[0].finishedAt),
+                    static_cast<double>(std::time(nullptr)), 5.0);
+        EXPECT_EQ(ktest::countPictures(probeOf(p).panel(), "res/txt_newbest.png"),
+                  c.newBest ? 1 : 0);
         // The caption pops in.
         h.advance(0.5);
         if (Node* caption = childNamed(probeOf(p).panel(), "newBest")) {
@@ -558,6 +561,28 @@ TEST_F(GameOverTest, AGameThatEndsAgainAfterAnUndoKeepsOneRecord) {
     EXPECT_EQ(games[0].undos, 1);
 }
 
+// Recorded once: the game finished, brought back by an undo under the panel, left, resumed after
+// a restart and finished again by the same move is one record, its latest end.
+TEST_F(GameOverTest, AGameFinishedAgainAfterARestartKeepsOneRecord) {
+    finishGame(40, 100);
+    tapButton("res/btn_undo.png");
+    tapButton("res/btn_back.png");
+    h.frames(2);
+    restartProgram();
+    tapButton("res/btn_resume.png");
+    h.advance(0.25);
+    ASSERT_NE(play(), nullptr);
+    tapCell(0);
+    tapCell(1);
+    h.advance(0.2);
+    ASSERT_TRUE(probeOf(play()).boardFull());
+    GameHistory::destroyInstance();  // what the file holds
+    const std::vector<GameRecord>& games = GameHistory::getInstance()->games();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].undos, 1);
+    EXPECT_EQ(games[0].score, 40);
+}
+
 TEST_F(GameOverTest, ThePanelMovesAsideToShowTheBoardAndComesBack) {
     finishGame(40, 100);
     PlayScreen* p = play();
@@ -571,7 +596,11 @@ TEST_F(GameOverTest, ThePanelMovesAsideToShowTheBoardAndComesBack) {
     EXPECT_FALSE(overlap(probeOf(p).panel()->getBoundingBox(), board));
     // Its title row and the button stay in sight to bring it back.
     EXPECT_GT(probeOf(p).panel()->getBoundingBox().getMaxY(), 100.0f);
-    EXPECT_GT(probeOf(p).boardButton()->getParent()->convertToWorldSpace(probeOf(p).boardButton()->getPosition()).y,
+    EXPECT_GT(probeOf(p)
+                  .boardButton()
+                  ->getParent()
+                  ->convertToWorldSpace(probeOf(p).boardButton()->getPosition())
+                  .y,
               0.0f);
 
     tapButton("res/btn_board.png");
