@@ -194,6 +194,8 @@ private:
     int cursor_;  // from the centre
     bool paused_ = false;
     Panel panel_ = Panel::None;
+    // The game has ended and no undo has brought it back (the game-over panel may stay).
+    bool ended_ = false;
     // False for a short while after each skin change.
     bool skinReady_ = true;
 };

@@ -545,11 +545,12 @@ bool PlayScreen::onKey(const KeyEvent& key) {
             // With nothing selected Escape is not taken here: it is the back key then.
             return command(Command::of(K::Deselect));
         case KeyCommand::UNDO:
-            kind = K::Undo;
-            break;
+            // The keys of buttons sound as the buttons do, taken or not.
+            clickUndo(nullptr);
+            return true;
         case KeyCommand::SKIN:
-            kind = K::Skin;
-            break;
+            clickSkin(nullptr);
+            return true;
         case KeyCommand::SOUND:
             kind = K::Sound;
             break;

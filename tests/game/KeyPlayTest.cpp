@@ -272,6 +272,25 @@ TEST_F(KeyPlay, Shortcuts) {
     EXPECT_TRUE(Director::getInstance()->isEnded());
 }
 
+// The keys of the bar's buttons sound as the buttons do, on every press: a key that is refused
+// (nothing to undo, the skin still changing) is heard all the same.
+TEST_F(KeyPlay, TheUndoAndSkinKeysSoundAsTheirButtons) {
+    setBoard({"1........"});
+    const std::vector<std::string> click = {"sound/click.wav"};
+    for (char letter : {'u', 's', 's'}) {
+        SCOPED_TRACE(letter);
+        h.clearSounds();
+        h.pressKey(keyOf(letter));
+        EXPECT_EQ(h.sounds(), click);
+    }
+    h.advance(1.0);
+    move(0, 0, 0, 5);
+    h.clearSounds();
+    h.pressKey(keyOf('u'));
+    EXPECT_EQ(h.sounds(), click);
+    EXPECT_EQ(board()[0], "1........");
+}
+
 TEST_F(KeyPlay, ShortcutCommandsFollowThePhase) {
     using Kind = PlayScreen::Command::Kind;
     auto send = [this](Kind kind) { return screen->command(PlayScreen::Command::of(kind)); };

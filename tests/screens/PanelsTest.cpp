@@ -583,6 +583,17 @@ TEST_F(GameOverTest, AGameFinishedAgainAfterARestartKeepsOneRecord) {
     EXPECT_EQ(games[0].score, 40);
 }
 
+// After an undo under the panel the game is in progress again: N asks before it is let go.
+TEST_F(GameOverTest, ANewGameOverAGameBroughtBackByAnUndoIsAskedFor) {
+    finishGame(40, 100);
+    tapButton("res/btn_undo.png");
+    h.pressKey(kovrat::keyOf('n'));
+    EXPECT_NE(ktest::findUnder<ConfirmPanel>(play()), nullptr);
+    h.pressKey(kovrat::Key::Escape);
+    EXPECT_EQ(probeOf(play()).cell(0)->getType(), BALL) << "the game stays";
+    EXPECT_EQ(probeOf(play()).cell(1)->getType(), NEXT);
+}
+
 TEST_F(GameOverTest, ThePanelMovesAsideToShowTheBoardAndComesBack) {
     finishGame(40, 100);
     PlayScreen* p = play();

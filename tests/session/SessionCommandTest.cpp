@@ -308,3 +308,18 @@ TEST_F(Session, AStoredGameResumesWithItsCountAndSource) {
     EXPECT_EQ(older.tally().moves, 0);
     EXPECT_EQ(older.game().position().cells, played.game().record().cells);
 }
+
+// An undo under the game-over panel brings the game back: N asks again, as for any game in
+// progress; the game ended once more, it does not.
+TEST_F(Session, AGameBroughtBackUnderTheGameOverPanelIsAskedAbout) {
+    move(0, 2);
+    bool pauseClosed = false;
+    ASSERT_TRUE(session.endGame(pauseClosed));
+    ASSERT_EQ(session.phase(), Phase::Over);
+    ASSERT_EQ(run(Command::of(Kind::Undo)).kind, Played::Undone);
+    ASSERT_EQ(session.phase(), Phase::Over) << "the panel stays over the board";
+    EXPECT_EQ(run(Command::of(Kind::AskNewGame)).kind, Played::AskNewGame);
+    move(0, 2);
+    session.endGame(pauseClosed);
+    EXPECT_EQ(run(Command::of(Kind::AskNewGame)).kind, Played::NewGame);
+}
