@@ -23,6 +23,7 @@
 #include "engine/runtime/DamagedFile.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsStore.h"
+#include "services/GameServices.h"
 #include "services/ScoreTable.h"
 
 using namespace kovrat;
@@ -34,8 +35,7 @@ constexpr const char* kHeader = "kovrat-games 1";
 constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
 
 std::unique_ptr<GameHistory>& instanceSlot() {
-    static std::unique_ptr<GameHistory> instance;
-    return instance;
+    return GameServices::current().history();
 }
 
 std::string historyPath() {

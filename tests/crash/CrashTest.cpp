@@ -22,7 +22,6 @@
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
-#include "support/FreshSingletons.h"
 #include "support/Harness.h"
 #include "support/LogCapture.h"
 
@@ -196,7 +195,6 @@ std::string checkStored(const std::string& dir, Tally& tally) {
 }  // namespace
 
 TEST(CrashTest, KilledAtRandomMomentsTheStoredGameReadsWholeAndResumes) {
-    ktest::FreshSingletons singletons;
     const std::string dir = ktest::Harness::makeTempDir("kovrat-crash-");
     ASSERT_FALSE(dir.empty());
     std::mt19937 rng(20261224);
@@ -276,7 +274,6 @@ size_t recordsIn(const std::string& dir) {
 // finished (perhaps more than once, after an undo), killed where the two writes of its end meet.
 // However it went, the history holds it once.
 TEST(CrashTest, AFinishedGameIsRecordedOnceWhereverTheKillFalls) {
-    ktest::FreshSingletons singletons;
     const struct {
         const char* what;
         std::vector<const char*> children;  // how each child finishes, in turn
