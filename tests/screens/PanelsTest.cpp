@@ -382,22 +382,7 @@ TEST_F(ScreenTest, LeavingTheWindowPausesTheGameUnlessSwitchedOff) {
 }
 
 // Game over: a stored game one move from a full board is resumed and the move made.
-class GameOverTest : public ScreenTest {
-protected:
-    void finishGame(int score, int best) {
-        storeNearlyFullGame(score, best);
-        launch();
-        tapButton("res/btn_resume.png");
-        h.advance(0.25);
-        ASSERT_NE(play(), nullptr);
-        ASSERT_EQ(probeOf(play()).score(), score);
-        tapCell(0);
-        tapCell(1);  // onto the preview ball beside it
-        h.advance(0.2);
-        ASSERT_TRUE(probeOf(play()).boardFull());
-        ASSERT_NE(probeOf(play()).panel(), nullptr);
-    }
-};
+using GameOverTest = ScreenTest;
 
 TEST_F(GameOverTest, ScoreBelowEqualOrAboveTheBest) {
     struct Case {
