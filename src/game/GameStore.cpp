@@ -12,9 +12,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/runtime/SettingsStore.h"
+#include "game/EngineRandom.h"
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
+#include "services/GameOptions.h"
 
 using namespace kovrat;
 
@@ -260,6 +262,31 @@ void GameStore::storeGame(const PlaySession& session) {
 
 void GameStore::storeCurrent(const PlaySession& session) {
     store(nullptr, session.game().position(), session.game().canUndo(), session.currentGame());
+}
+
+void GameStore::abandon(const PlaySession& session, int skin) {
+    GameHistory* history = GameHistory::getInstance();
+    if (history->holds(identity_)) return;
+    GameRecord record = session.tally();
+    if (record.moves == 0 && record.undos == 0) return;
+    record.score = session.game().position().score;
+    record.finishedAt = static_cast<int64_t>(std::time(nullptr));
+    record.seconds = session.game().position().playTime;
+    record.skin = skin;
+    record.unfinished = true;
+    // With its identity: should the game come back after all (a crash before the new one was
+    // stored) and end, its record replaces this one.
+    record.identity = identity_;
+    history->add(record);
+}
+
+void GameStore::abandonStored() {
+    if (!hasStoredGame()) return;
+    EngineRandom random;
+    PlaySession session(random);
+    GameStore store;
+    store.resume(session, std::nullopt);
+    store.abandon(session, GameOptions::getSkin());
 }
 
 GameStore::Finished GameStore::finishGame(const PlaySession& session, int skin) {
