@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "engine/backend/Renderer.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -99,6 +100,11 @@ EMSCRIPTEN_KEEPALIVE void kovrat_hand_over() {
 }  // extern "C"
 
 EM_JS(int, kovrat_storage_refused, (), { return Module.kovratStorageRefused ? 1 : 0; });
+EM_JS(int, kovrat_canvas_keeps_pixels, (), {
+    var gl = Module.canvas && Module.canvas.getContext('webgl');
+    var attributes = gl && gl.getContextAttributes();
+    return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
+});
 EM_JS(int, kovrat_folder_taken, (), { return Module.kovratFolderTaken ? 1 : 0; });
 EM_JS(void, kovrat_data_written, (const char* path), {
     if (Module.kovratDataWritten) Module.kovratDataWritten(UTF8ToString(path));
@@ -128,6 +134,10 @@ int main() {
     if (!platform.createView("Kovrat", sdl.widthPx, sdl.heightPx)) {
         klogError("Kovrat cannot draw in this browser: %s", SDL_GetError());
         return 1;
+    }
+    // The page made the canvas's context to keep its pixels (web/index.html), where it could.
+    if (kovrat_canvas_keeps_pixels() && platform.getRenderer()) {
+        platform.getRenderer()->setWindowKeepsPixels(true);
     }
     Director* d = Director::getInstance();
     d->setPlatform(&platform);

@@ -639,6 +639,9 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderIsToldAsAFailedSave) {
 }
 
 TEST_F(SettingsStoreTest, AFlushReturnsBeforeTheDiskIsDoneAndTheNewestContentsWin) {
+#ifdef KOVRAT_NO_THREADS
+    GTEST_SKIP() << "without a writer thread a flush is on disk when it returns";
+#endif
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
     std::atomic<int> syncs{0};

@@ -73,9 +73,9 @@ bool Renderer::beginFrame(bool keep) {
     keptH_ = h;
     kept_ = keep;
     SDL_RendererInfo info{};
-    const bool software =
-        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    if (!keep || software) {
+    const bool direct = windowKeeps_ || (SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                                         (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+    if (!keep || direct) {
         if (backBuffer_) SDL_DestroyTexture(backBuffer_);
         backBuffer_ = nullptr;
         return still;
@@ -84,8 +84,8 @@ bool Renderer::beginFrame(bool keep) {
     if (backBuffer_) SDL_QueryTexture(backBuffer_, nullptr, nullptr, &bw, &bh);
     if (!backBuffer_ || bw != w || bh != h) {
         if (backBuffer_) SDL_DestroyTexture(backBuffer_);
-        backBuffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_TARGET, w, h);
+        backBuffer_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!backBuffer_) {
             klog("Renderer: no kept frame (%s); every frame is drawn whole", SDL_GetError());
             kept_ = false;
@@ -103,10 +103,11 @@ void Renderer::endFrame() {
     setCullRect(nullptr);
     setClipRect(nullptr);
     frameTarget_ = nullptr;
-    if (!backBuffer_) return;
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (backBuffer_) SDL_SetRenderTarget(renderer_, nullptr);
+    // The whole window again: SDL maps each finger's place into the renderer's viewport, and a
+    // layout's framed viewport left set would move every touch by the frame's width.
     SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, backBuffer_, nullptr, nullptr);
+    if (backBuffer_) SDL_RenderCopy(renderer_, backBuffer_, nullptr, nullptr);
 }
 
 void Renderer::setClipRect(const PixelRect* rect) {
@@ -388,7 +389,8 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
         SDL_Surface* pixels =
             SDL_CreateRGBSurfaceWithFormat(0, stripW, kStripRows, 32, SDL_PIXELFORMAT_RGBA32);
         if (!pixels) return false;
-        SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, color.r, color.g, color.b, color.a));
+        SDL_FillRect(pixels, nullptr,
+                     SDL_MapRGBA(pixels->format, color.r, color.g, color.b, color.a));
         Texture* texture = Texture::createFromSurface(pixels, "<fill>");
         if (!texture) return false;
         constexpr size_t kMostStrips = 4;
@@ -428,8 +430,7 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
     return true;
 }
 
-void Renderer::drawCentred(Texture* picture, const Point2& centre, Color4B color,
-                           BlendMode blend) {
+void Renderer::drawCentred(Texture* picture, const Point2& centre, Color4B color, BlendMode blend) {
     if (!picture) return;
     const int w = picture->getPixelsWide(), h = picture->getPixelsHigh();
     const auto l = static_cast<float>(std::lround(centre.x * scale_ - w * 0.5f));
@@ -912,8 +913,7 @@ void Renderer::popTarget() {
     if (target_) target_->release();
     target_ = previous.target;
     culling_ = previous.culling;
-    SDL_SetRenderTarget(renderer_, target_ ? target_->textureFor(renderer_)
-                                           : frameTarget_);
+    SDL_SetRenderTarget(renderer_, target_ ? target_->textureFor(renderer_) : frameTarget_);
     setView(previous.scale, previous.height);
 }
 
