@@ -98,7 +98,8 @@ bench: deps
 	@echo "== bench/window_bench.py (start-up, memory, idle cost and frames in an Xvfb window)"
 	/usr/bin/python3 bench/window_bench.py --program build-release/kovrat \
 	  --bare build-release/bench/bare_window --resources resources \
-	  --frames build-release/bench/bench_frames
+	  --frames build-release/bench/bench_frames --session build-release/bench/session_window \
+	  --counter build-release/bench/libpresent_counter.so
 	@$(MAKE) --no-print-directory build-web
 	@echo "== bench/web_bench.py (the browser build against the desktop program)"
 	/usr/bin/python3 bench/web_bench.py --site build-web/site --program build-release/kovrat \

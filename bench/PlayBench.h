@@ -16,15 +16,35 @@
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
+#include "engine/ui/Button.h"
 #include "engine/scene/Scene.h"
 #include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
+#include "services/GameServices.h"
 #include "services/SoundManager.h"
 #include "support/PlayProbe.h"
 
 namespace kbench {
 
 using namespace kovrat;
+
+// The first visible button (in drawing order) under root that shows the picture; null when none.
+inline Button* findButton(Node* root, const std::string& picture) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (auto* b = dynamic_cast<Button*>(root)) {
+        if (b->getRendererNormal() && b->getRendererNormal()->getFileName() == picture) return b;
+    }
+    for (Node* child : root->getChildren()) {
+        if (Button* found = findButton(child, picture)) return found;
+    }
+    return nullptr;
+}
+
+// Where a player's finger lands on a button, in design units.
+inline Point2 centreOf(Button* b) {
+    const Rect box = b->getBoundingBox();
+    return b->getParent()->convertToWorldSpace(Point2(box.getMidX(), box.getMidY()));
+}
 
 // A crowded board: '.' empty, '0'..'7' balls, 'a'..'h' preview balls. Its free cells make a
 // winding route of 48 steps (0.48 s) from the ball at the top-left to the bottom-right corner.
@@ -101,17 +121,22 @@ public:
         platform_.push(InputEvent::Kind::TouchEnded, x, y);
         frames(1);
     }
+    void pressKey(Key key) {
+        platform_.push(InputEvent::Kind::KeyDown, 0, 0, key);
+        frames(1);
+    }
 
 private:
     // The window's own events, then the made-up touches.
     class TappedPlatform : public SdlPlatform {
     public:
         using SdlPlatform::SdlPlatform;
-        void push(InputEvent::Kind kind, float x, float y) {
+        void push(InputEvent::Kind kind, float x, float y, Key key = Key::None) {
             InputEvent e;
             e.kind = kind;
             e.x = x;
             e.y = y;
+            e.key = key;
             touches_.push_back(e);
         }
         void pollEvents(std::vector<InputEvent>& out) override {
@@ -138,6 +163,7 @@ struct Game {
     std::string dataDir;
     std::unique_ptr<HeadlessEngine> engine;  // null in a window
     std::unique_ptr<WindowEngine> window;    // null headless
+    std::unique_ptr<GameServices> services;  // this run's, as a runner builds them
     PlayScreen* screen = nullptr;
     int warmFrames = 8;
 
@@ -159,12 +185,11 @@ struct Game {
             engine =
                 std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
         }
-        AppUtil::destroyInstance();
-        SoundManager::destroyInstance();
+        services = std::make_unique<GameServices>();
         Director* d = Director::getInstance();
         d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
         d->setFullRedraw(fullRedraw);
-        d->runWithScene(PlayScreen::createScene(false));
+        d->runWithScene(PlayScreen::createScene());
         d->mainLoop(0.0);
         screen = PlayScreen::gI();
         if (!screen || ktest::PlayProbe(screen).cellCount() != 81) {
@@ -174,6 +199,8 @@ struct Game {
     }
 
     ~Game() {
+        Director::getInstance()->reset();
+        services.reset();
         engine.reset();
         window.reset();
         Log::setSink(nullptr);

@@ -71,7 +71,7 @@ struct Headless {
     }
     PlayScreen* enterNewGame(uint32_t seed) {
         Random::seed(seed);
-        Director::getInstance()->runWithScene(PlayScreen::createScene(false));
+        Director::getInstance()->runWithScene(PlayScreen::createScene());
         Director::getInstance()->mainLoop(0.0);
         return PlayScreen::gI();
     }

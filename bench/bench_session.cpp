@@ -67,7 +67,7 @@ public:
         Log::setSink([](const std::string&) {});
         engine_ = std::make_unique<HeadlessEngine>(90, 160, dir_, KOVRAT_SOURCE_RESOURCES);
         Random::seed(5);
-        Director::getInstance()->runWithScene(PlayScreen::createScene(false));
+        Director::getInstance()->runWithScene(PlayScreen::createScene());
         Director::getInstance()->mainLoop(0.0);
         screen_ = PlayScreen::gI();
     }

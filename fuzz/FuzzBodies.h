@@ -269,17 +269,19 @@ inline ReadBack expectedReadBack(const kovrat::Variant& v) {
 }
 
 // Writes a tree built from the bytes and reads the text back: whatever the writer writes, its
-// own reader takes, and gives the tree that was written but for the documented losses.
+// own reader takes, and gives the tree that was written but for the documented losses. At the
+// top there is always a text: a container of which nothing could be written is an empty one.
 inline const char* checkJsonWrite(const uint8_t* data, size_t size) {
     JSONUtils* json = JSONUtils::gI();
     const kovrat::Variant tree = TreeFromBytes(data, size).root();
     const std::string written = json->JSONStringFromValue(tree);
-    const ReadBack expected = expectedReadBack(tree);
-    if (written.empty()) {
-        if (expected.written) return "a tree with something to write was written as nothing";
-        return nullptr;
+    ReadBack expected = expectedReadBack(tree);
+    if (!expected.written) {
+        expected.value = tree.getType() == kovrat::Variant::Type::MAP
+                             ? kovrat::Variant(kovrat::VariantMap())
+                             : kovrat::Variant(kovrat::VariantVector());
     }
-    if (!expected.written) return "a tree with nothing to write was written as text";
+    if (written.empty()) return "a tree at the top was written as nothing";
     const kovrat::Variant read = json->valueFromString(written);
     if (read.isNull()) return "the writer's text does not read back";
     if (!sameTree(expected.value, read)) return "the tree read back differs from the one written";

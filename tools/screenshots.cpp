@@ -37,6 +37,7 @@
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
 #include "services/GameOptions.h"
+#include "services/GameServices.h"
 #include "services/SoundManager.h"
 #include "support/PlayProbe.h"
 
@@ -56,9 +57,7 @@ public:
     Session(int width, int height, const std::string& dataDir) {
         Log::setSink([](const std::string&) {});
         engine_ = std::make_unique<HeadlessEngine>(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
-        AppUtil::destroyInstance();
-        SoundManager::destroyInstance();
-        PlayScreen::nextSeed.reset();
+        services_ = std::make_unique<GameServices>();
         Random::seed(2024);
         Director* d = Director::getInstance();
         GameApp::setUpDisplay(d);
@@ -69,9 +68,8 @@ public:
     ~Session() {
         // The screens go before the engine does.
         Director::getInstance()->reset();
+        services_.reset();
         engine_.reset();
-        AppUtil::destroyInstance();
-        SoundManager::destroyInstance();
         Log::setSink(nullptr);
     }
 
@@ -141,6 +139,7 @@ private:
     }
 
     std::unique_ptr<HeadlessEngine> engine_;
+    std::unique_ptr<GameServices> services_;
 };
 
 // The board as colours: -1 for a cell without a full ball.
@@ -257,8 +256,10 @@ void playHistory(const std::string& dataDir, int games) {
     {
         Session s(90, 160, dataDir);
         for (int g = 0; g < games; ++g) {
-            PlayScreen::nextSeed = 20261101u + static_cast<uint32_t>(g);
-            s.tapButton("res/btn_newgame.png");
+            // Each game a seeded one, on a play screen of its own over the menu.
+            const PlaySetup seeded = PlaySetup::seeded(20261101u + static_cast<uint32_t>(g));
+            if (g > 0) Director::getInstance()->popScene();
+            Director::getInstance()->pushScene(PlayScreen::createScene(seeded));
             s.wait(0.5);
             for (int k = 0; k < 600 && !s.screen()->isBoardFull(); ++k) {
                 int from = -1, to = -1;
@@ -288,7 +289,6 @@ void playHistory(const std::string& dataDir, int games) {
     Log::setSink(nullptr);
     const char* step = "";
     if (AtomicFile::replace(path, spread.toText(), step) != 0) fail("cannot write the history");
-    GameHistory::destroyInstance();
 }
 
 void shootSize(const std::string& outDir, int width, int height) {

@@ -247,7 +247,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // taken by one more copy after it.
   Module.kovratDataWritten = function (path) {
     if (!owner) return;
-    unstored[path] = ++seq;
+    ++seq;
+    // The game's own files are kept at once too; a shared picture, large and made again at
+    // the next share, only goes to IndexedDB.
+    if (!/\.(jpg|png)$/.test(path)) unstored[path] = seq;
     Module.kovratSyncData();
   };
   Module.kovratSyncData = function () {

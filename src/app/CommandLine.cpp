@@ -49,7 +49,9 @@ const std::vector<CommandLine::Option> kOptions = {
          return v.empty() ? "--data-dir needs a folder" : "";
      }},
     {"--size", nullptr, "WxH",
-     "Window size in pixels (default: 720x1280, made smaller to fit the screen).", Section::OPTIONS,
+     "Window size in pixels (default: 720x1280, made smaller to fit the screen; any size is made "
+     "smaller to fit the display).",
+     Section::OPTIONS,
      [](CommandLine& c, const std::string& v) -> std::string {
          if (parseSize(v, c.widthPx, c.heightPx)) return "";
          return "--size wants WIDTHxHEIGHT in pixels, such as 720x1280";

@@ -25,6 +25,7 @@
 #include "platform/DesktopPlatformHelper.h"
 #include "screens/MenuScreen.h"
 #include "screens/Notice.h"
+#include "services/GameServices.h"
 
 namespace kovrat {
 
@@ -125,13 +126,16 @@ constexpr bool kPreloadWhileOpening = true;
 constexpr bool kPreloadWhileOpening = true;
 #endif
 
-void preloadMenuPictures() {
-    FileUtils* fu = FileUtils::getInstance();
-    std::vector<std::string> paths;
-    for (const std::string& name : MenuScreen::pictures()) {
-        paths.push_back(fu->fullPathForFilename(name));
-    }
-    TextureCache::getInstance().preload(paths);
+void preloadMenuPictures(int windowWidth) {
+    TextureCache& cache = TextureCache::getInstance();
+    // The director installs the same lookup once it has the window; the decoding starts before.
+    cache.setResolver([](const std::string& name) {
+        return FileUtils::getInstance()->fullPathForFilename(name);
+    });
+    // The density the pictures are scaled to on the workers, as the window's width gives it (a
+    // window of another shape, fitted later, has them scaled again when they are first shown).
+    if (windowWidth > 0) cache.setPixelsPerUnit(static_cast<float>(windowWidth) / 720.0f);
+    cache.preload(MenuScreen::pictures());
 }
 }  // namespace
 
@@ -165,8 +169,9 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     if (!folder.empty()) {
         runningCopy = RunningCopy::listen(folder, [] { SdlPlatform::requestRaise(); });
     }
-    // The settings take the folder's lock first: a copy that does not hold it leaves the running
-    // copy's log where it is.
+    // The services of this run, built once: the settings take the folder's lock first, and a copy
+    // that does not hold it leaves the running copy's log where it is.
+    auto services = std::make_unique<GameServices>();
     const SettingsStore* store = SettingsStore::getInstance();
     log.open(folder, store->holdsFolder() ? std::string() : store->getSaveState().reason);
     if (fu->fullPathForFilename("res/bg.png").empty()) {
@@ -187,7 +192,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     restorePlacement(options, sdl, width, height);
     // The menu's pictures are decoded on other threads while the window opens: the background
     // alone takes about as long as the window's own set-up.
-    if (kPreloadWhileOpening) preloadMenuPictures();
+    if (kPreloadWhileOpening) preloadMenuPictures(sdl.widthPx > 0 ? sdl.widthPx : width);
     WatchedSdlPlatform platform(sdl);
     if (!platform.createView("Kovrat", width, height)) {
         std::fprintf(stderr,
@@ -196,7 +201,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         return 1;
     }
     limitWindowSize(platform);
-    if (!kPreloadWhileOpening) preloadMenuPictures();
+    if (!kPreloadWhileOpening) preloadMenuPictures(sdl.widthPx > 0 ? sdl.widthPx : width);
 
     Director* d = Director::getInstance();
     d->setPlatform(&platform);
@@ -226,6 +231,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     BitmapFont::purgeCache();
     TextureCache::getInstance().removeAll();
     d->setPlatform(nullptr);
+    services.reset();
     // The last save asked for reaches the disk before the program ends.
     SettingsStore::destroyInstance();
     return status;

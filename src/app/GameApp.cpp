@@ -40,8 +40,7 @@ bool GameApp::applicationDidFinishLaunching() {
     setUpDisplay(director);
     director->runWithScene(MenuScreen::createScene());
     if (startSeed_) {
-        PlayScreen::nextSeed = startSeed_;
-        director->pushScene(PlayScreen::createScene());
+        director->pushScene(PlayScreen::createScene(PlaySetup::seeded(*startSeed_)));
     }
     return true;
 }

@@ -421,15 +421,19 @@ void JSONUtils::destroyInstance() {
     delete g_instance.exchange(nullptr, std::memory_order_acq_rel);
 }
 
+// At the top a container of which nothing could be written is the empty container: the empty
+// text is no JSON, and the reader would refuse it.
 std::string JSONUtils::JSONStringFromDictionary(const VariantMap& dictionary) const {
     Output out(expectedSize(dictionary.size()));
     writeMap(out, dictionary);
+    if (out.size() == 0) out.write("{}", 2);
     return out.finish();
 }
 
 std::string JSONUtils::JSONStringFromArray(const VariantVector& array) const {
     Output out(expectedSize(array.size()));
     writeVector(out, array);
+    if (out.size() == 0) out.write("[]", 2);
     return out.finish();
 }
 

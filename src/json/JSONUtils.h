@@ -22,10 +22,10 @@ public:
     static void destroyInstance();
 
     // Writing. Texts and keys are escaped with convert_string; a key ends at its first zero byte,
-    // as the reader would cut it. An empty container is "{}" or "[]", but one whose members are
-    // all of kinds JSON cannot hold (none, byte, int-keyed map) is the empty text, and inside a
-    // container it is left out with its key, so that every text written reads back. The old
-    // parameter writer gives the empty text for empty containers too, and leaves them out alike.
+    // as the reader would cut it. An empty container is "{}" or "[]", and so is one at the top
+    // whose members are all of kinds JSON cannot hold (none, byte, int-keyed map); inside a
+    // container such a one is left out with its key, so that every text written reads back. The
+    // old parameter writer gives the empty text for empty containers, and leaves them out alike.
     std::string JSONStringFromDictionary(const kovrat::VariantMap& dictionary) const;
     std::string JSONStringFromArray(const kovrat::VariantVector& array) const;
     std::string JSONStringFromValue(const kovrat::Variant& value) const;

@@ -44,7 +44,7 @@ std::string PlayBars::formatPlayTime(int seconds) {
 void PlayBars::addTopBar(Node* screen, const Extent2& visible, int previews, int score, int best) {
     topBar_ = Sprite::create(kBar);
     topBar_->setAnchorPoint(Point2(0.5f, 1.0f));
-    topBar_->setPosition(visible.width / 2, visible.height - 8 * AppUtil::scaleY);
+    topBar_->setPosition(visible.width / 2, visible.height - 8 * AppUtil::layout().scaleY);
     AppUtil::setScale(topBar_, barScale());
     screen->addChild(topBar_, 0);
     const float tw = topBar_->getContentSize().width, th = topBar_->getContentSize().height;
@@ -74,7 +74,8 @@ void PlayBars::addBottomBar(Node* screen, const Extent2& visible, float boardHei
     const float hTop = topBar_->getBoundingBox().size.height;
     Sprite* bar = Sprite::create(kBar);
     bar->setAnchorPoint(Point2(0.5f, 1.0f));
-    bar->setPosition(visible.width / 2, visible.height - 24 * AppUtil::scaleY - hTop - boardHeight);
+    bar->setPosition(visible.width / 2,
+                     visible.height - 24 * AppUtil::layout().scaleY - hTop - boardHeight);
     AppUtil::setScale(bar, barScale());
     screen->addChild(bar, 0);
     const float bw = bar->getContentSize().width, bh = bar->getContentSize().height;

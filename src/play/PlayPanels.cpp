@@ -82,7 +82,7 @@ Layer* PlayPanels::createFrame() {
     frame->setContentSize(Extent2(kPanelWidth, kPanelHeight));
     frame->setIgnoreAnchorPointForPosition(false);
     frame->setAnchorPoint(Point2(0.5f, 0.5f));
-    frame->setPosition(visible_.width / 2, visible_.height / 2 + 50 * AppUtil::scaleY);
+    frame->setPosition(visible_.width / 2, visible_.height / 2 + 50 * AppUtil::layout().scaleY);
     AppUtil::setScale(frame, SCALE_MIN);
     screen_->addChild(frame, kPanelZ);
     layer_ = frame;
@@ -174,7 +174,7 @@ void PlayPanels::moveAside() {
     aside_ = !aside_;
     // Aside, only the panel's top strip (the title and the board button) stays above the bottom
     // edge.
-    const float shown = visible_.height / 2 + 50 * AppUtil::scaleY;
+    const float shown = visible_.height / 2 + 50 * AppUtil::layout().scaleY;
     const float strip = 145 * layer_->getScaleY();
     const float aside = strip - kPanelHeight / 2 * layer_->getScaleY();
     layer_->stopAllActions();

@@ -17,12 +17,12 @@
 #include "engine/scene/Scene.h"
 #include "platform/PlatformHelper.h"
 #include "screens/Toast.h"
+#include "services/GameHistory.h"
+#include "services/GameServices.h"
 #include "services/SoundManager.h"
 
 using namespace kovrat;
 
-int AbstractScreen::toldProblem = 0;
-int AbstractScreen::toldError = 0;
 
 AbstractScreen::~AbstractScreen() = default;
 
@@ -35,16 +35,21 @@ void AbstractScreen::onEnter() {
 void AbstractScreen::checkSaveState() {
     const SettingsStore::SaveState state = SettingsStore::getInstance()->getSaveState();
     const int problem = static_cast<int>(state.problem);
-    if (problem == toldProblem && state.error == toldError) return;
-    toldProblem = problem;
-    toldError = state.error;
-    if (state.problem == SettingsStore::Problem::None) return;
-    Toast::show(this, "cannot save the game\n" + state.reason);
-}
-
-void AbstractScreen::forgetSaveNotices() {
-    toldProblem = 0;
-    toldError = 0;
+    GameServices::SaveNotice& told = GameServices::current().saveNotice();
+    if (problem != told.problem || state.error != told.error) {
+        told.problem = problem;
+        told.error = state.error;
+        if (state.problem != SettingsStore::Problem::None) {
+            Toast::show(this, "cannot save the game\n" + state.reason);
+        }
+    }
+    const std::string history = GameHistory::currentProblem();
+    if (history == told.history) return;
+    told.history = history;
+    // A full disk stops both: one notice says it.
+    if (!history.empty() && history != state.reason) {
+        Toast::show(this, "cannot record the game\n" + history);
+    }
 }
 
 void AbstractScreen::onLetter(Node* node, char letter, std::function<void()> action) {

@@ -32,19 +32,15 @@ public:
     // The store's web page for the application id, which the shared link points to.
     static std::string storeWebLink(const std::string& appId);
 
-    // Tells the player, in a toast, why the game cannot be saved: once per cause; a save that
+    // Tells the player, in a toast, why the game cannot be saved, and why a finished game did not
+    // reach the history: once per cause in a run of the game (GameServices keeps what was told;
+    // a cause the settings' notice already gives is not told again for the history); a save that
     // works again clears it, so the same cause later is told again. Every screen checks when it
     // enters and then once a second.
     void checkSaveState();
-    // Forgets the causes told (a fresh start of the program).
-    static void forgetSaveNotices();
 
 protected:
     AbstractScreen() = default;
 
     std::string sharePhotoPath;
-
-private:
-    static int toldProblem;  // the SettingsStore::Problem last told, 0 for none
-    static int toldError;
 };

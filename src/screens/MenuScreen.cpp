@@ -1,6 +1,7 @@
 // The menu screen's layout and its buttons.
 #include "screens/MenuScreen.h"
 
+#include "engine/backend/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
@@ -14,6 +15,7 @@
 #include "screens/OptionsPanel.h"
 #include "screens/PlayScreen.h"
 #include "screens/ScoresScreen.h"
+#include "screens/ScreenPictures.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -61,7 +63,7 @@ bool MenuScreen::init() {
     AppUtil::getInstance();
     if (!Layer::init()) return false;
     const Extent2 visible = Director::getInstance()->getVisibleSize();
-    const float vw = visible.width, vh = visible.height, sy = AppUtil::scaleY;
+    const float vw = visible.width, vh = visible.height, sy = AppUtil::layout().scaleY;
 
     Sprite* background = Sprite::create(kBackground);
     background->setPosition(vw / 2, vh / 2);
@@ -99,7 +101,7 @@ bool MenuScreen::init() {
     AbstractScreen::onLetter(this, 't', [this] { clickScores(nullptr); });
     // The options button beside the exit button, on its right, for the same reason.
     const float ew = exit->getBoundingBox().size.width;
-    optionsButton = button(kOptions, vw / 2 + ew / 2 + 16 * AppUtil::scale, 240 * sy,
+    optionsButton = button(kOptions, vw / 2 + ew / 2 + 16 * AppUtil::layout().scale, 240 * sy,
                            Point2(0.0f, 0.5f), &MenuScreen::clickOptions);
 
     focusRing = FocusRing::create();
@@ -115,6 +117,8 @@ bool MenuScreen::init() {
 
 void MenuScreen::onEnter() {
     AbstractScreen::onEnter();
+    // A closed play screen's pictures go, and what the menu opens is decoded ahead.
+    TextureCache::getInstance().keepReady(ScreenPictures::fromMenu());
     const bool canResume = PlayScreen::hasStoredGame();
     resumeButton->setEnabled(canResume);
     resumeButton->setOpacity(canResume ? 255 : 200);
@@ -124,8 +128,9 @@ void MenuScreen::onEnter() {
 
 void MenuScreen::openPlayScreen(bool resume) {
     SoundManager::gI()->playSound("sound/click.wav");
+    const PlaySetup setup = resume ? PlaySetup::resumed() : PlaySetup();
     Director::getInstance()->pushScene(
-        TransitionSlideInR::create(0.2f, PlayScreen::createScene(resume)));
+        TransitionSlideInR::create(0.2f, PlayScreen::createScene(setup)));
 }
 
 void MenuScreen::clickNewGame(Ref*) {

@@ -39,7 +39,7 @@ bool ModalLayer::initWithPanel(float panelWidth, float panelHeight) {
     panel_->setContentSize(Extent2(panelWidth, panelHeight));
     panel_->setIgnoreAnchorPointForPosition(false);
     panel_->setAnchorPoint(Point2(0.5f, 0.5f));
-    panel_->setPosition(visible.width / 2, visible.height / 2 + 50 * AppUtil::scaleY);
+    panel_->setPosition(visible.width / 2, visible.height / 2 + 50 * AppUtil::layout().scaleY);
     AppUtil::setScale(panel_, SCALE_MIN);
     addChild(panel_, 0);
     Scale9Sprite* background = Scale9Sprite::create("res/bg_menu1.png");

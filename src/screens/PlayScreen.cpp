@@ -8,6 +8,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
+#include "engine/backend/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -22,25 +23,19 @@
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
 #include "screens/OptionsPanel.h"
+#include "screens/ScreenPictures.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
 using namespace kovrat;
 
 PlayScreen* PlayScreen::instance_ = nullptr;
-std::optional<uint32_t> PlayScreen::nextSeed;
 
 namespace {
 const char* const kClockKey = "updateTime";
 const char* const kClick = "sound/click.wav";
 constexpr double kSkinCoolDown = 0.4;
 using Played = PlaySession::Outcome::Kind;
-
-std::optional<uint32_t> takeNextSeed() {
-    std::optional<uint32_t> seed = PlayScreen::nextSeed;
-    PlayScreen::nextSeed.reset();
-    return seed;
-}
 
 // The keys walk a panel's buttons in this order; the focus starts on the first.
 void addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
@@ -53,16 +48,16 @@ void addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
 }  // namespace
 
 // No scene without its screen: an empty scene pushed by the menu would leave the player stuck.
-Scene* PlayScreen::createScene(bool resume) {
-    PlayScreen* screen = PlayScreen::create(resume);
+Scene* PlayScreen::createScene(const PlaySetup& setup) {
+    PlayScreen* screen = PlayScreen::create(setup);
     if (!screen) return nullptr;
     Scene* scene = Scene::create();
     if (scene) scene->addChild(screen);
     return scene;
 }
 
-PlayScreen* PlayScreen::create(bool resume) {
-    auto* screen = new PlayScreen(resume);
+PlayScreen* PlayScreen::create(const PlaySetup& setup) {
+    auto* screen = new PlayScreen(setup);
     if (!screen->init()) {
         delete screen;
         return nullptr;
@@ -108,7 +103,7 @@ bool PlayScreen::init() {
     view_->setAnchorPoint(Point2(0.5f, 1.0f));
     AppUtil::setScale(view_, SCALE_X);
     // The board hangs right under the top bar.
-    view_->setPosition(visibleSize_.width / 2, visibleSize_.height - 8 * AppUtil::scaleY -
+    view_->setPosition(visibleSize_.width / 2, visibleSize_.height - 8 * AppUtil::layout().scaleY -
                                                    bars_.topBar()->getBoundingBox().size.height);
     addChild(view_);
 
@@ -151,6 +146,8 @@ void PlayScreen::onEnter() {
         loadData();
         initPlay();
     }
+    // The panels and the next skin decoded ahead, before the player first asks for them.
+    TextureCache::getInstance().keepReady(ScreenPictures::whilePlaying(view_->skin()));
     schedule([this](float dt) { updateTime(dt); }, 1.0f, kClockKey);
 }
 
@@ -160,10 +157,12 @@ void PlayScreen::onExit() {
 }
 
 void PlayScreen::loadData() {
+    std::optional<uint32_t> seed = nextSeed_;
+    nextSeed_.reset();
     if (resume_) {
-        store_.resume(session_, takeNextSeed());
+        store_.resume(session_, seed);
     } else {
-        session_.newGame(takeNextSeed());
+        session_.newGame(seed);
         store_.newGame();
     }
     bars_.showScore(session_.game().position().score);
@@ -221,6 +220,8 @@ void PlayScreen::play(const PlaySession::Outcome& outcome) {
         case Played::SkinChanged:
             view_->refreshMarks();
             view_->reloadSkin();
+            // The skin left goes; the one the button turns to next is decoded ahead.
+            TextureCache::getInstance().keepReady(ScreenPictures::whilePlaying(view_->skin()));
             runAction(Sequence::create({DelayTime::create(kSkinCoolDown),
                                         CallFunc::create([this] { session_.skinCooledDown(); })}));
             break;

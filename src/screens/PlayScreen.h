@@ -13,6 +13,7 @@
 #include "game/EngineRandom.h"
 #include "game/GameStore.h"
 #include "game/PlaySession.h"
+#include "game/PlaySetup.h"
 #include "play/PlayBars.h"
 #include "play/PlayPanels.h"
 #include "screens/AbstractScreen.h"
@@ -41,9 +42,9 @@ public:
     using Command = PlaySession::Command;
 
     // A scene whose only child is a new play screen, which deals a new game or resumes the
-    // stored one when it enters.
-    static kovrat::Scene* createScene(bool resume = false);
-    static PlayScreen* create(bool resume = false);
+    // stored one when it enters, as the setup says.
+    static kovrat::Scene* createScene(const PlaySetup& setup = PlaySetup());
+    static PlayScreen* create(const PlaySetup& setup = PlaySetup());
     // The play screen built last (not owned), or null when it is gone.
     static PlayScreen* gI() { return instance_; }
     ~PlayScreen() override;
@@ -121,12 +122,9 @@ public:
     // and best scores on a panel (with the seed of a seeded game, and a caption for a new best).
     void initGameOver();
 
-    // The next new game is dealt from this seed, and uses it up; without one the deal draws from
-    // the engine's random source.
-    static std::optional<uint32_t> nextSeed;
-
 protected:
-    explicit PlayScreen(bool resume) : resume_(resume), session_(engineRandom_) {}
+    explicit PlayScreen(const PlaySetup& setup)
+        : resume_(setup.resume), nextSeed_(setup.seed), session_(engineRandom_, setup.rules) {}
 
 private:
     friend class ktest::PlayProbe;
@@ -162,6 +160,9 @@ private:
 
     // Deal or resume when entering; a new game from a panel deals.
     bool resume_ = false;
+    // The next new game is dealt from this seed, and uses it up; without one the deal draws from
+    // the engine's random source.
+    std::optional<uint32_t> nextSeed_;
     // The engine's draws, for the games dealt without a seed.
     EngineRandom engineRandom_;
     PlaySession session_;

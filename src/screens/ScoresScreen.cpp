@@ -213,8 +213,9 @@ void ScoresScreen::build() {
 
 void ScoresScreen::clickDaily(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
-    PlayScreen::nextSeed = ScoreTable::dailySeed(std::time(nullptr));
-    Director::getInstance()->pushScene(TransitionSlideInR::create(0.2f, PlayScreen::createScene()));
+    const PlaySetup daily = PlaySetup::seeded(ScoreTable::dailySeed(std::time(nullptr)));
+    Director::getInstance()->pushScene(
+        TransitionSlideInR::create(0.2f, PlayScreen::createScene(daily)));
 }
 
 void ScoresScreen::clickBack(Ref*) {

@@ -1,4 +1,4 @@
-// The window is measured once, when the first screen asks for the metrics.
+// The scale rules, on the measures the director took of the window.
 #include "services/AppUtil.h"
 
 #include <algorithm>
@@ -11,63 +11,18 @@
 
 using namespace kovrat;
 
-float AppUtil::widthScreen = 720.0f;
-float AppUtil::heightScreen = 1280.0f;
-int AppUtil::widthStandardResource = 720;
-int AppUtil::heightStandardResource = 1280;
-float AppUtil::scaleX = 1.0f;
-float AppUtil::scaleY = 1.0f;
-float AppUtil::scaleMin = 1.0f;
-float AppUtil::scaleMax = 1.0f;
-float AppUtil::scaleMid = 1.0f;
-float AppUtil::scale = 1.0f;
-float AppUtil::deltaScaleX = 0.0f;
-float AppUtil::deltaScaleY = 0.0f;
-AppUtil* AppUtil::instance_ = nullptr;
-
 AppUtil* AppUtil::getInstance() {
-    if (!instance_) instance_ = new AppUtil();
-    return instance_;
+    static AppUtil util;
+    return &util;
 }
 
-void AppUtil::destroyInstance() {
-    delete instance_;
-    instance_ = nullptr;
-    widthScreen = 720.0f;
-    heightScreen = 1280.0f;
-    widthStandardResource = 720;
-    heightStandardResource = 1280;
-    scaleX = scaleY = scaleMin = scaleMax = scaleMid = scale = 1.0f;
-    deltaScaleX = deltaScaleY = 0.0f;
+const ScreenLayout& AppUtil::layout() {
+    return Director::getInstance()->getLayout();
 }
 
-AppUtil::AppUtil() {
-    Extent2 win = Director::getInstance()->getWinSize();
-    widthScreen = win.width;
-    heightScreen = win.height;
-    klogDebug("W=%f H=%f", widthScreen, heightScreen);
-
-    widthStandardResource = 720;
-    heightStandardResource = 1280;
-    scaleX = widthScreen / static_cast<float>(widthStandardResource);
-    scaleY = heightScreen / static_cast<float>(heightStandardResource);
-    scaleMin = std::min(scaleX, scaleY);
-    scaleMax = std::max(scaleX, scaleY);
-    scaleMid = (scaleX + scaleY) / 2.0f;
-    scale = std::min(scaleX, scaleY);
-    deltaScaleX = scaleX - scale;
-    deltaScaleY = scaleY - scale;
-
-    // The quotient is taken in single precision on purpose: 1008 / 720 then lands just below 1.4
-    // and such a window counts as a tablet.
-    float s = std::min(widthScreen, heightScreen);
-    float l = std::max(widthScreen, heightScreen);
-    float ratio = l / s;
-    isTable_ = static_cast<double>(ratio) < 1.4;
-}
-
-void AppUtil::setScale(Node* node, int scaleType) {
+void AppUtil::setScale(Node* node, int scaleType, const ScreenLayout& l) {
     if (!node) return;
+    const float scaleX = l.scaleX, scaleY = l.scaleY;
     switch (scaleType) {
         case SCALE_XY: {
             const Extent2& size = node->getContentSize();
@@ -92,7 +47,7 @@ void AppUtil::setScale(Node* node, int scaleType) {
             node->setScale(std::max(scaleX, scaleY));
             break;
         case SCALE_DEFAULT:
-            node->setScale(scale);
+            node->setScale(l.scale);
             break;
         case SCALE_X:
             node->setScale(scaleX);

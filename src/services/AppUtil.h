@@ -1,8 +1,10 @@
-// Screen metrics and the layout scale factors every screen uses, plus a few helpers the screens
-// and the board share (score texts, touch hit-tests, the screen shown now).
+// The layout scale rules every screen uses, on the director's measures of the window, plus a few
+// helpers the screens and the board share (score texts, touch hit-tests).
 #pragma once
 
 #include <string>
+
+#include "engine/runtime/ScreenLayout.h"
 
 namespace kovrat {
 class Layer;
@@ -15,20 +17,22 @@ enum ScaleType { SCALE_XY = 0, SCALE_MIN, SCALE_Y, SCALE_MID, SCALE_MAX, SCALE_D
 
 class AppUtil {
 public:
-    // Measures the window on first use; the measurements are kept for the life of the process.
+    // The one helper; it keeps nothing of its own (the layout is the director's, the scores are
+    // in the settings).
     static AppUtil* getInstance();
-    // Drops the instance and puts the metrics back to their values before the first measurement,
-    // so the next getInstance measures again. Only tests need this; the game never calls it.
-    static void destroyInstance();
 
-    // Sizes a node by one of the ScaleType rules; any other value leaves the node as it is.
-    static void setScale(kovrat::Node* node, int scaleType);
+    // The measures of the window the screens lay themselves out by: the director's.
+    static const kovrat::ScreenLayout& layout();
+    // Sizes a node by one of the ScaleType rules, on the layout's factors; any other value leaves
+    // the node as it is.
+    static void setScale(kovrat::Node* node, int scaleType, const kovrat::ScreenLayout& layout);
+    static void setScale(kovrat::Node* node, int scaleType) { setScale(node, scaleType, layout()); }
     static void setScale(kovrat::Node* node, ScaleType scaleType) {
         setScale(node, static_cast<int>(scaleType));
     }
 
-    bool getIsTable() const { return isTable_; }
-    void setIsTable(bool isTable) { isTable_ = isTable; }
+    // The window has a tablet's proportions.
+    bool getIsTable() const { return layout().tablet; }
 
     // Scores in the settings, scrambled and bound to this device; every write is flushed at once.
     // The stored score, or the default when none is stored under the key.
@@ -44,24 +48,8 @@ public:
     // Whether the touch lies strictly inside the node's content rectangle (edges are outside).
     static bool isPointer(kovrat::Node* node, kovrat::Touch* touch);
 
-    static float widthScreen;
-    static float heightScreen;
-    static int widthStandardResource;
-    static int heightStandardResource;
-    static float scaleX;
-    static float scaleY;
-    static float scaleMin;
-    static float scaleMax;
-    static float scaleMid;
-    static float scale;
-    static float deltaScaleX;
-    static float deltaScaleY;
-
 private:
-    AppUtil();
+    AppUtil() = default;
     AppUtil(const AppUtil&) = delete;
     AppUtil& operator=(const AppUtil&) = delete;
-
-    static AppUtil* instance_;
-    bool isTable_ = false;
 };

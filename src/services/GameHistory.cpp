@@ -20,6 +20,7 @@
 #include "engine/runtime/DamagedFile.h"
 #include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsStore.h"
+#include "services/GameServices.h"
 #include "services/ScoreTable.h"
 
 using namespace kovrat;
@@ -31,8 +32,7 @@ constexpr const char* kHeader = "kovrat-games 1";
 constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
 
 std::unique_ptr<GameHistory>& instanceSlot() {
-    static std::unique_ptr<GameHistory> instance;
-    return instance;
+    return GameServices::current().history();
 }
 
 std::string historyPath() {
@@ -89,6 +89,7 @@ GameHistory* GameHistory::getInstance() {
         if (!path.empty() && owner) AtomicFile::removeStaleTemporaries(path);
         slot = std::make_unique<GameHistory>(path, owner ? Access::Owner : Access::ReadOnly);
         if (!owner) {
+            slot->readOnly_ = true;
             slot->notWritten_ = store->getSaveState().problem == SettingsStore::Problem::OtherCopy
                                     ? "another copy of the game is using the folder"
                                     : "the folder's lock cannot be taken";
@@ -99,6 +100,17 @@ GameHistory* GameHistory::getInstance() {
 
 void GameHistory::destroyInstance() {
     instanceSlot().reset();
+}
+
+std::string GameHistory::currentProblem() {
+    const std::unique_ptr<GameHistory>& slot = instanceSlot();
+    return slot ? slot->problem() : std::string();
+}
+
+std::string GameHistory::problem() const {
+    if (readOnly_) return std::string();
+    if (!notWritten_.empty()) return notWritten_;
+    return writeError_ != 0 ? SettingsStore::reasonFor(writeError_) : std::string();
 }
 
 GameHistory::GameHistory(std::string path, Access access) : path_(std::move(path)) {
@@ -174,7 +186,7 @@ bool GameHistory::replaceLast(const GameRecord& game) {
     return save();
 }
 
-bool GameHistory::save() const {
+bool GameHistory::save() {
     if (path_.empty()) {
         klog("GameHistory: no writable directory; the game is not kept");
         return false;
@@ -189,6 +201,7 @@ bool GameHistory::save() const {
         klog("GameHistory: cannot write %s (%s failed: %s)", path_.c_str(), step,
              std::strerror(error));
     }
+    writeError_ = error;
     return error == 0;
 }
 

@@ -56,6 +56,13 @@ public:
     const std::string& path() const { return path_; }
     // Why the games added are not written to the file, in a few words; empty when they are.
     const std::string& notWritten() const { return notWritten_; }
+    // What the player is told of: why the last game added did not reach the file, in a few words
+    // ("the disk is full"; a history left as it is), or empty when it did, or when nothing this
+    // copy may write is amiss (a copy that does not hold the folder is told so by the settings).
+    // A write that failed is tried again with the next game.
+    std::string problem() const;
+    // The problem of the instance, if there is one; none is read for it.
+    static std::string currentProblem();
 
     // The file's text for this history, and the reverse: false (with the reason) when the text is
     // not a whole history file.
@@ -66,10 +73,12 @@ public:
 private:
     void load(Access access);
     void trim();
-    bool save() const;
+    bool save();
 
     std::string path_;
     std::string notWritten_;
+    bool readOnly_ = false;  // notWritten_ is that this copy does not hold the folder
+    int writeError_ = 0;     // of the last write, 0 when it reached the file
     std::vector<GameRecord> games_;
     Earlier earlier_;
 };

@@ -3,19 +3,12 @@
 
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/SettingsStore.h"
+#include "services/GameServices.h"
 
 using namespace kovrat;
 
-SoundManager* SoundManager::instance_ = nullptr;
-
 SoundManager* SoundManager::gI() {
-    if (!instance_) instance_ = new SoundManager();
-    return instance_;
-}
-
-void SoundManager::destroyInstance() {
-    delete instance_;
-    instance_ = nullptr;
+    return &GameServices::current().sound();
 }
 
 SoundManager::SoundManager() {

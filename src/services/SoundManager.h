@@ -6,11 +6,11 @@
 
 class SoundManager {
 public:
+    // The running game's (GameServices).
     static SoundManager* gI();
-    // Forgets the instance, so the next gI reads the stored switches again, as a new start of
-    // the program would. Only tests need this.
-    static void destroyInstance();
 
+    // Reads the stored switches.
+    SoundManager();
     virtual ~SoundManager() = default;
 
     // The setters last for the running process; nothing is written back to the settings.
@@ -24,14 +24,10 @@ public:
     // Plays the effect once, without waiting, when the sound switch is on.
     void playSound(const std::string& path);
 
-protected:
-    SoundManager();
-
 private:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    static SoundManager* instance_;
     bool isSound_ = true;
     bool isBG_ = true;
     bool isVibrate_ = true;

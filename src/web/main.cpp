@@ -19,6 +19,7 @@
 #include "engine/runtime/View.h"
 #include "platform/DesktopPlatformHelper.h"
 #include "screens/Notice.h"
+#include "services/GameServices.h"
 #include "web/WebPlatformHelper.h"
 
 using namespace kovrat;
@@ -143,6 +144,8 @@ int main() {
     d->setPlatform(&platform);
     d->setView(View::create("Kovrat"));
 
+    // The game's services of the page's one run, as the desktop runner builds them.
+    static GameServices services;
     gApp = new GameApp();
     if (!gApp->launch()) {
         klogError("Kovrat could not start");

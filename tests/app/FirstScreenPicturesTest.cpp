@@ -23,7 +23,6 @@ void collectPictures(const kovrat::Node* node, std::set<std::string>& out) {
 }  // namespace
 
 TEST(FirstScreenPictures, AreThePicturesTheMenuShows) {
-    AppUtil::destroyInstance();
     ktest::Harness h;
     h.runScene(MenuScreen::createScene());
     ASSERT_NE(h.runningScene(), nullptr);
@@ -32,5 +31,4 @@ TEST(FirstScreenPictures, AreThePicturesTheMenuShows) {
     const std::vector<std::string> listed = MenuScreen::pictures();
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), shown);
     EXPECT_EQ(listed.size(), shown.size());  // no picture twice
-    AppUtil::destroyInstance();
 }

@@ -131,6 +131,17 @@ TEST_F(PictureLoad, APictureUpToTheLargestSideLoads) {
     t->release();
 }
 
+TEST_F(PictureLoad, APictureOfTheMostPixelsLoads) {
+    const std::string path = backend_test::writePng(
+        backend_test::makeSolid(2048, 2048, kovrat::Color4B{0, 0, 255, 255}), dir / "most.png");
+    ASSERT_FALSE(path.empty());
+    static_assert(2048LL * 2048 == PictureFile::kMaxPixels, "the largest picture that loads");
+    Texture* t = Texture::createFromFile(path);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsHigh(), 2048);
+    t->release();
+}
+
 TEST_F(PictureLoad, APictureIsDecodedOnlyAsTheFormatItsHeaderWasMeasuredFor) {
     // A JPEG frame header of 257 x 257 that the decoder does not take for a JPEG, then an SVG
     // (the decoder finds "<svg" in text without a zero byte before it): guessed anew, the format
@@ -180,6 +191,10 @@ TEST_F(PictureLoad, TooLargePicturesAndOtherThanRegularFilesAreRefusedWithAReaso
     std::ofstream(dir / "giant.png", std::ios::binary) << pngHeader(60000, 60000);
     std::ofstream(dir / "tall.png", std::ios::binary) << pngHeader(1, PictureFile::kMaxSide + 1);
     std::ofstream(dir / "giant.jpg", std::ios::binary) << jpegHeader(9000, 9000);
+    // Within the largest side, but a picture of gigabytes' worth (this one cut short after its
+    // header: 74 bytes that claimed 256 MB of the decoder).
+    std::ofstream(dir / "square.png", std::ios::binary) << pngHeader(8192, 8192);
+    std::ofstream(dir / "square.jpg", std::ios::binary) << jpegHeader(4096, 1025);
     ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0600), 0);
     std::filesystem::create_directories(dir / "folder.png");
     const struct {
@@ -188,6 +203,8 @@ TEST_F(PictureLoad, TooLargePicturesAndOtherThanRegularFilesAreRefusedWithAReaso
         {"giant.png", "is 60000 x 60000 pixels, more than the largest of 8192 x 8192"},
         {"tall.png", "is 1 x 8193 pixels, more than the largest of 8192 x 8192"},
         {"giant.jpg", "is 9000 x 9000 pixels, more than the largest of 8192 x 8192"},
+        {"square.png", "is 8192 x 8192 pixels, more than the 4194304 a picture may have"},
+        {"square.jpg", "is 4096 x 1025 pixels, more than the 4194304 a picture may have"},
         {"fifo.png", "is not a regular file"},
         {"folder.png", "is not a regular file"},
     };

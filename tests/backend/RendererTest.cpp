@@ -1,5 +1,8 @@
 // Drawing through the shared renderer into the headless surface and reading the pixels back.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,9 +12,10 @@
 #include "engine/backend/Renderer.h"
 #include "engine/backend/Texture.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/base/AffineTransform.h"
 #include "engine/base/PixelRect.h"
 #include "engine/base/Rect.h"
-#include "engine/base/AffineTransform.h"
+#include "runtime/TestFiles.h"
 
 using backend_test::near;
 using backend_test::str;
@@ -99,9 +103,12 @@ TEST_F(RendererTest, PicturesBlendedStraightIntoTheSurfaceMatchSdlsCopy) {
         Color4B tint;
         BlendMode blend;
     } cases[] = {
-        {kWhite, BlendMode::Alpha},          {{255, 200, 120, 140}, BlendMode::Alpha},
-        {{30, 255, 90, 255}, BlendMode::Alpha}, {{255, 240, 200, 77}, BlendMode::Additive},
-        {kWhite, BlendMode::Additive},       {{10, 20, 30, 0}, BlendMode::Alpha},
+        {kWhite, BlendMode::Alpha},
+        {{255, 200, 120, 140}, BlendMode::Alpha},
+        {{30, 255, 90, 255}, BlendMode::Alpha},
+        {{255, 240, 200, 77}, BlendMode::Additive},
+        {kWhite, BlendMode::Additive},
+        {{10, 20, 30, 0}, BlendMode::Alpha},
         {{255, 255, 255, 140}, BlendMode::Alpha},
     };
     const Uint32 outputs[] = {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888,
@@ -593,3 +600,40 @@ TEST(RendererCopy, OpaquePicturesCopiedStraightMatchSdlsCopy) {
 }
 
 }  // namespace
+
+// The saved picture (the share's score.jpg) goes through a private temporary file of a name of
+// its own: links planted at the names an earlier version used are not followed, and the
+// picture's own name ends up a plain file.
+TEST(SavedPicture, LinksPlantedBesideThePictureAreNotFollowed) {
+    kovrat_test::ScratchDir dir, elsewhere;
+    const std::string path = dir / "score.jpg";
+    for (int n = 0; n < 1000; ++n) {
+        const std::string planted =
+            path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(n);
+        ASSERT_EQ(symlink((elsewhere / ("caught-" + std::to_string(n))).c_str(), planted.c_str()),
+                  0);
+    }
+    const std::vector<uint8_t> rgba(6 * 4 * 4, 200);
+    ASSERT_TRUE(kovrat::saveImageJPEG(path, rgba, 6, 4));
+    ASSERT_TRUE(kovrat::saveImagePNG(dir / "score.png", rgba, 6, 4));
+    EXPECT_TRUE(elsewhere.entries().empty());
+    for (const char* name : {"score.jpg", "score.png"}) {
+        SCOPED_TRACE(name);
+        struct stat st {};
+        ASSERT_EQ(lstat((dir / name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        SDL_Surface* read = IMG_Load((dir / name).c_str());
+        ASSERT_NE(read, nullptr) << IMG_GetError();
+        EXPECT_EQ(read->w, 6);
+        EXPECT_EQ(read->h, 4);
+        SDL_FreeSurface(read);
+    }
+    // Nothing of the writes is left beside them.
+    EXPECT_EQ(dir.entries().size(), 1000u + 2u);
+
+    kovrat_test::LogCapture log;
+    EXPECT_FALSE(kovrat::saveImageJPEG(dir / "gone/score.jpg", rgba, 6, 4));
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"Renderer: cannot write " + (dir / "gone/score.jpg") +
+                                       " (create failed: No such file or directory)"});
+}

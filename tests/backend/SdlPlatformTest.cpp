@@ -417,6 +417,28 @@ TEST_F(SdlWindowTest, ATouchAfterAFramedFrameIsWhereItLandedOnTheWindow) {
     }
 }
 
+// A size asked for that no display could show opens at the display's size, keeping its shape,
+// with one line that says so: a window of 16384 x 16384 took 3 GB before its first frame.
+TEST_F(SdlWindowTest, AWindowLargerThanTheDisplayOpensAtTheDisplaysSize) {
+    SdlPlatform::Options options;
+    options.renderer = SdlPlatform::RendererKind::Software;
+    options.widthPx = 16384;
+    options.heightPx = 8192;
+    kovrat_test::LogCapture log;
+    SdlPlatform p(options);
+    ASSERT_TRUE(p.createView("Kovrat", 720, 1280));
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    int w = 0, h = 0;
+    p.getViewSize(w, h);
+    EXPECT_EQ(w, display.w);
+    EXPECT_EQ(h, display.w / 2);
+    EXPECT_EQ(log.count("SDL: a window of 16384 x 8192 is larger than the display of " +
+                        std::to_string(display.w) + " x " + std::to_string(display.h) +
+                        "; it opens at " + std::to_string(w) + " x " + std::to_string(h)),
+              1);
+}
+
 TEST_F(SdlWindowTest, FullscreenKeysToggleTheWindowAndNeverReachTheGame) {
     SdlPlatform::Options options;
     options.renderer = SdlPlatform::RendererKind::Software;

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
 
     SavedGame stored;
     const bool resume = GameStore::hasStoredGame() && GameStore::read(stored);
-    Director::getInstance()->runWithScene(PlayScreen::createScene(resume));
+    Director::getInstance()->runWithScene(
+        PlayScreen::createScene(resume ? PlaySetup::resumed() : PlaySetup()));
     Director::getInstance()->mainLoop(0.0);
     PlayScreen* screen = PlayScreen::gI();
     if (!screen) {

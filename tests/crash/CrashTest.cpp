@@ -17,7 +17,6 @@
 #include "engine/runtime/SettingsStore.h"
 #include "game/GameStore.h"
 #include "json/JSONUtils.h"
-#include "support/FreshSingletons.h"
 #include "support/Harness.h"
 #include "support/LogCapture.h"
 
@@ -176,7 +175,6 @@ std::string checkStored(const std::string& dir, Tally& tally) {
 }  // namespace
 
 TEST(CrashTest, KilledAtRandomMomentsTheStoredGameReadsWholeAndResumes) {
-    ktest::FreshSingletons singletons;
     const std::string dir = ktest::Harness::makeTempDir("kovrat-crash-");
     ASSERT_FALSE(dir.empty());
     std::mt19937 rng(20261224);

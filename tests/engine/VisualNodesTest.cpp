@@ -112,6 +112,27 @@ TEST(PropertyList, ReadsTheEmitterSettings) {
     EXPECT_TRUE(PropertyList::parse("not xml").isNull());
 }
 
+// The particle count is clamped before it becomes a whole number: a count past int's range is
+// the most, not whatever the cast makes of it.
+TEST(ParticleSystem, TheParticleCountOfAFileStaysWithinItsBounds) {
+    const struct {
+        const char* written;
+        int count;
+    } cases[] = {
+        {"<real>3e9</real>", 10000},     {"<real>-3e9</real>", 0},  {"<real>1e39</real>", 10000},
+        {"<real>nan</real>", 0},         {"<real>12.7</real>", 12}, {"<integer>40</integer>", 40},
+        {"<real>10000.5</real>", 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string plist =
+            std::string("<plist><dict><key>maxParticles</key>") + c.written + "</dict></plist>";
+        kovrat::ParticleSettings settings;
+        ASSERT_TRUE(kovrat::ParticleSystem::parseSettings(plist, settings));
+        EXPECT_EQ(settings.maxParticles, c.count);
+    }
+}
+
 TEST(ParticleSystem, FiniteSystemRemovesItselfWhenDone) {
     ktest::Harness h;
     Scene* scene = Scene::create();

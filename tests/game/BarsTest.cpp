@@ -39,7 +39,6 @@ TEST(BarsLayout, PositionsFollowThePictureSizes) {
     } cases[] = {{1280, 1.0f}, {960, 0.75f}, {1440, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
-        ktest::FreshSingletons singletons;
         ktest::Harness h(720, c.height);
         PlayScreen* screen = PlayScreen::create();
         ktest::PlayProbe probe(screen);
@@ -102,7 +101,6 @@ TEST(BarsLayout, PositionsFollowThePictureSizes) {
 }
 
 TEST(BarsLayout, TheBestScoreComesFromTheStore) {
-    ktest::FreshSingletons singletons;
     ktest::Harness h;
     AppUtil::getInstance()->saveScore(1234, "KEY_HIGHSCORE");
     PlayScreen* screen = PlayScreen::create();

@@ -10,7 +10,6 @@
 using namespace kovrat;
 
 TEST(BoardPictures, EveryColourInEverySkin) {
-    ktest::FreshSingletons singletons;
     ktest::Harness h(720, 1280);
     const char* dir = std::getenv("KOVRAT_SHOT_DIR");
     std::string outDir = dir && *dir ? std::string(dir) + "/" : h.dataDir();

@@ -5,7 +5,6 @@
 using namespace kovrat;
 
 TEST(PlayScreenLife, EnteringDealsAndStartsTheClockAndTheEndTakesTheListeners) {
-    ktest::FreshSingletons singletons;
     ktest::Harness h;
     EventDispatcher* dispatcher = EventDispatcher::getInstance();
     const size_t listenersBefore = dispatcher->listenerCount();

@@ -15,7 +15,6 @@
 #include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
-#include "support/FreshSingletons.h"
 #include "support/Harness.h"
 #include "support/PlayProbe.h"
 
@@ -79,8 +78,9 @@ protected:
     // A new game, dealt as a player would get it.
     void SetUp() override { enter(false); }
 
-    void enter(bool resume) {
-        kovrat::Scene* scene = PlayScreen::createScene(resume);
+    void enter(bool resume) { enter(resume ? PlaySetup::resumed() : PlaySetup()); }
+    void enter(const PlaySetup& setup) {
+        kovrat::Scene* scene = PlayScreen::createScene(setup);
         ASSERT_NE(scene, nullptr);
         h.runScene(scene);
         screen = PlayScreen::gI();
@@ -129,7 +129,6 @@ protected:
         return textOfRecord(v.asVector());
     }
 
-    FreshSingletons singletons;
     Harness h;
     PlayScreen* screen = nullptr;
     PlayProbe probe{nullptr};

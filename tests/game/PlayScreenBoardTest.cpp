@@ -53,7 +53,6 @@ TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
     } cases[] = {{1280, false}, {960, true}, {1440, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
-        ktest::FreshSingletons singletons;
         ktest::Harness h(720, c.height);
         PlayScreen* screen = PlayScreen::create();
         ktest::PlayProbe probe(screen);
@@ -263,7 +262,6 @@ TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
 }
 
 TEST(PlayScreenLifetime, GoneScreenIsNotReachable) {
-    ktest::FreshSingletons singletons;
     ktest::Harness h;
     PlayScreen* screen = PlayScreen::create();
     ktest::PlayProbe probe(screen);

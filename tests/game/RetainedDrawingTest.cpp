@@ -82,7 +82,6 @@ private:
 };
 
 Difference playAndCompare(int width, int height, uint32_t seed, int moves) {
-    ktest::FreshSingletons singletons;
     ktest::Harness h(width, height, seed);
     Random::seed(seed);
     Comparer c(h);

@@ -21,8 +21,7 @@ protected:
     void SetUp() override {}
 
     void newSeededGame(uint32_t seed) {
-        PlayScreen::nextSeed = seed;
-        enter(false);
+        enter(PlaySetup::seeded(seed));
     }
 
     // The wait is the walk's own length and a frame or two more.
@@ -95,7 +94,6 @@ TEST_F(SeededGame, AResumedSeededGameGoesOnAsIfNeverLeft) {
         // The program ends and starts again with another random source; the game resumes where
         // it was left, and undo goes back to the position before the last move, source and all.
         h.restart();
-        FreshSingletons::reset();
         Random::seed(777);
         enter(true);
         ASSERT_EQ(board(), first.boards[8]);

@@ -23,7 +23,6 @@
 #include "services/AppUtil.h"
 #include "services/GameOptions.h"
 #include "support/Bot.h"
-#include "support/FreshSingletons.h"
 #include "support/Harness.h"
 #include "support/PlayProbe.h"
 
@@ -95,11 +94,10 @@ private:
 // them, and the frames waited for each move are those of the normal speed.
 std::string playGame(uint32_t seed, bool greedy, MoveSpeed speed = MoveSpeed::NORMAL,
                      bool reducedMotion = false) {
-    ktest::FreshSingletons singletons;
     ktest::Harness h(kWidth, kHeight, seed);
     if (speed != MoveSpeed::NORMAL) GameOptions::setMoveSpeed(speed);
     if (reducedMotion) GameOptions::setReducedMotion(true);
-    h.runScene(PlayScreen::createScene(false));
+    h.runScene(PlayScreen::createScene());
     PlayScreen* screen = PlayScreen::gI();
     ktest::PlayProbe probe(screen);
     Tracer tracer(h, screen);

@@ -200,15 +200,16 @@ TEST(JsonWriter, UnwritableKindsAreSkippedWithOneLineEach) {
         size_t logLines;
     } cases[] = {
         {Variant(VariantVector{Variant(), Variant(7)}), "[7]", 1},
-        {Variant(VariantMap{{"b", byte}}), "", 1},
-        {Variant(VariantVector{byte, intKeyMap, Variant()}), "", 3},
+        {Variant(VariantMap{{"b", byte}}), "{}", 1},
+        {Variant(VariantVector{byte, intKeyMap, Variant()}), "[]", 3},
         {Variant(VariantMap{{"b", byte}, {"i", Variant(1)}}), "{\"i\":1}", 1},
         // A nested container left with nothing to write is left out, key and all, so the text
-        // still reads back; one left with nothing around it makes the parent empty too.
-        {Variant(VariantVector{Variant(VariantVector{Variant()})}), "", 1},
+        // still reads back; one left with nothing around it makes the parent empty too, and at
+        // the top an empty container is written as one.
+        {Variant(VariantVector{Variant(VariantVector{Variant()})}), "[]", 1},
         {Variant(VariantVector{Variant(VariantVector{Variant()}), Variant(1)}), "[1]", 1},
         {Variant(VariantVector{Variant(1), Variant(VariantMap{{"b", byte}})}), "[1]", 1},
-        {Variant(VariantMap{{"k", Variant(VariantMap{{"b", byte}})}}), "", 1},
+        {Variant(VariantMap{{"k", Variant(VariantMap{{"b", byte}})}}), "{}", 1},
         {Variant(VariantMap{{"a", Variant(VariantVector{Variant()})}, {"z", Variant(1)}}),
          "{\"z\":1}", 1},
         {Variant(VariantMap{{"a", Variant(VariantMap{{"d", Variant(VariantVector{byte})}})},

@@ -36,6 +36,19 @@ protected:
         }
         return {};
     }
+    // A stored game one move from a full board, resumed and finished.
+    void finishAGame() {
+        storeNearlyFullGame(40, 100);
+        launch();
+        tapButton("res/btn_resume.png");
+        h.advance(0.25);
+        ASSERT_NE(play(), nullptr);
+        tapCell(0);
+        tapCell(1);
+        h.advance(0.2);
+        ASSERT_TRUE(ktest::PlayProbe(play()).boardFull());
+        h.advance(1.5);
+    }
     // A move of the ball at cell 0 or 1 to the far corner, and its end.
     void moveABall() {
         const ktest::PlayProbe probe(play());
@@ -101,6 +114,58 @@ TEST_F(SaveNotice, AFullDiskIsToldOnceAndAgainAfterASaveThatWorked) {
     full = true;
     moveABall();
     EXPECT_EQ(toast(), "CANNOT SAVE THE GAME\nTHE DISK IS FULL");
+}
+
+// The history of finished games fails on its own (here a full disk for it alone): the player is
+// told once, and again after a game that reached it.
+TEST_F(SaveNotice, AFinishedGameThatCannotBeRecordedIsToldOncePerCause) {
+    std::atomic<bool> full{true};
+    AtomicFile::setStepHook([&](const char* step, const std::string& path, const std::string&) {
+        const bool history = path.size() >= 9 && path.compare(path.size() - 9, 9, "games.txt") == 0;
+        return full && history && std::string(step) == "write" ? ENOSPC : 0;
+    });
+    finishAGame();
+    EXPECT_EQ(toast(), "CANNOT RECORD THE GAME\nTHE DISK IS FULL");
+    h.advance(Toast::kSeconds + 1.0);
+    EXPECT_EQ(toast(), "");
+    // The game ends again after an undo, and its record is written again.
+    const auto endAgain = [this] {
+        tapButton("res/btn_undo.png");
+        tapCell(0);
+        tapCell(1);
+        h.advance(1.7);
+        ASSERT_TRUE(ktest::PlayProbe(play()).boardFull());
+    };
+    endAgain();
+    EXPECT_EQ(toast(), "") << "the same cause is not told twice";
+    full = false;
+    endAgain();
+    EXPECT_EQ(toast(), "");
+    full = true;
+    endAgain();
+    EXPECT_EQ(toast(), "CANNOT RECORD THE GAME\nTHE DISK IS FULL")
+        << "told again after a write that worked";
+}
+
+// A full disk stops the settings and the history alike: the settings' notice says it, once.
+TEST_F(SaveNotice, ADiskFullForBothIsToldOnce) {
+    std::atomic<bool> full{false};
+    AtomicFile::setStepHook([&](const char* step, const std::string&, const std::string&) {
+        return full && std::string(step) == "write" ? ENOSPC : 0;
+    });
+    storeNearlyFullGame(40, 100);
+    launch();
+    tapButton("res/btn_resume.png");
+    h.advance(0.25);
+    full = true;
+    tapCell(0);
+    tapCell(1);
+    SettingsStore::getInstance()->waitForFlush();
+    h.advance(1.5);
+    ASSERT_TRUE(ktest::PlayProbe(play()).boardFull());
+    EXPECT_EQ(toast(), "CANNOT SAVE THE GAME\nTHE DISK IS FULL");
+    h.advance(Toast::kSeconds + 1.0);
+    EXPECT_EQ(toast(), "");
 }
 
 }  // namespace

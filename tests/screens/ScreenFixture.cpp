@@ -9,19 +9,16 @@
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
-#include "support/FreshSingletons.h"
 
 using namespace kovrat;
 
 ScreenTest::ScreenTest(int width, int height) : h(width, height) {
-    ktest::FreshSingletons::reset();
     platform = std::make_unique<ktest::RecordingPlatform>();
 }
 
 ScreenTest::~ScreenTest() {
     app.reset();
     Director::getInstance()->reset();
-    ktest::FreshSingletons::reset();
 }
 
 void ScreenTest::launch() {
@@ -33,7 +30,6 @@ void ScreenTest::launch() {
 void ScreenTest::restartProgram() {
     app.reset();
     h.restart();
-    ktest::FreshSingletons::reset();
     launch();
 }
 
@@ -107,8 +103,8 @@ void ScreenTest::storeNearlyFullGame(int score, int best) {
 void ScreenTest::TearDownGame() {
     app.reset();
     h.restart();
-    ktest::FreshSingletons::reset();
+    // Then a first start: nothing stored, and nothing read before.
     std::remove((h.dataDir() + SettingsStore::kFileName).c_str());
     std::remove((h.dataDir() + GameHistory::kFileName).c_str());
-    SettingsStore::destroyInstance();
+    h.restart();
 }

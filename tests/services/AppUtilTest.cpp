@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/runtime/Director.h"
+#include "engine/runtime/ScreenLayout.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Node.h"
 #include "services/AppUtil.h"
@@ -11,30 +13,22 @@
 
 using namespace kovrat;
 
-namespace {
-// A fresh measurement of the window the harness opened.
-AppUtil* measure() {
-    AppUtil::destroyInstance();
-    return AppUtil::getInstance();
-}
-
-struct MetricsGuard {
-    ~MetricsGuard() { AppUtil::destroyInstance(); }
-};
-}  // namespace
-
-TEST(AppUtil, DefaultsBeforeTheFirstMeasurement) {
-    AppUtil::destroyInstance();
-    EXPECT_EQ(AppUtil::widthScreen, 720.0f);
-    EXPECT_EQ(AppUtil::heightScreen, 1280.0f);
-    EXPECT_EQ(AppUtil::widthStandardResource, 720);
-    EXPECT_EQ(AppUtil::heightStandardResource, 1280);
-    for (float f : {AppUtil::scaleX, AppUtil::scaleY, AppUtil::scaleMin, AppUtil::scaleMax,
-                    AppUtil::scaleMid, AppUtil::scale}) {
-        EXPECT_EQ(f, 1.0f);
+TEST(AppUtil, TheDesignSizeMeasuresToTheDefaults) {
+    // A layout not measured yet reads as a window of the design size.
+    const ScreenLayout none;
+    const ScreenLayout design = ScreenLayout::measure(Extent2(720, 1280), Extent2(720, 1280));
+    for (const ScreenLayout& l : {none, design}) {
+        EXPECT_EQ(l.widthScreen, 720.0f);
+        EXPECT_EQ(l.heightScreen, 1280.0f);
+        EXPECT_EQ(l.widthStandardResource, 720);
+        EXPECT_EQ(l.heightStandardResource, 1280);
+        for (float f : {l.scaleX, l.scaleY, l.scaleMin, l.scaleMax, l.scaleMid, l.scale}) {
+            EXPECT_EQ(f, 1.0f);
+        }
+        EXPECT_EQ(l.deltaScaleX, 0.0f);
+        EXPECT_EQ(l.deltaScaleY, 0.0f);
+        EXPECT_FALSE(l.tablet);
     }
-    EXPECT_EQ(AppUtil::deltaScaleX, 0.0f);
-    EXPECT_EQ(AppUtil::deltaScaleY, 0.0f);
 }
 
 TEST(AppUtil, MetricsForWindowHeights) {
@@ -51,45 +45,48 @@ TEST(AppUtil, MetricsForWindowHeights) {
         {1009, 1009.0f / 1280.0f, 1009.0f / 1280.0f, 1.0f, (1.0f + 1009.0f / 1280.0f) / 2.0f,
          1009.0f / 1280.0f, 1.0f - 1009.0f / 1280.0f, 0.0f, false},
     };
-    MetricsGuard guard;
     for (const Case& c : cases) {
         SCOPED_TRACE("720 x " + std::to_string(c.height));
         ktest::Harness h(720, c.height);
-        AppUtil* util = measure();
-        EXPECT_EQ(AppUtil::widthScreen, 720.0f);
-        EXPECT_EQ(AppUtil::heightScreen, static_cast<float>(c.height));
-        EXPECT_EQ(AppUtil::scaleX, 1.0f);
-        EXPECT_FLOAT_EQ(AppUtil::scaleY, c.scaleY);
-        EXPECT_FLOAT_EQ(AppUtil::scaleMin, c.scaleMin);
-        EXPECT_FLOAT_EQ(AppUtil::scaleMax, c.scaleMax);
-        EXPECT_FLOAT_EQ(AppUtil::scaleMid, c.scaleMid);
-        EXPECT_FLOAT_EQ(AppUtil::scale, c.scale);
-        EXPECT_NEAR(AppUtil::deltaScaleX, c.deltaX, 1e-6);
-        EXPECT_NEAR(AppUtil::deltaScaleY, c.deltaY, 1e-6);
-        EXPECT_GE(AppUtil::deltaScaleX, 0.0f);
-        EXPECT_GE(AppUtil::deltaScaleY, 0.0f);
-        EXPECT_EQ(util->getIsTable(), c.tablet);
+        const ScreenLayout& l = AppUtil::layout();
+        EXPECT_EQ(l.widthScreen, 720.0f);
+        EXPECT_EQ(l.heightScreen, static_cast<float>(c.height));
+        EXPECT_EQ(l.scaleX, 1.0f);
+        EXPECT_FLOAT_EQ(l.scaleY, c.scaleY);
+        EXPECT_FLOAT_EQ(l.scaleMin, c.scaleMin);
+        EXPECT_FLOAT_EQ(l.scaleMax, c.scaleMax);
+        EXPECT_FLOAT_EQ(l.scaleMid, c.scaleMid);
+        EXPECT_FLOAT_EQ(l.scale, c.scale);
+        EXPECT_NEAR(l.deltaScaleX, c.deltaX, 1e-6);
+        EXPECT_NEAR(l.deltaScaleY, c.deltaY, 1e-6);
+        EXPECT_GE(l.deltaScaleX, 0.0f);
+        EXPECT_GE(l.deltaScaleY, 0.0f);
+        EXPECT_EQ(AppUtil::getInstance()->getIsTable(), c.tablet);
         char line[64];
         snprintf(line, sizeof line, "W=%f H=%f", 720.0, static_cast<double>(c.height));
         EXPECT_EQ(h.countLog(line), 1u) << line;
     }
 }
 
-TEST(AppUtil, MeasuresOnlyOnce) {
-    MetricsGuard guard;
+TEST(AppUtil, TheLayoutIsMeasuredOncePerVisibleSize) {
     ktest::Harness h(720, 960);
-    AppUtil* first = measure();
+    const ScreenLayout first = AppUtil::layout();
     h.clearLog();
-    EXPECT_EQ(AppUtil::getInstance(), first);
+    EXPECT_EQ(AppUtil::layout().heightScreen, first.heightScreen);
     EXPECT_FALSE(h.logContains("W="));
-    first->setIsTable(false);
-    EXPECT_FALSE(AppUtil::getInstance()->getIsTable());
+    // The view's mapping made again (as after a resize) keeps the layout's visible size, and
+    // with it the measures.
+    Director::getInstance()->updateViewMapping();
+    EXPECT_EQ(AppUtil::layout().heightScreen, 960.0f);
+    EXPECT_FALSE(h.logContains("W="));
+    // A new run of the engine measures again.
+    h.restart();
+    EXPECT_EQ(AppUtil::layout().heightScreen, 960.0f);
+    EXPECT_TRUE(h.logContains("W=720.000000 H=960.000000"));
 }
 
 TEST(AppUtil, SetScaleRules) {
-    MetricsGuard guard;
     ktest::Harness h(720, 960);  // scaleX 1, scaleY 0.75
-    measure();
     struct Case {
         int mode;
         bool square;
@@ -120,23 +117,22 @@ TEST(AppUtil, SetScaleRules) {
 }
 
 TEST(AppUtil, OnlyTheDefaultRuleReadsTheStoredScale) {
-    MetricsGuard guard;
     ktest::Harness h(720, 960);
-    measure();
     // Everything but rule 5 computes from scaleX and scaleY each time.
-    AppUtil::scale = 0.5f;
-    AppUtil::scaleMin = AppUtil::scaleMax = AppUtil::scaleMid = 0.25f;
+    ScreenLayout l = AppUtil::layout();
+    l.scale = 0.5f;
+    l.scaleMin = l.scaleMax = l.scaleMid = 0.25f;
     Node* node = Node::create();
     node->setContentSize(Extent2(10, 10));
-    AppUtil::setScale(node, SCALE_DEFAULT);
+    AppUtil::setScale(node, SCALE_DEFAULT, l);
     EXPECT_FLOAT_EQ(node->getScale(), 0.5f);
-    AppUtil::setScale(node, SCALE_MIN);
+    AppUtil::setScale(node, SCALE_MIN, l);
     EXPECT_FLOAT_EQ(node->getScale(), 0.75f);
-    AppUtil::setScale(node, SCALE_MAX);
+    AppUtil::setScale(node, SCALE_MAX, l);
     EXPECT_FLOAT_EQ(node->getScale(), 1.0f);
-    AppUtil::setScale(node, SCALE_MID);
+    AppUtil::setScale(node, SCALE_MID, l);
     EXPECT_FLOAT_EQ(node->getScale(), 0.875f);
-    AppUtil::setScale(node, SCALE_XY);
+    AppUtil::setScale(node, SCALE_XY, l);
     EXPECT_FLOAT_EQ(node->getScale(), 0.75f);
 }
 
@@ -161,7 +157,6 @@ TEST(AppUtil, Format00) {
     for (const Case& c : cases) {
         EXPECT_EQ(util->getFormat00(c.width, c.value), c.text) << c.width << ", " << c.value;
     }
-    AppUtil::destroyInstance();
 }
 
 TEST(AppUtil, IsPointerExcludesEdges) {

@@ -242,6 +242,7 @@ TEST(GameHistory, AHistoryThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
         EXPECT_EQ(scoresOf(history.games()), std::vector<int>{30});
         EXPECT_EQ(history.notWritten(),
                   std::string("the game history cannot be read (") + c.reason + ")");
+        EXPECT_EQ(history.problem(), history.notWritten());
         // Nothing set aside, nothing replaced.
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"games.txt"});
         struct stat after {};
@@ -333,9 +334,12 @@ TEST(GameHistory, AnUnwritableFolderKeepsTheGameInMemory) {
     ScratchDir dir;
     GameHistory history(dir / "no-such-folder/games.txt");
     ktest::LogCapture log;
+    EXPECT_TRUE(history.problem().empty());
     EXPECT_FALSE(history.add(game(30)));
     EXPECT_EQ(log.count("GameHistory: cannot write"), 1);
     EXPECT_EQ(history.games().size(), 1u);
+    // What the player is told, until a game reaches the file.
+    EXPECT_EQ(history.problem(), "the data folder is gone");
 }
 
 // The game's own history follows the settings store: the copy that holds the folder clears away
@@ -369,6 +373,7 @@ TEST(GameHistory, OnlyTheCopyHoldingTheFolderWritesIt) {
         EXPECT_EQ(scoresOf(history->games()), (std::vector<int>{70, 20, 44}));
         EXPECT_FALSE(history->add(game(90)));
         EXPECT_EQ(log.count("GameHistory: another copy of the game is using the folder"), 1);
+        EXPECT_TRUE(history->problem().empty()) << "the settings' notice tells this";
         EXPECT_EQ(scoresOf(history->games()), (std::vector<int>{70, 20, 44, 90}));
     }
     EXPECT_EQ(readFile(path), written);

@@ -11,15 +11,7 @@
 using namespace kovrat;
 using Sounds = std::vector<std::string>;
 
-namespace {
-struct SoundGuard {
-    SoundGuard() { SoundManager::destroyInstance(); }
-    ~SoundGuard() { SoundManager::destroyInstance(); }
-};
-}  // namespace
-
 TEST(SoundManager, WithoutStoredKeysEverythingIsOn) {
-    SoundGuard guard;
     ktest::Harness h;
     SoundManager* sm = SoundManager::gI();
     EXPECT_TRUE(sm->getIsSound());
@@ -42,7 +34,6 @@ TEST(SoundManager, StoredSwitchesAreReadAtCreation) {
     } cases[] = {
         {false, true, true}, {true, false, true}, {true, true, false}, {false, false, false}};
     for (const Case& c : cases) {
-        SoundGuard guard;
         ktest::Harness h;
         SettingsStore* store = SettingsStore::getInstance();
         store->setBoolForKey("KEY_SOUND", c.sound);
@@ -60,7 +51,6 @@ TEST(SoundManager, StoredSwitchesAreReadAtCreation) {
 }
 
 TEST(SoundManager, SwitchLastsForTheProcessAndRestartFollowsTheKey) {
-    SoundGuard guard;
     ktest::Harness h;
     SettingsStore::getInstance()->setBoolForKey("KEY_SOUND", false);
     SettingsStore::getInstance()->flush();
@@ -78,14 +68,12 @@ TEST(SoundManager, SwitchLastsForTheProcessAndRestartFollowsTheKey) {
     // Setters write nothing: the next start reads the stored key again.
     SettingsStore::getInstance()->flush();
     h.restart();
-    SoundManager::destroyInstance();
     EXPECT_FALSE(SoundManager::gI()->getIsSound());
     SoundManager::gI()->playSound("sound/click.wav");
     EXPECT_TRUE(h.sounds().empty());
 }
 
 TEST(SoundManager, SilencedEffectIsNotEvenLookedUp) {
-    SoundGuard guard;
     ktest::Harness h;
     SoundManager* sm = SoundManager::gI();
     sm->setIsSound(false);

@@ -31,7 +31,6 @@
 #include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "support/Bot.h"
-#include "support/FreshSingletons.h"
 #include "support/Harness.h"
 #include "support/PlayProbe.h"
 #include "support/ScreenDriver.h"
@@ -56,7 +55,6 @@ PlayScreen* playScreen() {
 class Game {
 public:
     explicit Game(const std::string& dir, uint32_t seed) : h_(720, 1280, seed, dir) {
-        ktest::FreshSingletons::reset();
         app_ = std::make_unique<GameApp>();
         if (!app_->launch()) die("the game did not launch");
         h_.frames(1);
@@ -64,7 +62,6 @@ public:
     ~Game() {
         app_.reset();
         Director::getInstance()->reset();
-        ktest::FreshSingletons::reset();
     }
 
     [[noreturn]] static void die(const char* why) {

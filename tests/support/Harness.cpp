@@ -11,6 +11,7 @@
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "services/GameServices.h"
 
 using namespace kovrat;
 
@@ -47,9 +48,13 @@ Harness::~Harness() {
 
 void Harness::boot() {
     engine_ = std::make_unique<HeadlessEngine>(width_, height_, dataDir_, KOVRAT_SOURCE_RESOURCES);
+    services_ = std::make_unique<GameServices>();
 }
 
 void Harness::shutdown() {
+    // The screens hold on to the services: they go first, then the services, then the engine.
+    if (engine_) Director::getInstance()->reset();
+    services_.reset();
     engine_.reset();
 }
 

@@ -1,6 +1,7 @@
 // The headless harness: boots the engine without a window at a chosen size, with a fresh
-// writable directory, a seeded or scripted random source, captured log lines and a record of the
-// sounds played. Tests tap where a player would tap and advance the clock in whole frames.
+// writable directory and the game's services built for it (as the desktop runner builds them),
+// a seeded or scripted random source, captured log lines and a record of the sounds played. Tests
+// tap where a player would tap and advance the clock in whole frames.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@ namespace kovrat {
 class Scene;
 class Node;
 }  // namespace kovrat
+
+class GameServices;
 
 namespace ktest {
 
@@ -69,8 +72,8 @@ public:
     void runScene(kovrat::Scene* scene);
     bool screenshot(const std::string& path);
 
-    // As a restart of the program would: every scene goes, the settings are read again from the
-    // same writable directory.
+    // As a restart of the program would: every scene goes, and the settings, the sound switches
+    // and the history are read again from the same writable directory.
     void restart();
 
     static std::string makeTempDir(const std::string& prefix);
@@ -82,6 +85,8 @@ private:
     void shutdown();
 
     std::unique_ptr<kovrat::HeadlessEngine> engine_;
+    // The game's services of this run of the engine, as a runner builds them.
+    std::unique_ptr<GameServices> services_;
     int width_, height_;
     std::string dataDir_;
     bool ownsDataDir_ = true;

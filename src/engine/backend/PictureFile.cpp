@@ -102,12 +102,21 @@ SDL_Surface* PictureFile::load(const std::string& fullPath) {
              width, height, kMaxSide, kMaxSide);
         return nullptr;
     }
+    if (static_cast<long long>(width) * height > kMaxPixels) {
+        klog("Texture: %s is %d x %d pixels, more than the %lld a picture may have",
+             fullPath.c_str(), width, height, kMaxPixels);
+        return nullptr;
+    }
     return decode(data, bytes.size());
 }
 
 SDL_Surface* PictureFile::decode(const uint8_t* data, size_t size) {
     int width = 0, height = 0;
     if (!readSize(data, size, width, height)) return nullptr;
+    if (width > kMaxSide || height > kMaxSide ||
+        static_cast<long long>(width) * height > kMaxPixels) {
+        return nullptr;
+    }
     // Decoded as the format whose header was measured: guessing the format anew would let a
     // file that starts as a JPEG but fails the decoder's own test be read as another format
     // (an SVG, say) of any size.

@@ -4,14 +4,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -20,6 +21,7 @@
 
 #include "engine/backend/Texture.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/AtomicFile.h"
 
 namespace kovrat {
 
@@ -936,13 +938,86 @@ bool Renderer::readPixels(int widthPx, int heightPx, std::vector<uint8_t>& rgba)
                                 widthPx * 4) == 0;
 }
 
+void Renderer::presentOnly(const std::vector<PixelRect>& rects) {
+    presentRects_ = rects;
+    presentPart_ = true;
+    // Where those viewport pixels are on the window: endFrame gives the whole window back.
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    presentViewX_ = view.x;
+    presentViewY_ = view.y;
+}
+
 void Renderer::present() {
-    SDL_RenderPresent(renderer_);
+    const bool part = presentPart_;
+    presentPart_ = false;
+    SDL_Surface* surface = part && outputWindow_ && !frameTarget_ && !target_
+                               ? SDL_GetWindowSurface(outputWindow_)
+                               : nullptr;
+    if (!surface) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // What SDL_RenderPresent does for a software window, less the whole-window update.
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect window{0, 0, surface->w, surface->h};
+    std::vector<SDL_Rect> rects;
+    rects.reserve(presentRects_.size());
+    for (const PixelRect& r : presentRects_) {
+        const SDL_Rect moved{r.x0 + presentViewX_, r.y0 + presentViewY_, r.x1 - r.x0,
+                             r.y1 - r.y0};
+        SDL_Rect shown{};
+        if (SDL_IntersectRect(&moved, &window, &shown)) rects.push_back(shown);
+    }
+    if (rects.empty()) return;
+    if (SDL_UpdateWindowSurfaceRects(outputWindow_, rects.data(),
+                                     static_cast<int>(rects.size())) != 0) {
+        SDL_RenderPresent(renderer_);
+    }
 }
 
 namespace {
 
 enum class ImageKind { Jpeg, Png };
+
+// An SDL stream that grows a text: the encoders write (and may seek back over) what they made.
+SDL_RWops* memoryWriter(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->hidden.unknown.data2 = nullptr;  // the position, as a number of bytes
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto* text = static_cast<std::string*>(self->hidden.unknown.data1);
+        const Sint64 at =
+            static_cast<Sint64>(reinterpret_cast<uintptr_t>(self->hidden.unknown.data2));
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? at
+                                                    : static_cast<Sint64>(text->size());
+        const Sint64 to = base + offset;
+        if (to < 0) return SDL_SetError("seek before the start");
+        self->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(to));
+        return to;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto* text = static_cast<std::string*>(self->hidden.unknown.data1);
+        const size_t at = reinterpret_cast<uintptr_t>(self->hidden.unknown.data2);
+        const size_t n = size * count;
+        if (text->size() < at + n) text->resize(at + n);
+        std::memcpy(&(*text)[at], data, n);
+        self->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(at + n));
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
 
 bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_t>& rgba,
                int widthPx, int heightPx, int quality) {
@@ -956,17 +1031,19 @@ bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_
                                            widthPx * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
 
-    static std::atomic<unsigned> counter{0};
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", static_cast<long>(getpid()),
-                  counter.fetch_add(1));
-    const std::string temporary = path + suffix;
-    int rc = kind == ImageKind::Jpeg ? IMG_SaveJPG(surface, temporary.c_str(), quality)
-                                     : IMG_SavePNG(surface, temporary.c_str());
+    // Encoded in memory, then written as the settings are: a private temporary file of a name
+    // no one can guess, created exclusively and never through a link, renamed over the picture.
+    std::string bytes;
+    SDL_RWops* out = memoryWriter(bytes);
+    const int rc = !out                      ? -1
+                   : kind == ImageKind::Jpeg ? IMG_SaveJPG_RW(surface, out, 1, quality)
+                                             : IMG_SavePNG_RW(surface, out, 1);
     SDL_FreeSurface(surface);
-    if (rc != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        klogWarning("Renderer: cannot write %s", path.c_str());
-        std::remove(temporary.c_str());
+    const char* step = "encode";
+    const int error = rc != 0 ? EIO : AtomicFile::replace(path, bytes, step);
+    if (error != 0) {
+        klogWarning("Renderer: cannot write %s (%s failed: %s)", path.c_str(), step,
+                    rc != 0 ? SDL_GetError() : std::strerror(error));
         return false;
     }
     return true;

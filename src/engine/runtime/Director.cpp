@@ -64,6 +64,7 @@ void Director::setVisibleHeightRule(VisibleHeightRule rule) {
 void Director::setBackdrop(const std::string& pictureName, Color4B tint) {
     backdrop_ = pictureName;
     backdropTint_ = tint;
+    safeRelease(backdropPicture_);
     forceDraw_ = true;
 }
 
@@ -76,8 +77,10 @@ void Director::updateViewMapping() {
 void Director::fitView() {
     int w = 0, h = 0;
     if (platform_ && platform_->hasView()) platform_->getViewSize(w, h);
+    const Extent2 before = visible_;
     if (w <= 0 || h <= 0 || design_.width <= 0) {
         visible_ = design_;
+        if (!(visible_ == before)) layoutMeasured_ = false;
         unitsToPixels_ = 1.0f;
         offsetX_ = offsetY_ = 0.0f;
         return;
@@ -89,6 +92,7 @@ void Director::fitView() {
         float chosen = visibleHeightRule_ ? visibleHeightRule_(fitted) : fitted;
         if (!(chosen > 0.0f)) chosen = fitted;
         visible_ = Extent2(design_.width, chosen);
+        if (!(visible_ == before)) layoutMeasured_ = false;
         mappingFixed_ = true;
         if (chosen == fitted) {
             unitsToPixels_ = static_cast<float>(w) / design_.width;
@@ -493,9 +497,12 @@ void Director::drawFrame(bool wholeOnly) {
             running_->visit(r, identity, 255);
             lastDrawnPixels_ += rect.area();
         }
+        r->presentOnly(damage_.damage);
     }
     r->endFrame();
     if (platform_) platform_->present();
+    // Pictures the screens want ready are decoded once the frame that asked is out.
+    TextureCache::getInstance().startQueued();
     if (wholeOnly) return;
     lastFrameWhole_ = whole;
     ++drawnFrames_;
@@ -503,7 +510,12 @@ void Director::drawFrame(bool wholeOnly) {
 
 void Director::drawBackdrop(Renderer* r) {
     if (backdrop_.empty()) return;
-    Texture* picture = TextureCache::getInstance().addImage(backdrop_);
+    if (!backdropPicture_) {
+        // Held here, so that letting go of the pictures no screen holds keeps it.
+        backdropPicture_ = TextureCache::getInstance().addImage(backdrop_);
+        if (backdropPicture_) backdropPicture_->retain();
+    }
+    Texture* picture = backdropPicture_;
     int w = 0, h = 0;
     r->getOutputSize(w, h);
     if (!picture || w <= 0 || h <= 0 || picture->getPixelsWide() <= 0 ||
@@ -552,10 +564,22 @@ void Director::reset() {
     design_ = Extent2(720, 1280);
     visibleHeightRule_ = nullptr;
     backdrop_.clear();
+    safeRelease(backdropPicture_);
     backdropTint_ = Color4B(255, 255, 255, 255);
     mappingFixed_ = false;
+    // A new run measures its layout afresh.
+    layoutMeasured_ = false;
     updateViewMapping();
     drawnFrames_ = totalFrames_ = 0;
+}
+
+const ScreenLayout& Director::getLayout() {
+    if (!layoutMeasured_) {
+        layout_ = ScreenLayout::measure(visible_, design_);
+        layoutMeasured_ = true;
+        klogDebug("W=%f H=%f", layout_.widthScreen, layout_.heightScreen);
+    }
+    return layout_;
 }
 
 // View

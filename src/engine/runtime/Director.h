@@ -19,6 +19,7 @@
 #include "engine/base/PixelRect.h"
 #include "engine/scene/Node.h"
 #include "engine/base/Point2.h"
+#include "engine/runtime/ScreenLayout.h"
 
 namespace kovrat {
 
@@ -26,6 +27,7 @@ class Node;
 class Platform;
 class Renderer;
 class Scene;
+class Texture;
 class View;
 struct InputEvent;
 
@@ -58,6 +60,9 @@ public:
     // does not reach; the empty name gives black.
     void setBackdrop(const std::string& pictureName, Color4B tint = Color4B(255, 255, 255, 255));
     Extent2 getDesignResolutionSize() const { return design_; }
+    // The screens' measures of the visible area against the design resolution, taken when first
+    // asked for after the visible size was set (one log line "W=… H=…" each time).
+    const ScreenLayout& getLayout();
     // The visible area in design units, origin (0, 0).
     Extent2 getVisibleSize() const { return visible_; }
     Point2 getVisibleOrigin() const { return Point2(); }
@@ -146,12 +151,15 @@ private:
     View* view_ = nullptr;
     Extent2 design_{720, 1280};
     Extent2 visible_{720, 1280};
+    ScreenLayout layout_;
+    bool layoutMeasured_ = false;
     float unitsToPixels_ = 1.0f;
     float offsetX_ = 0.0f;
     float offsetY_ = 0.0f;
     bool mappingFixed_ = false;
     VisibleHeightRule visibleHeightRule_;
     std::string backdrop_;
+    Texture* backdropPicture_ = nullptr;  // retained once drawn
     Color4B backdropTint_{255, 255, 255, 255};
     float interval_ = 1.0f / 60.0f;
     bool animating_ = true;

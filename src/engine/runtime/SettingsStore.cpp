@@ -37,23 +37,6 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, path.rfind('/') + 1);
 }
 
-std::string writeFailureReason(int error) {
-    switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-            return "the disk is full";
-        case EROFS:
-            return "the disk is read-only";
-        case EACCES:
-        case EPERM:
-            return "the data folder cannot be written";
-        case ENOENT:
-            return "the data folder is gone";
-        default:
-            return std::strerror(error);
-    }
-}
-
 }  // namespace
 
 SettingsStore* SettingsStore::getInstance() {
@@ -73,6 +56,23 @@ void SettingsStore::destroyInstance() {
 }
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
+
+std::string SettingsStore::reasonFor(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return "the disk is full";
+        case EROFS:
+            return "the disk is read-only";
+        case EACCES:
+        case EPERM:
+            return "the data folder cannot be written";
+        case ENOENT:
+            return "the data folder is gone";
+        default:
+            return std::strerror(error);
+    }
+}
 
 SettingsStore::~SettingsStore() {
     writer_.reset();  // writes what is still waiting
@@ -283,7 +283,7 @@ SettingsStore::SaveState SettingsStore::getSaveState() const {
     const AsyncFileWriter::Status status = writer_->status();
     // A failure stands until a later write succeeds.
     if (status.error == 0 || status.written >= status.submitted) return {};
-    return SaveState{Problem::WriteFailed, status.error, writeFailureReason(status.error)};
+    return SaveState{Problem::WriteFailed, status.error, reasonFor(status.error)};
 }
 
 SettingsStore::Batch::Batch() : store_(SettingsStore::getInstance()) {

@@ -76,6 +76,8 @@ public:
         std::string reason;  // a few words for the player ("the disk is full")
     };
     SaveState getSaveState() const;
+    // A few words for the player on why a write failed with this errno ("the disk is full").
+    static std::string reasonFor(int error);
 
     // Whether this copy of the game holds the folder's lock: only then may it write there, or
     // clear away what another run left.

@@ -31,6 +31,14 @@ void color(const VariantMap& m, const char* key, float out[4]) {
     for (size_t i = 0; i < 4 && i < v.size(); ++i) out[i] = v[i].asFloat();
 }
 
+// A count from the file, clamped while it is still a float and only then made whole: casting a
+// value beyond int's range (a file may say 3e9) is undefined. Not a number counts as the least.
+int wholeWithin(float v, int least, int most) {
+    if (!(v >= static_cast<float>(least))) return least;
+    if (v >= static_cast<float>(most)) return most;
+    return static_cast<int>(v);
+}
+
 uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -42,7 +50,7 @@ bool ParticleSystem::parseSettings(const std::string& xml, ParticleSettings& s) 
     const VariantMap& m = root.asMap();
     auto tex = m.find("texture");
     if (tex != m.end()) s.texture = tex->second.asString();
-    s.maxParticles = std::clamp(static_cast<int>(num(m, "maxParticles", 50)), 0, 10000);
+    s.maxParticles = wholeWithin(num(m, "maxParticles", 50), 0, 10000);
     s.duration = num(m, "duration", -1);
     s.emissionRate = std::max(0.0f, num(m, "emissionRate", 10));
     s.lifetime = std::max(0.0f, num(m, "lifetime", 1));

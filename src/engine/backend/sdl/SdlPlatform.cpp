@@ -603,8 +603,9 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         return false;
     }
 
-    // A size given for this run is taken as it is, centred; otherwise the size asked for (the
-    // last run's, or the design's) is fitted to a display, where the last run's place is kept.
+    // A size given for this run is taken as it is (but within the display), centred; otherwise
+    // the size asked for (the last run's, or the design's) is fitted to a display, where the last
+    // run's place is kept.
     int w = options_.widthPx, h = options_.heightPx;
     const bool sizeGiven = w > 0 && h > 0;
     Placement asked;
@@ -622,6 +623,23 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         y = first.y;
         w = first.width;
         h = first.height;
+    }
+    // Nor is a size given larger than the display (or, where no display has a size, than
+    // kMaxWindowSide): a window no screen shows costs its pixels all the same (16384 x 16384 took
+    // 3 GB and 7 s to its first frame).
+    SDL_Rect display{0, 0, kMaxWindowSide, kMaxWindowSide};
+    if (SDL_GetDisplayBounds(0, &display) != 0 || display.w <= 0 || display.h <= 0) {
+        display.w = display.h = kMaxWindowSide;
+    }
+    int fittedW = w, fittedH = h;
+    fitToBounds(w, h, display.w, display.h, fittedW, fittedH);
+    if (fittedW != w || fittedH != h) {
+        klogWarning(
+            "SDL: a window of %d x %d is larger than the display of %d x %d; it opens at "
+            "%d x %d",
+            w, h, display.w, display.h, fittedW, fittedH);
+        w = fittedW;
+        h = fittedH;
     }
     window_ = SDL_CreateWindow(title.c_str(), x, y, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -841,6 +859,12 @@ void SdlPlatform::updateGeometry() {
 }
 
 void SdlPlatform::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (software_ && event.type == SDL_WINDOWEVENT &&
+        event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        // Frames send the window only what changed; the display server may have lost the rest
+        // (a window that was covered), and the window's surface still holds the whole frame.
+        SDL_UpdateWindowSurface(window_);
+    }
     if (event.type == raiseEvent.load() && event.type != 0 && window_) {
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
         SDL_ShowWindow(window_);

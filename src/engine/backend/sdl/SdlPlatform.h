@@ -96,10 +96,14 @@ private:
 
 class SdlPlatform : public Platform {
 public:
+    // The largest side of a window where no display tells its size.
+    static constexpr int kMaxWindowSide = 4096;
+
     enum class RendererKind { Auto, Software, Accelerated };
     struct Options {
         // Window size in pixels; 0 takes the size given to createView, scaled down (keeping its
-        // aspect ratio) to fit the usable display bounds.
+        // aspect ratio) to fit the usable display bounds. Either is scaled down to fit the
+        // display (or kMaxWindowSide on each side).
         int widthPx = 0;
         int heightPx = 0;
         // Auto: accelerated on a GPU, else software (also where the only OpenGL draws on the
