@@ -87,9 +87,10 @@ def browser_selected(server, seconds):
         b.close()
 
 
-def desktop_selected(program, resources, seconds):
-    """The desktop program's main thread's share of a core while a selected ball hops."""
-    args = argparse.Namespace(program=program, resources=resources)
+def desktop_selected(program, resources, counter, seconds):
+    """The desktop program's main thread while a selected ball hops: its share of a core, and
+    its time a frame presented (counted by the preloaded counter, when there is one)."""
+    args = argparse.Namespace(program=program, resources=resources, counter=counter)
     display = Display()
     try:
         with tempfile.TemporaryDirectory() as data:
@@ -100,8 +101,9 @@ def desktop_selected(program, resources, seconds):
                 time.sleep(2.5)
                 game.select_a_ball()
                 time.sleep(1.0)  # past the touch flash
-                _, thread, _ = game.idle(seconds)
-                return thread
+                cost = game.idle(seconds)
+                per_frame = 10.0 * cost.main * seconds / cost.frames if cost.frames else None
+                return cost.main, per_frame
             finally:
                 game.close(10)
     finally:
@@ -141,6 +143,8 @@ def main():
     ap.add_argument("--program", required=True)
     ap.add_argument("--resources", required=True)
     ap.add_argument("--frames", required=True)
+    ap.add_argument("--counter", help="present_counter, preloaded into the desktop program to "
+                    "count its frames")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--seconds", type=float, default=5.0, help="the span a selected ball is timed")
     args = ap.parse_args()
@@ -158,7 +162,8 @@ def main():
     finally:
         server.close()
     desk_start = desktop_startup(args.program, args.resources, args.runs)
-    desk_selected = desktop_selected(args.program, args.resources, args.seconds)
+    desk_selected, desk_frame = desktop_selected(args.program, args.resources, args.counter,
+                                                 args.seconds)
     desk_pulse = desktop_pulse_frame(args.frames)
     frames = selected["frames"]
 
@@ -174,7 +179,11 @@ def main():
           f"  browser: the game's frames {selected['game']:5.1f} %, all of the page "
           f"{selected['page']:5.1f} %   desktop: not a tick")
     fw = statistics.mean(frames) if frames else float("nan")
-    print("a selected ball's frame, main thread (mean ms)")
+    if desk_frame:
+        print("a selected ball's frame, main thread (mean ms a frame presented)")
+        print(f"  browser {fw:8.3f} ({len(frames)} frames)   desktop program {desk_frame:8.3f}   "
+              f"browser/desktop {fw / desk_frame:.2f}x")
+    print("a selected ball's frame, main thread (mean ms), against the headless frame table")
     print(f"  browser {fw:8.3f} ({len(frames)} frames)   desktop {desk_pulse:8.3f}   "
           f"browser/desktop {fw / desk_pulse:.2f}x" if desk_pulse else
           f"  browser {fw:8.3f}   desktop: no figure")

@@ -2,9 +2,13 @@
 """Plays the browser build in Debian's headless Chromium, served by a plain static server.
 
 At 720 x 1280: the menu, New Game, a move by mouse. Then at a phone's viewport (390 x 844, three
-device pixels to the CSS pixel, touch): a move by touch, the pause panel (the clock stops and is
-stored), a reload of the page, Resume: the board, score and clock must be those before the
-reload. No uncaught exception and no console error on the way. The screenshots stay in --out;
+device pixels to the CSS pixel, touch): a move by touch; a reload in the middle of play, with no
+pause first, and the tab closed and the page opened again in a new one: after each, Resume shows
+the same board, score and clock (the clock within the second it was at). A second tab takes the
+game over from the first, which stops saving and says so, and the first one's Play here takes it
+back with the second one's move. The picture of the board shared from the pause panel (a download
+here) with its notice; the full screen button; a start with the server stopped (the site's offline
+copy). No uncaught exception and no console error on the way. The screenshots stay in --out;
 with --docs the README's two pictures are written there too.
 """
 import argparse
