@@ -41,6 +41,7 @@ bool PlaySession::accepts(Kind kind) const {
         case Kind::CursorDown:
         case Kind::CursorLeft:
         case Kind::CursorRight:
+        case Kind::CursorTo:
             return !paused_;
         case Kind::AskNewGame:
             // Also from the pause panel.
@@ -122,6 +123,13 @@ PlaySession::Outcome PlaySession::command(const Command& command) {
             return moveCursor(-1, 0);
         case Kind::CursorRight:
             return moveCursor(1, 0);
+        case Kind::CursorTo:
+            // Only a change is news: a finger held still reports the same cell again and again.
+            if (!onBoard(command.cell) || command.cell == cursor_) return out;
+            cursor_ = command.cell;
+            out.kind = Played::CursorMoved;
+            out.cell = cursor_;
+            return out;
         case Kind::AskNewGame:
             // With the game over there is nothing to lose; an undo under the game-over panel
             // brought the game back, and that one is asked about as any game in progress.

@@ -119,6 +119,7 @@ bool PlayScreen::init() {
     touchListener_->retain();
     touchListener_->setSwallowTouches(false);
     touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touchListener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     touchListener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     EventDispatcher* dispatcher = EventDispatcher::getInstance();
     dispatcher->addEventListenerWithSceneGraphPriority(touchListener_, view_);
@@ -361,6 +362,14 @@ void PlayScreen::showPreviewColours() {
 bool PlayScreen::onTouchBegan(Touch*, Event*) {
     klogDebug("touch onTouchBegan");
     return session_.accepts(Command::Kind::Touch);
+}
+
+void PlayScreen::onTouchMoved(Touch* touch, Event*) {
+    // A touch screen has no hover: a finger held on the board and slid over it carries the
+    // cursor, and the route preview with it, to where lifting it would send the selected ball.
+    if (session_.selected() < 0) return;
+    const int index = view_->cellIndexAt(touch->getLocation());
+    if (index >= 0) command(Command::cursorTo(index));
 }
 
 void PlayScreen::onTouchEnded(Touch* touch, Event*) {

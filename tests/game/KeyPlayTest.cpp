@@ -189,6 +189,27 @@ TEST_F(KeyPlay, MarksAndPreviewFollowTheirSwitches) {
     tapCell(0, 0);
     cursorTo(2);
     EXPECT_EQ(probe.marks()->routeShown(), (std::vector<int>{1, 2}));
+    tapCell(0, 0);  // down again
+
+    // A touch screen has no hover: a finger held on the board and slid carries the cursor and
+    // the preview; lifted, it sends the ball there. With nothing selected it only slides.
+    const Point2 corner = worldOf(0, 0), two = worldOf(0, 2), below = worldOf(1, 0);
+    const int before = cursor();
+    h.touchDown(two.x, two.y);
+    h.touchMove(below.x, below.y);
+    EXPECT_EQ(cursor(), before);
+    EXPECT_TRUE(probe.marks()->routeShown().empty());
+    h.touchUp(below.x, below.y);
+    tapCell(0, 0);
+    h.touchDown(corner.x, corner.y);
+    h.touchMove(two.x, two.y);
+    EXPECT_EQ(cursor(), 2);
+    EXPECT_EQ(probe.marks()->routeShown(), (std::vector<int>{1, 2}));
+    h.touchMove(below.x, below.y);
+    EXPECT_EQ(cursor(), 9);
+    EXPECT_EQ(probe.marks()->routeShown(), (std::vector<int>{9}));
+    h.touchUp(below.x, below.y);
+    EXPECT_EQ(cell(1, 0)->getType(), BALL);
 }
 
 TEST_F(KeyPlay, ARefusedMoveShakesTheBallAndFlashesTheCell) {

@@ -241,8 +241,19 @@ TEST_F(Session, TheCursorStaysOnTheBoardAndPressTouchesItsCell) {
     const PlaySession::Outcome last = run(Command::of(Kind::CursorRight));
     EXPECT_EQ(last.kind, Played::CursorMoved);
     EXPECT_EQ(last.cell, 80);
+    // A finger held on the board puts the cursor on its cell; the same cell again, or one off
+    // the board, is no news.
+    const PlaySession::Outcome slid = run(Command::cursorTo(12));
+    EXPECT_EQ(slid.kind, Played::CursorMoved);
+    EXPECT_EQ(slid.cell, 12);
+    EXPECT_FALSE(run(Command::cursorTo(12)).taken());
+    EXPECT_FALSE(run(Command::cursorTo(81)).taken());
+    EXPECT_FALSE(run(Command::cursorTo(-1)).taken());
+    EXPECT_EQ(session.cursor(), 12);
+    run(Command::cursorTo(80));
     run(Command::of(Kind::Pause));
     EXPECT_FALSE(run(Command::of(Kind::CursorUp)).taken());
+    EXPECT_FALSE(run(Command::cursorTo(3)).taken());
     EXPECT_EQ(session.cursor(), 80);
 }
 
