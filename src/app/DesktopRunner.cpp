@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -237,6 +241,14 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     DesktopPlatformHelper::finishWrites();
     SettingsStore::destroyInstance();
     return status;
+}
+
+void setUpDesktopHeap() {
+#if defined(__GLIBC__) && defined(M_ARENA_MAX)
+    // One heap for every thread: the pictures decoded on worker threads at start-up would
+    // otherwise each leave a heap of their own behind, close to a megabyte of resident memory.
+    mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 }  // namespace kovrat

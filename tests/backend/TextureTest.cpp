@@ -1,7 +1,7 @@
 // Loading pictures, the shared cache and textures outliving the renderer that drew them.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -235,9 +235,9 @@ TEST_F(TextureTest, ParticleFramesAreTurnedOnceAndRoundSpotsNever) {
     ASSERT_NE(quarter, nullptr);
     EXPECT_EQ(quarter->getPixelsWide(), 16);
     EXPECT_EQ(quarter->getPixelsHigh(), 16);
-    EXPECT_GT(alphaAt(quarter, 1, 8), 250);   // left edge
-    EXPECT_LT(alphaAt(quarter, 14, 8), 5);    // right edge
-    EXPECT_LT(alphaAt(quarter, 8, 1), 5);     // top edge, where the bar was
+    EXPECT_GT(alphaAt(quarter, 1, 8), 250);  // left edge
+    EXPECT_LT(alphaAt(quarter, 14, 8), 5);   // right edge
+    EXPECT_LT(alphaAt(quarter, 8, 1), 5);    // top edge, where the bar was
     EXPECT_EQ(bar->frame(16, 16, Texture::kTurnSteps / 4), quarter) << "made once";
     EXPECT_EQ(bar->frame(16, 16, Texture::kTurnSteps / 4 + Texture::kTurnSteps), quarter);
 
@@ -260,12 +260,12 @@ TEST_F(TextureTest, ParticleFramesAreTurnedOnceAndRoundSpotsNever) {
 // scene measures it in units as it does the picture: the copy's pixels all reach the screen.
 TEST_F(TextureTest, DenseScreensTakeTheDoubleSizeCopyMeasuredInUnits) {
     const Color4B kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
-    ASSERT_FALSE(backend_test::writePng(
-                     backend_test::makeQuadrants(12, 8, kGreen, kBlue, kWhite, kRed),
-                     dir / "red@2x.png")
-                     .empty());
-    const std::string lone = backend_test::writePng(backend_test::makeSolid(4, 4, kBlue),
-                                                    dir / "lone.png");
+    ASSERT_FALSE(
+        backend_test::writePng(backend_test::makeQuadrants(12, 8, kGreen, kBlue, kWhite, kRed),
+                               dir / "red@2x.png")
+            .empty());
+    const std::string lone =
+        backend_test::writePng(backend_test::makeSolid(4, 4, kBlue), dir / "lone.png");
     ASSERT_FALSE(lone.empty());
     TextureCache& cache = TextureCache::getInstance();
     EXPECT_EQ(TextureCache::denseName("res/skin1/0-hd.png"), "res/skin1/0-hd@2x.png");
@@ -368,4 +368,117 @@ TEST_F(TextureTest, KeepReadyLetsGoOfWhatNothingHoldsAndDecodesTheRestAhead) {
     EXPECT_FLOAT_EQ(again->getUnitsWide(), 8.0f);
     sprite->release();
     kovrat::AutoreleasePool::getInstance().drain();
+}
+
+namespace {
+
+// The largest difference of any channel between a part of one picture and a place in another.
+int largestDifference(const SDL_Surface* part, const SDL_Surface* whole, int x0, int y0) {
+    int worst = 0;
+    const int bytes = part->format->BytesPerPixel;
+    for (int y = 0; y < part->h; ++y) {
+        for (int x = 0; x < part->w; ++x) {
+            const auto* p = static_cast<const uint8_t*>(part->pixels) + y * part->pitch + x * bytes;
+            const auto* q = static_cast<const uint8_t*>(whole->pixels) + (y0 + y) * whole->pitch +
+                            (x0 + x) * whole->format->BytesPerPixel;
+            for (int k = 0; k < bytes; ++k) worst = std::max(worst, std::abs(p[k] - q[k]));
+        }
+    }
+    return worst;
+}
+
+Color4B swirl(int x, int y) {
+    return Color4B(static_cast<uint8_t>(x * 9), static_cast<uint8_t>(y * 7),
+                   static_cast<uint8_t>((x * y) % 251), static_cast<uint8_t>(128 + x + y));
+}
+
+}  // namespace
+
+// A part of a picture drawn at another size (a glyph of a font page) is made alone, with the
+// pixels the whole picture scaled would have there; the copies made for drawing (parts, particle
+// frames) stay within their bound in bytes, the ones used last kept.
+TEST_F(TextureTest, ScaledPartsMatchTheWholeScaledAndCopiesStayWithinTheirBytes) {
+    Texture* page = pictureOf(40, 30, swirl);
+    ASSERT_NE(page, nullptr);
+    Texture* whole = page->scaledTo(60, 45);
+    ASSERT_NE(whole, nullptr);
+    struct Case {
+        int x, y, w, h;
+    };
+    for (const Case& c : {Case{0, 0, 20, 15}, Case{15, 9, 12, 20}, Case{41, 30, 19, 15}}) {
+        Texture* part = page->scaledPart(60, 45, c.x, c.y, c.w, c.h);
+        ASSERT_NE(part, nullptr) << c.x << "," << c.y;
+        EXPECT_EQ(part->getPixelsWide(), c.w);
+        EXPECT_EQ(part->getPixelsHigh(), c.h);
+        EXPECT_LE(largestDifference(part->surface(), whole->surface(), c.x, c.y), 2)
+            << c.x << "," << c.y;
+        EXPECT_EQ(page->scaledPart(60, 45, c.x, c.y, c.w, c.h), part) << "made once";
+    }
+    EXPECT_EQ(page->scaledPart(40, 30, 0, 0, 40, 30), page);
+    EXPECT_EQ(page->scaledPart(60, 45, 50, 40, 20, 10), nullptr) << "outside the picture";
+
+    // Each of these large copies takes a fifth of the bound or more: the live copies stay
+    // within it however many are asked for.
+    const long before = kovrat::Ref::liveCount();
+    constexpr int kSide = 300;
+    const long mostKept = static_cast<long>(Texture::kFrameBytes / (kSide * kSide * 4)) + 1;
+    Texture* last = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        last = page->frame(kSide + i, kSide, 0);
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(page->scaledPart(kSide * 2 + i, kSide * 2, 0, 0, kSide, kSide), nullptr);
+        EXPECT_LE(kovrat::Ref::liveCount() - before, 2 * mostKept) << i;
+    }
+    EXPECT_EQ(page->frame(kSide + 39, kSide, 0), last) << "the last one used is kept";
+    page->release();
+}
+
+// A picture without transparency is kept in three bytes a pixel at the window's density, scaled
+// as a four-byte one would be, and opaque.
+TEST_F(TextureTest, PicturesWithoutTransparencyKeepThreeBytesAPixel) {
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const Color4B c = swirl(x, y);
+            auto* p = static_cast<uint8_t*>(rgb->pixels) + y * rgb->pitch + x * 3;
+            auto* q = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            p[0] = q[0] = c.r;
+            p[1] = q[1] = c.g;
+            p[2] = q[2] = c.b;
+            q[3] = 255;
+        }
+    }
+    const std::string path = dir / "opaque.png";
+    ASSERT_EQ(IMG_SavePNG(rgb, path.c_str()), 0);
+    SDL_FreeSurface(rgb);
+    Texture* four = Texture::createFromSurface(rgba, "four");
+    ASSERT_NE(four, nullptr);
+    Texture* fourScaled = four->scaledTo(60, 45);
+    ASSERT_NE(fourScaled, nullptr);
+
+    TextureCache& cache = TextureCache::getInstance();
+    cache.setPixelsPerUnit(1.5f);
+    Texture* three = cache.addImage(path);
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(three->surface(), nullptr);
+    EXPECT_EQ(three->surface()->format->format, SDL_PIXELFORMAT_RGB24);
+    EXPECT_EQ(three->getPixelsWide(), 60);
+    EXPECT_EQ(three->getPixelsHigh(), 45);
+    EXPECT_FLOAT_EQ(three->getUnitsWide(), 40.0f);
+    EXPECT_TRUE(three->isOpaque());
+    // Against the four-byte copy scaled by SDL, channel by channel (its alpha left out).
+    int worst = 0;
+    for (int y = 0; y < 45; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const auto* p = static_cast<const uint8_t*>(three->surface()->pixels) +
+                            y * three->surface()->pitch + x * 3;
+            const auto* q = static_cast<const uint8_t*>(fourScaled->surface()->pixels) +
+                            y * fourScaled->surface()->pitch + x * 4;
+            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(p[k] - q[k]));
+        }
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_EQ(three->frame(10, 10, 0), nullptr) << "no particle frames of an opaque picture";
+    four->release();
 }

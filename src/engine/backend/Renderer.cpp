@@ -232,10 +232,20 @@ bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTran
         const float fx = w / source.size.width, fy = h / source.size.height;
         const int vw = std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fx)));
         const int vh = std::max(1, static_cast<int>(std::lround(static_cast<float>(th) * fy)));
-        picture = texture->scaledTo(vw, vh);
-        if (!picture) return false;
         sx = static_cast<int>(std::lround(source.getMinX() * fx));
         sy = static_cast<int>(std::lround(source.getMinY() * fy));
+        if (sx == 0 && sy == 0 && sw >= vw && sh >= vh) {
+            picture = texture->scaledTo(vw, vh);
+        } else {
+            // A part (a glyph of a font page): only its own pixels are scaled.
+            sx = std::clamp(sx, 0, vw - 1);
+            sy = std::clamp(sy, 0, vh - 1);
+            sw = std::min(sw, vw - sx);
+            sh = std::min(sh, vh - sy);
+            picture = texture->scaledPart(vw, vh, sx, sy, sw, sh);
+            sx = sy = 0;
+        }
+        if (!picture) return false;
     }
     const int pw = picture->getPixelsWide(), ph = picture->getPixelsHigh();
     sx = std::clamp(sx, 0, pw);
@@ -275,12 +285,27 @@ bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTran
 
 namespace {
 
-// Rows of an opaque RGBA32 picture written over 32-bit output pixels as they are: what SDL's copy
-// without blending makes of them (the alpha, where the output has one, is 255; an unused byte,
-// which nothing shows, is 0).
+// Rows of an opaque RGBA32 (or RGB24) picture written over 32-bit output pixels as they are: what
+// SDL's copy without blending makes of them (the alpha, where the output has one, is 255; an unused
+// byte, which nothing shows, is 0).
 void copyRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w,
               int h) {
     const SDL_PixelFormat* f = dst->format;
+    const uint32_t alpha = f->Amask ? (255u << f->Ashift) : 0u;
+    if (src->format->format == SDL_PIXELFORMAT_RGB24) {
+        // Three bytes a pixel (a picture without transparency), spread over four.
+        const auto* from = static_cast<const uint8_t*>(src->pixels) + sy * src->pitch + sx * 3;
+        auto* to = static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch + dx * 4;
+        const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
+        for (int y = 0; y < h; ++y, from += src->pitch, to += dst->pitch) {
+            const uint8_t* s = from;
+            auto* d = reinterpret_cast<uint32_t*>(to);
+            for (int x = 0; x < w; ++x, s += 3) {
+                d[x] = uint32_t{s[0]} << rs | uint32_t{s[1]} << gs | uint32_t{s[2]} << bs | alpha;
+            }
+        }
+        return;
+    }
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     const auto* from = static_cast<const uint8_t*>(src->pixels) + sy * src->pitch + sx * 4;
     auto* to = static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch + dx * 4;
@@ -290,7 +315,6 @@ void copyRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, 
         }
         return;
     }
-    const uint32_t alpha = f->Amask ? (255u << f->Ashift) : 0u;
     if (f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0) {
         // ARGB or XRGB, the X11 window's own: red and blue change places, a loop the compiler
         // does several pixels at a time.
@@ -352,7 +376,10 @@ bool Renderer::copyDirect(Texture* picture, int sx, int sy, int sw, int sh, int 
         return false;
     }
     const SDL_Surface* src = picture->surface();
-    if (!src || src->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    if (!src || (src->format->format != SDL_PIXELFORMAT_RGBA32 &&
+                 src->format->format != SDL_PIXELFORMAT_RGB24)) {
+        return false;
+    }
     SDL_Rect view{}, area{};
     SDL_Surface* dst = directOutput(view, area);
     if (!dst) return false;
@@ -377,8 +404,10 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
     const int top = static_cast<int>(std::lround(std::min(y0, y1)));
     const int bottom = static_cast<int>(std::lround(std::max(y0, y1)));
     if (right <= left || bottom <= top) return true;
-    // A strip as wide as the output, copied as often as the rectangle is high.
-    constexpr int kStripRows = 64;
+    // A strip as wide as the output, copied as often as the rectangle is high (a few rows: a
+    // strip of each of the last colours is kept, and straight into a software output a fill is
+    // blended whole from its first pixel).
+    constexpr int kStripRows = 16;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const int stripW = std::max(outW, right - left);
@@ -411,6 +440,10 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
     const float tw = static_cast<float>(strip->getPixelsWide());
     const float u1 = static_cast<float>(right - left) / tw;
     const Color4B white(255, 255, 255, 255);
+    if (blendDirect(strip, left, top, white, BlendMode::Alpha, 0, 0, right - left, bottom - top,
+                    true)) {
+        return true;
+    }
     for (int y = top; y < bottom; y += kStripRows) {
         const int rows = std::min(kStripRows, bottom - y);
         if (blendDirect(strip, left, y, white, BlendMode::Alpha, 0, 0, right - left, rows, true)) {
@@ -848,7 +881,9 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
         sw = src->w;
         sh = src->h;
     }
-    if (sx < 0 || sy < 0 || sx + sw > src->w || sy + sh > src->h) return false;
+    // A solid picture drawn plain is read at its first pixel only: it may be drawn taller.
+    if (sx < 0 || sy < 0 || sx + sw > src->w || (sy + sh > src->h && !(solid && plain)))
+        return false;
     SDL_Rect view{}, area{};
     SDL_Surface* dst = directOutput(view, area);
     if (!dst) return false;
@@ -964,14 +999,13 @@ void Renderer::present() {
     std::vector<SDL_Rect> rects;
     rects.reserve(presentRects_.size());
     for (const PixelRect& r : presentRects_) {
-        const SDL_Rect moved{r.x0 + presentViewX_, r.y0 + presentViewY_, r.x1 - r.x0,
-                             r.y1 - r.y0};
+        const SDL_Rect moved{r.x0 + presentViewX_, r.y0 + presentViewY_, r.x1 - r.x0, r.y1 - r.y0};
         SDL_Rect shown{};
         if (SDL_IntersectRect(&moved, &window, &shown)) rects.push_back(shown);
     }
     if (rects.empty()) return;
-    if (SDL_UpdateWindowSurfaceRects(outputWindow_, rects.data(),
-                                     static_cast<int>(rects.size())) != 0) {
+    if (SDL_UpdateWindowSurfaceRects(outputWindow_, rects.data(), static_cast<int>(rects.size())) !=
+        0) {
         SDL_RenderPresent(renderer_);
     }
 }
@@ -1042,8 +1076,7 @@ bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_
                                              : IMG_SavePNG_RW(surface, out, 1);
     SDL_FreeSurface(surface);
     const char* step = "encode";
-    const int error =
-        rc != 0 ? EIO : AtomicFile::replace(path, bytes, step, AtomicFile::Sync::No);
+    const int error = rc != 0 ? EIO : AtomicFile::replace(path, bytes, step, AtomicFile::Sync::No);
     if (error != 0) {
         klogWarning("Renderer: cannot write %s (%s failed: %s)", path.c_str(), step,
                     rc != 0 ? SDL_GetError() : std::strerror(error));

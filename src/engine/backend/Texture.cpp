@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "engine/backend/PictureFile.h"
 #include "engine/base/Log.h"
@@ -72,6 +74,51 @@ bool allOpaque(const SDL_Surface* surface) {
     return true;
 }
 
+// An opaque RGB24 picture scaled to w x h with bilinear sampling (pixel centres mapped onto
+// pixel centres, edges held), into a new RGB24 surface; null when it cannot be made. Rows are
+// blended first, then the columns of the blended row, in 8-bit weights.
+SDL_Surface* stretchRGB(const SDL_Surface* src, int w, int h) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!out || src->w < 1 || src->h < 1) return out;
+    // A source coordinate in 1/256 of a pixel, its whole pixel and the weight of the next one.
+    const auto place = [](int i, int from, int to, int& whole, unsigned& weight) {
+        const long u = std::lround(((i + 0.5) * from / to - 0.5) * 256.0);
+        whole = u <= 0 ? 0 : static_cast<int>(u >> 8);
+        weight = u <= 0 ? 0u : static_cast<unsigned>(u & 255);
+        if (whole >= from - 1) {
+            whole = from - 1;
+            weight = 0;
+        }
+    };
+    std::vector<int> column(static_cast<size_t>(w));
+    std::vector<unsigned> columnWeight(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) place(x, src->w, w, column[x], columnWeight[x]);
+    const size_t rowBytes = static_cast<size_t>(src->w) * 3;
+    std::vector<uint8_t> row(rowBytes + 3);
+    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
+    for (int y = 0; y < h; ++y) {
+        int y0 = 0;
+        unsigned fy = 0;
+        place(y, src->h, h, y0, fy);
+        const uint8_t* a = pixels + static_cast<size_t>(y0) * src->pitch;
+        const uint8_t* b = fy ? a + src->pitch : a;
+        for (size_t i = 0; i < rowBytes; ++i) {
+            row[i] = static_cast<uint8_t>((a[i] * (256 - fy) + b[i] * fy + 128) >> 8);
+        }
+        // The last pixel once more, for the columns at the right edge (weight 0 there).
+        std::memcpy(row.data() + rowBytes, row.data() + rowBytes - 3, 3);
+        auto* to = static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch;
+        for (int x = 0; x < w; ++x, to += 3) {
+            const uint8_t* p = row.data() + static_cast<size_t>(column[x]) * 3;
+            const unsigned f = columnWeight[x], g = 256 - f;
+            to[0] = static_cast<uint8_t>((p[0] * g + p[3] * f + 128) >> 8);
+            to[1] = static_cast<uint8_t>((p[1] * g + p[4] * f + 128) >> 8);
+            to[2] = static_cast<uint8_t>((p[2] * g + p[5] * f + 128) >> 8);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 SDL_Surface* Texture::toRGBA32(SDL_Surface* surface) {
@@ -90,6 +137,11 @@ SDL_Surface* Texture::toDensity(SDL_Surface* surface, float fileScale, float pix
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(surface->w) * k)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(surface->h) * k)));
     if (w > 8192 || h > 8192) return surface;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB24) {
+        SDL_Surface* out = stretchRGB(surface, w, h);
+        SDL_FreeSurface(surface);
+        return out;
+    }
     SDL_Surface* rgba = toRGBA32(surface);
     if (!rgba) return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -115,7 +167,8 @@ Texture::Texture() {
 Texture::~Texture() {
     liveTextures().erase(this);
     for (Texture* t : scaled_) safeRelease(t);
-    for (auto& entry : frames_) entry.second->release();
+    for (auto& entry : frames_) entry.second.picture->release();
+    for (auto& entry : parts_) entry.second.picture->release();
     if (texture_) SDL_DestroyTexture(texture_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -131,9 +184,11 @@ Texture* Texture::createFromFile(const std::string& fullPath) {
     return texture;
 }
 
-Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& name, bool fromFile) {
+Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& name, bool fromFile,
+                                    bool keepRGB) {
     if (!surface) return nullptr;
-    surface = toRGBA32(surface);
+    const bool rgb = keepRGB && surface->format->format == SDL_PIXELFORMAT_RGB24;
+    if (!rgb) surface = toRGBA32(surface);
     if (!surface) return nullptr;
     auto* texture = new Texture();
     texture->name_ = name;
@@ -143,7 +198,8 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& nam
     texture->unitsHigh_ = static_cast<float>(surface->h);
     texture->surface_ = surface;
     texture->fromFile_ = fromFile;
-    texture->opaque_ = allOpaque(surface);
+    texture->rgb_ = rgb;
+    texture->opaque_ = rgb || allOpaque(surface);
     return texture;
 }
 
@@ -152,7 +208,8 @@ Texture* Texture::createTarget(SDL_Renderer* renderer, int widthPx, int heightPx
     SDL_Texture* sdlTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888,
                                                 SDL_TEXTUREACCESS_TARGET, widthPx, heightPx);
     if (!sdlTexture) {
-        klogWarning("Texture: cannot make a %dx%d render target: %s", widthPx, heightPx, SDL_GetError());
+        klogWarning("Texture: cannot make a %dx%d render target: %s", widthPx, heightPx,
+                    SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
@@ -189,14 +246,18 @@ Texture* Texture::scaledTo(int widthPx, int heightPx) {
             return t;
         }
     }
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!out) return nullptr;
-    if (SDL_SoftStretchLinear(surface_, nullptr, out, nullptr) != 0) {
-        SDL_FreeSurface(out);
-        return nullptr;
+    SDL_Surface* out = nullptr;
+    if (rgb_) {
+        out = stretchRGB(surface_, widthPx, heightPx);
+    } else {
+        out = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+        if (out && SDL_SoftStretchLinear(surface_, nullptr, out, nullptr) != 0) {
+            SDL_FreeSurface(out);
+            out = nullptr;
+        }
     }
-    Texture* t = createFromSurface(out, name_);
+    if (!out) return nullptr;
+    Texture* t = createFromSurface(out, name_, false, rgb_);
     if (!t) return nullptr;
     safeRelease(scaled_[1]);
     scaled_[1] = scaled_[0];
@@ -217,8 +278,10 @@ SDL_Surface* Texture::makeFrame(int widthPx, int heightPx, int step) const {
     // Turned with bilinear sampling of premultiplied colours, so that the edges do not darken.
     const double angle = 2.0 * M_PI * step / kTurnSteps;
     const double c = std::cos(angle), s = std::sin(angle);
-    const int w = static_cast<int>(std::ceil(widthPx * std::fabs(c) + heightPx * std::fabs(s) - 1e-6));
-    const int h = static_cast<int>(std::ceil(widthPx * std::fabs(s) + heightPx * std::fabs(c) - 1e-6));
+    const int w =
+        static_cast<int>(std::ceil(widthPx * std::fabs(c) + heightPx * std::fabs(s) - 1e-6));
+    const int h =
+        static_cast<int>(std::ceil(widthPx * std::fabs(s) + heightPx * std::fabs(c) - 1e-6));
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) {
         SDL_FreeSurface(scaled);
@@ -227,7 +290,8 @@ SDL_Surface* Texture::makeFrame(int widthPx, int heightPx, int step) const {
     const double ox = w / 2.0, oy = h / 2.0;
     for (int y = 0; y < h; ++y) {
         auto* row = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
-        for (int x = 0; x < w; ++x) turnedPixel(scaled, c, s, x + 0.5 - ox, y + 0.5 - oy, row + x * 4);
+        for (int x = 0; x < w; ++x)
+            turnedPixel(scaled, c, s, x + 0.5 - ox, y + 0.5 - oy, row + x * 4);
     }
     SDL_FreeSurface(scaled);
     return out;
@@ -238,6 +302,10 @@ const std::vector<Texture::RowSpan>& Texture::visibleSpans() const {
     const SDL_Surface* s = pixels();
     if (!s) return spans_;
     spansKnown_ = true;
+    if (rgb_) {
+        spans_.assign(static_cast<size_t>(s->h), RowSpan{0, s->w});
+        return spans_;
+    }
     spans_.resize(static_cast<size_t>(s->h));
     for (int y = 0; y < s->h; ++y) {
         const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
@@ -252,7 +320,7 @@ const std::vector<Texture::RowSpan>& Texture::visibleSpans() const {
 bool Texture::looksRound() {
     if (round_ >= 0) return round_ == 1;
     round_ = 0;
-    if (width_ != height_ || width_ < 4 || !keepPixels()) return false;
+    if (rgb_ || width_ != height_ || width_ < 4 || !keepPixels()) return false;
     // Turned by an eighth of a turn, against the picture itself: a round spot differs only by
     // the rounding of the sampling.
     const double c = std::cos(M_PI / 4.0);
@@ -273,29 +341,116 @@ bool Texture::looksRound() {
 }
 
 Texture* Texture::frame(int widthPx, int heightPx, int step) {
-    if (widthPx <= 0 || heightPx <= 0 || widthPx > 1024 || heightPx > 1024 || !keepPixels()) {
+    if (rgb_ || widthPx <= 0 || heightPx <= 0 || widthPx > 1024 || heightPx > 1024 ||
+        !keepPixels()) {
         return nullptr;
     }
     step = ((step % kTurnSteps) + kTurnSteps) % kTurnSteps;
     if (step != 0 && looksRound()) step = 0;
-    const uint32_t key = static_cast<uint32_t>(widthPx) << 16 | static_cast<uint32_t>(heightPx) << 5 |
-                         static_cast<uint32_t>(step);
+    const uint64_t key = static_cast<uint64_t>(widthPx) << 16 |
+                         static_cast<uint64_t>(heightPx) << 5 | static_cast<uint64_t>(step);
     auto it = frames_.find(key);
-    if (it != frames_.end()) return it->second;
-    constexpr size_t kMostFrames = 384;
-    if (frames_.size() >= kMostFrames) {
-        for (auto& entry : frames_) entry.second->release();
-        frames_.clear();
+    if (it != frames_.end()) {
+        it->second.used = ++frameClock_;
+        return it->second.picture;
     }
     SDL_Surface* pixels = makeFrame(widthPx, heightPx, step);
     Texture* t = pixels ? createFromSurface(pixels, name_) : nullptr;
-    if (t) frames_.emplace(key, t);
+    if (t) keepMade(frames_, frameBytes_, key, t, ++frameClock_);
+    return t;
+}
+
+void Texture::keepMade(std::unordered_map<uint64_t, Frame>& made, size_t& bytes, uint64_t key,
+                       Texture* copy, uint64_t now) {
+    const auto size = [](const Texture* f) {
+        return static_cast<size_t>(f->width_) * static_cast<size_t>(f->height_) * 4;
+    };
+    // The copies used longest ago make room: a burst's sizes and turns come round again within
+    // a few frames, the last burst's seldom.
+    bytes += size(copy);
+    while (bytes > kFrameBytes && !made.empty()) {
+        auto oldest = made.begin();
+        for (auto f = made.begin(); f != made.end(); ++f) {
+            if (f->second.used < oldest->second.used) oldest = f;
+        }
+        bytes -= size(oldest->second.picture);
+        oldest->second.picture->release();
+        made.erase(oldest);
+    }
+    made.emplace(key, Frame{copy, now});
+}
+
+Texture* Texture::scaledPart(int widthPx, int heightPx, int x, int y, int w, int h) {
+    if (widthPx == width_ && heightPx == height_ && x == 0 && y == 0 && w == width_ &&
+        h == height_) {
+        return this;
+    }
+    if (rgb_ || widthPx <= 0 || heightPx <= 0 || widthPx > 8191 || heightPx > 8191 || x < 0 ||
+        y < 0 || w <= 0 || h <= 0 || x + w > widthPx || y + h > heightPx || !keepPixels()) {
+        return nullptr;
+    }
+    // By scaled size and place (13 bits each); a part of another size there takes its slot.
+    const uint64_t key = static_cast<uint64_t>(widthPx) << 39 |
+                         static_cast<uint64_t>(heightPx) << 26 | static_cast<uint64_t>(x) << 13 |
+                         static_cast<uint64_t>(y);
+    auto it = parts_.find(key);
+    if (it != parts_.end() && it->second.picture->width_ == w && it->second.picture->height_ == h) {
+        it->second.used = ++frameClock_;
+        return it->second.picture;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    // Bilinear, pixel centres onto pixel centres as for the whole picture scaled, edges held.
+    const SDL_Surface* src = surface_;
+    const auto place = [](int i, int from, int to, int& whole, unsigned& weight) {
+        const long u = std::lround(((i + 0.5) * from / to - 0.5) * 256.0);
+        whole = u <= 0 ? 0 : static_cast<int>(u >> 8);
+        weight = u <= 0 ? 0u : static_cast<unsigned>(u & 255);
+        if (whole >= from - 1) {
+            whole = from - 1;
+            weight = 0;
+        }
+    };
+    std::vector<int> column(static_cast<size_t>(w));
+    std::vector<unsigned> columnWeight(static_cast<size_t>(w));
+    for (int i = 0; i < w; ++i) place(x + i, src->w, widthPx, column[i], columnWeight[i]);
+    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
+    for (int j = 0; j < h; ++j) {
+        int y0 = 0;
+        unsigned fy = 0;
+        place(y + j, src->h, heightPx, y0, fy);
+        const uint8_t* a = pixels + static_cast<size_t>(y0) * src->pitch;
+        const uint8_t* b = fy ? a + src->pitch : a;
+        auto* to = static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(j) * out->pitch;
+        for (int i = 0; i < w; ++i, to += 4) {
+            const size_t c0 = static_cast<size_t>(column[i]) * 4;
+            const size_t c1 = columnWeight[i] ? c0 + 4 : c0;
+            const unsigned f = columnWeight[i], g = 256 - f;
+            for (int k = 0; k < 4; ++k) {
+                const unsigned top = a[c0 + k] * g + a[c1 + k] * f;
+                const unsigned bottom = b[c0 + k] * g + b[c1 + k] * f;
+                to[k] = static_cast<uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
+            }
+        }
+    }
+    Texture* t = createFromSurface(out, name_);
+    if (!t) return nullptr;
+    if (it != parts_.end()) {
+        partBytes_ -=
+            static_cast<size_t>(it->second.picture->width_) * it->second.picture->height_ * 4;
+        it->second.picture->release();
+        parts_.erase(it);
+    }
+    keepMade(parts_, partBytes_, key, t, ++frameClock_);
     return t;
 }
 
 SDL_Surface* Texture::pixels() const {
     if (surface_ || !fromFile_ || isTarget_) return surface_;
-    SDL_Surface* loaded = toRGBA32(PictureFile::load(name_));
+    SDL_Surface* loaded = PictureFile::load(name_);
+    if (!rgb_ || (loaded && loaded->format->format != SDL_PIXELFORMAT_RGB24)) {
+        loaded = toRGBA32(loaded);
+    }
     if (loaded && (loaded->w != width_ || loaded->h != height_) && contentScale_ != 1.0f) {
         // Scaled to the window's density when it was first loaded: scaled so again.
         const float fileScale =
@@ -327,7 +482,8 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
     owner_ = texture_ ? renderer : nullptr;
     if (!texture_) {
-        if (!uploadFailed_) klogWarning("Texture: cannot upload %s: %s", name_.c_str(), SDL_GetError());
+        if (!uploadFailed_)
+            klogWarning("Texture: cannot upload %s: %s", name_.c_str(), SDL_GetError());
         uploadFailed_ = true;
         return nullptr;
     }

@@ -21,9 +21,11 @@ public:
     static Texture* createFromFile(const std::string& fullPath);
     // Takes ownership of the surface (converted to RGBA32); null when the surface is null.
     // fromFile: the pixels are those of the file `name`, so that they can be let go once the
-    // renderer has its own copy and decoded again should they be needed.
+    // renderer has its own copy and decoded again should they be needed. keepRGB: a surface of
+    // three bytes a pixel (RGB24, a picture without transparency) is kept so, a quarter smaller
+    // than in RGBA32; it is copied, scaled and uploaded as it is, but makes no particle frames.
     static Texture* createFromSurface(SDL_Surface* surface, const std::string& name,
-                                      bool fromFile = false);
+                                      bool fromFile = false, bool keepRGB = false);
     // The surface in RGBA32, the form every picture is kept in: itself when it is already, else a
     // converted copy (the surface is freed); null when null or it cannot be converted.
     static SDL_Surface* toRGBA32(SDL_Surface* surface);
@@ -54,8 +56,8 @@ public:
     float getUnitsWide() const { return unitsWide_; }
     float getUnitsHigh() const { return unitsHigh_; }
     // The picture scaled to a density (pixels per design unit) from pixels drawn at fileScale (2
-    // for a double-size copy): unchanged when they match; else a new RGBA32 surface (the given
-    // one is freed). Null when null or it cannot be made.
+    // for a double-size copy): unchanged when they match; else a new surface (the given one is
+    // freed), RGB24 for an RGB24 one, else RGBA32. Null when null or it cannot be made.
     static SDL_Surface* toDensity(SDL_Surface* surface, float fileScale, float pixelsPerUnit);
     const std::string& getName() const { return name_; }
     bool isTarget() const { return isTarget_; }
@@ -83,12 +85,21 @@ public:
     // this texture, which keeps the two sizes asked for last.
     Texture* scaledTo(int widthPx, int heightPx);
 
+    // A part of the picture as it would be scaled whole to widthPx x heightPx: the columns
+    // [x, x + w) and rows [y, y + h) of that scaled copy, made alone (a glyph of a font page drawn
+    // at another size needs its own few pixels, not the whole page scaled). Kept like the particle
+    // frames, those used last up to kFrameBytes; the picture itself when the part is all of it at
+    // its own size; null when it cannot be made.
+    Texture* scaledPart(int widthPx, int heightPx, int x, int y, int w, int h);
+
     // Particle frames: the picture scaled to widthPx x heightPx and turned counter-clockwise about
     // its centre by `step` of kTurnSteps to a full turn, in a box that holds it turned. Made once
-    // and kept (the most recent few hundred), so a particle is copied upright at whole pixels
-    // instead of being drawn as two turned triangles. A picture that looks the same at any turn (a
-    // round spot) gives the unturned frame for every step. Null when it cannot be made.
+    // and kept (those used last, up to kFrameBytes of pixels for each picture), so a particle is
+    // copied upright at whole pixels instead of being drawn as two turned triangles. A picture
+    // that looks the same at any turn (a round spot) gives the unturned frame for every step.
+    // Null when it cannot be made.
     static constexpr int kTurnSteps = 24;
+    static constexpr size_t kFrameBytes = size_t{1536} * 1024;
     Texture* frame(int widthPx, int heightPx, int step);
     // Whether turning the picture leaves it as it is, to the eye.
     bool looksRound();
@@ -100,6 +111,10 @@ private:
     bool keepPixels();
     // The frame made anew (not kept).
     SDL_Surface* makeFrame(int widthPx, int heightPx, int step) const;
+    struct Frame;
+    // A made copy kept in a cache bounded by kFrameBytes: the copies used longest ago make room.
+    static void keepMade(std::unordered_map<uint64_t, Frame>& made, size_t& bytes, uint64_t key,
+                         Texture* copy, uint64_t now);
 
     std::string name_;
     int width_ = 0;
@@ -111,12 +126,20 @@ private:
     mutable SDL_Surface* surface_ = nullptr;
     mutable bool reloadFailed_ = false;
     bool fromFile_ = false;
+    bool rgb_ = false;  // the pixels are RGB24
     bool opaque_ = false;
     bool keepPixels_ = false;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     Texture* scaled_[2] = {nullptr, nullptr};  // the last used first
-    std::unordered_map<uint32_t, Texture*> frames_;  // by size and turn
+    struct Frame {
+        Texture* picture;
+        uint64_t used;  // frameClock_ when last asked for
+    };
+    std::unordered_map<uint64_t, Frame> frames_;  // by size and turn
+    std::unordered_map<uint64_t, Frame> parts_;   // by size and place
+    size_t frameBytes_ = 0, partBytes_ = 0;
+    uint64_t frameClock_ = 0;
     int round_ = -1;  // looksRound: -1 not yet known
     mutable std::vector<RowSpan> spans_;
     mutable bool spansKnown_ = false;
