@@ -29,6 +29,7 @@
 #include "platform/DesktopPlatformHelper.h"
 #include "screens/MenuScreen.h"
 #include "screens/Notice.h"
+#include "screens/ScreenPictures.h"
 #include "services/GameServices.h"
 
 namespace kovrat {
@@ -139,7 +140,8 @@ void preloadMenuPictures(int windowWidth) {
     // The density the pictures are scaled to on the workers, as the window's width gives it (a
     // window of another shape, fitted later, has them scaled again when they are first shown).
     if (windowWidth > 0) cache.setPixelsPerUnit(static_cast<float>(windowWidth) / 720.0f);
-    cache.preload(MenuScreen::pictures());
+    // All the menu's first frame shows, its focus ring too (decoded on the main thread else).
+    cache.preload(ScreenPictures::menu());
 }
 }  // namespace
 

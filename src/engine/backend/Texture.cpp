@@ -74,22 +74,24 @@ bool allOpaque(const SDL_Surface* surface) {
     return true;
 }
 
+// Where pixel i of `to` pixels samples a row or column of `from` (pixel centres onto pixel
+// centres, edges held): the whole source pixel and the weight, in 1/256, of the next one.
+void place(int i, int from, int to, int& whole, unsigned& weight) {
+    const long u = std::lround(((i + 0.5) * from / to - 0.5) * 256.0);
+    whole = u <= 0 ? 0 : static_cast<int>(u >> 8);
+    weight = u <= 0 ? 0u : static_cast<unsigned>(u & 255);
+    if (whole >= from - 1) {
+        whole = from - 1;
+        weight = 0;
+    }
+}
+
 // An opaque RGB24 picture scaled to w x h with bilinear sampling (pixel centres mapped onto
 // pixel centres, edges held), into a new RGB24 surface; null when it cannot be made. Rows are
 // blended first, then the columns of the blended row, in 8-bit weights.
 SDL_Surface* stretchRGB(const SDL_Surface* src, int w, int h) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!out || src->w < 1 || src->h < 1) return out;
-    // A source coordinate in 1/256 of a pixel, its whole pixel and the weight of the next one.
-    const auto place = [](int i, int from, int to, int& whole, unsigned& weight) {
-        const long u = std::lround(((i + 0.5) * from / to - 0.5) * 256.0);
-        whole = u <= 0 ? 0 : static_cast<int>(u >> 8);
-        weight = u <= 0 ? 0u : static_cast<unsigned>(u & 255);
-        if (whole >= from - 1) {
-            whole = from - 1;
-            weight = 0;
-        }
-    };
     std::vector<int> column(static_cast<size_t>(w));
     std::vector<unsigned> columnWeight(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) place(x, src->w, w, column[x], columnWeight[x]);
@@ -402,15 +404,6 @@ Texture* Texture::scaledPart(int widthPx, int heightPx, int x, int y, int w, int
     if (!out) return nullptr;
     // Bilinear, pixel centres onto pixel centres as for the whole picture scaled, edges held.
     const SDL_Surface* src = surface_;
-    const auto place = [](int i, int from, int to, int& whole, unsigned& weight) {
-        const long u = std::lround(((i + 0.5) * from / to - 0.5) * 256.0);
-        whole = u <= 0 ? 0 : static_cast<int>(u >> 8);
-        weight = u <= 0 ? 0u : static_cast<unsigned>(u & 255);
-        if (whole >= from - 1) {
-            whole = from - 1;
-            weight = 0;
-        }
-    };
     std::vector<int> column(static_cast<size_t>(w));
     std::vector<unsigned> columnWeight(static_cast<size_t>(w));
     for (int i = 0; i < w; ++i) place(x + i, src->w, widthPx, column[i], columnWeight[i]);
