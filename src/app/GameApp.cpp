@@ -40,7 +40,9 @@ bool GameApp::applicationDidFinishLaunching() {
     setUpDisplay(director);
     director->runWithScene(MenuScreen::createScene());
     if (startSeed_) {
-        director->pushScene(PlayScreen::createScene(PlaySetup::seeded(*startSeed_)));
+        PlaySetup seeded = PlayScreen::newGameSetup();
+        seeded.seed = startSeed_;
+        director->pushScene(PlayScreen::createScene(seeded));
     }
     return true;
 }

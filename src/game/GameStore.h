@@ -26,6 +26,12 @@ public:
     static constexpr const char* kPositionUndo = "KEY_POSITION_UNDO";    // undo available
     static constexpr const char* kPositionBase = "KEY_POSITION_BASE";    // which undo point
     static constexpr const char* kPositionGame = "KEY_POSITION_GAME";    // the game's count
+    // The id of the stored game's board; a file without it holds a classic game.
+    static constexpr const char* kRules = "KEY_RULES";
+
+    // The settings key of a board's best score: "KEY_HIGHSCORE" for the classic board, as it has
+    // always been, "KEY_HIGHSCORE_<ID>" for another.
+    static std::string bestKey(const std::string& rules);
 
     // A record's entries as the model reads them: an entry that is not a map cannot be read.
     static std::vector<RecordEntry> entriesOf(const kovrat::VariantVector& record);
@@ -37,8 +43,8 @@ public:
     static bool readRecord(const std::string& text, kovrat::VariantVector& record,
                            std::string& damage);
 
-    // A game is stored that a resume can show; a stored text that does not read as a record
-    // logs one line naming the damage.
+    // A game is stored that a resume can show; a stored text that does not read as a record, or
+    // a board this copy of the game does not know, logs one line naming the damage.
     static bool hasStoredGame();
     // The stored game, or false when none can be read (`saved` is then left as it was). The
     // left position is not used when it is missing, damaged, or was written for another undo
@@ -64,9 +70,9 @@ public:
     // no game is stored.
     void storeClock(const PlaySession& session);
 
-    // Game over: the best score, the stored game let go (a finished game is not offered for
-    // resume), and the game's record in the history, with the skin it ended in. A game that ends
-    // again after an undo replaces its own record.
+    // Game over: the best score of its board, the stored game let go (a finished game is not
+    // offered for resume), and the game's record in its board's history, with the skin it ended
+    // in. A game that ends again after an undo replaces its own record.
     struct Finished {
         int score = 0;
         int best = 0;          // after this game
@@ -76,9 +82,10 @@ public:
 
 private:
     // Writes the position the player sees with the game's count at that position, and the undo
-    // point with it when one is given, to the settings and to disk in one flush.
-    static void store(const Position* undoPoint, const Position& position, bool canUndo,
-                      const std::string& game);
+    // point with it when one is given, with the board's id, to the settings and to disk in one
+    // flush.
+    static void store(const std::string& rules, const Position* undoPoint,
+                      const Position& position, bool canUndo, const std::string& game);
     // Record and position go, the stored score becomes 0.
     static void forget();
 

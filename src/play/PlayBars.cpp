@@ -49,24 +49,32 @@ void PlayBars::addTopBar(Node* screen, const Extent2& visible, int previews, int
     screen->addChild(topBar_, 0);
     const float tw = topBar_->getContentSize().width, th = topBar_->getContentSize().height;
 
-    // Placeholders (every other colour) until the first deal announces the real ones.
-    previews_.clear();
-    for (int k = 0; k < previews; ++k) {
-        const int colour = 2 * k + 1;
-        Sprite* s = Sprite::create(previewPicture(colour));
-        s->setTag(colour);
-        s->setPosition(tw / 2 + kPreviewStep * (static_cast<float>(k) - (previews - 1) / 2.0f), 90);
-        s->setScale(0.8f);
-        topBar_->addChild(s, 0);
-        previews_.push_back(s);
-    }
-
+    setPreviewCount(previews);
     scoreLabel_ =
         makeLabel(topBar_, AppUtil::getFormat00(5, score), Point2(0.0f, 0.5f), Point2(20, th / 2));
     bestLabel_ = makeLabel(topBar_, AppUtil::getFormat00(5, best), Point2(1.0f, 0.5f),
                            Point2(tw - 20, th / 2));
     timeLabel_ = makeLabel(topBar_, "00:00:00", Point2(0.5f, 0.5f), Point2(tw / 2, th / 2 - 30));
     if (timeLabel_) timeLabel_->setScale(0.5f);
+}
+
+void PlayBars::setPreviewCount(int previews) {
+    if (!topBar_ || static_cast<int>(previews_.size()) == previews) return;
+    for (Sprite* s : previews_) s->removeFromParent();
+    previews_.clear();
+    // Placeholders (every other colour) until the first deal announces the real ones; the row is
+    // centred over the bar's middle.
+    const float middle = topBar_->getContentSize().width / 2;
+    for (int k = 0; k < previews; ++k) {
+        const int colour = (2 * k + 1) % 8;
+        Sprite* s = Sprite::create(previewPicture(colour));
+        if (!s) continue;
+        s->setTag(colour);
+        s->setPosition(middle + kPreviewStep * (static_cast<float>(k) - (previews - 1) / 2.0f), 90);
+        s->setScale(0.8f);
+        topBar_->addChild(s, 0);
+        previews_.push_back(s);
+    }
 }
 
 void PlayBars::addBottomBar(Node* screen, const Extent2& visible, float boardHeight, Click menu,

@@ -124,7 +124,7 @@ void MenuScreen::onEnter() {
 
 void MenuScreen::openPlayScreen(bool resume) {
     SoundManager::gI()->playSound("sound/click.wav");
-    const PlaySetup setup = resume ? PlaySetup::resumed() : PlaySetup();
+    const PlaySetup setup = resume ? PlaySetup::resumed() : PlayScreen::newGameSetup();
     Director::getInstance()->pushScene(
         TransitionSlideInR::create(0.2f, PlayScreen::createScene(setup)));
 }

@@ -3,10 +3,13 @@
 //
 //   kovrat-games 1
 //   earlier GAMES SCORES SECONDS MOVES RUNS5 RUNS6 RUNS7 RUNS8 RUNS9
-//   game SCORE FINISHED SECONDS MOVES UNDOS SKIN SEED RUNS5 RUNS6 RUNS7 RUNS8 RUNS9
+//   game SCORE FINISHED SECONDS MOVES UNDOS SKIN SEED RUNS5 RUNS6 RUNS7 RUNS8 RUNS9 [BOARD]
 //   count N
 //
 // SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
+// BOARD, the id of the board's rules, ends the line of a game of another board than the classic
+// one (whose games are in a file of their own); a line without it is a classic game, as every
+// line of a file written before there were boards is.
 #include "services/GameHistory.h"
 
 #include <algorithm>
@@ -31,13 +34,22 @@ constexpr const char* kHeader = "kovrat-games 1";
 // A full history is about 60 KB; refusing far more keeps a stray huge file out of memory.
 constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
 
-std::unique_ptr<GameHistory>& instanceSlot() {
-    return GameServices::current().history();
+std::unique_ptr<GameHistory>& instanceSlot(const std::string& rules) {
+    return GameServices::current().histories()[rules];
 }
 
-std::string historyPath() {
+std::string historyPath(const std::string& rules) {
     const std::string dir = FileUtils::getInstance()->getWritablePath();
-    return dir.empty() ? std::string() : dir + GameHistory::kFileName;
+    return dir.empty() ? std::string() : dir + GameHistory::fileName(rules);
+}
+
+// A board's id as a game line may carry it: lower-case letters and digits.
+bool boardId(const std::string& word) {
+    if (word.empty() || word.size() > 32) return false;
+    for (char c : word) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
 }
 
 // The words of one line, split at single spaces.
@@ -77,9 +89,13 @@ void appendNumber(std::string& out, int64_t value) {
 
 }  // namespace
 
-GameHistory* GameHistory::getInstance() {
-    std::unique_ptr<GameHistory>& slot = instanceSlot();
-    const std::string path = historyPath();
+std::string GameHistory::fileName(const std::string& rules) {
+    return rules == GameRecord::kClassic ? kFileName : "games-" + rules + ".txt";
+}
+
+GameHistory* GameHistory::getInstance(const std::string& rules) {
+    std::unique_ptr<GameHistory>& slot = instanceSlot(rules);
+    const std::string path = historyPath(rules);
     if (!slot || slot->path() != path) {
         // As with the settings, only the copy of the game that holds the folder writes the
         // history (two copies would each replace the other's games), and it alone may clear away
@@ -99,12 +115,15 @@ GameHistory* GameHistory::getInstance() {
 }
 
 void GameHistory::destroyInstance() {
-    instanceSlot().reset();
+    GameServices::current().histories().clear();
 }
 
 std::string GameHistory::currentProblem() {
-    const std::unique_ptr<GameHistory>& slot = instanceSlot();
-    return slot ? slot->problem() : std::string();
+    for (const auto& board : GameServices::current().histories()) {
+        const std::string problem = board.second ? board.second->problem() : std::string();
+        if (!problem.empty()) return problem;
+    }
+    return std::string();
 }
 
 std::string GameHistory::problem() const {
@@ -252,6 +271,9 @@ std::string GameHistory::toText() const {
             out += " -";
         }
         for (int64_t r : g.runs) appendNumber(out, r);
+        // The board, on a game of another board than the classic one: a classic game's line
+        // stays as the game has always written it.
+        if (g.rules != GameRecord::kClassic) out += " " + g.rules;
     }
     out += "\ncount";
     appendNumber(out, static_cast<int64_t>(games_.size()));
@@ -295,8 +317,11 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
                 why = "bad " + where;
                 return false;
             }
-        } else if (w[0] == "game" && w.size() == 8 + GameRecord::kRunLengths) {
+        } else if (w[0] == "game" && (w.size() == 8 + GameRecord::kRunLengths ||
+                                      (w.size() == 9 + GameRecord::kRunLengths &&
+                                       boardId(w.back())))) {
             GameRecord g;
+            if (w.size() == 9 + GameRecord::kRunLengths) g.rules = w.back();
             uint32_t seed = 0;
             const bool seedOk = w[7] == "-" || number(w[7], seed);
             if (!number(w[1], g.score) || !number(w[2], g.finishedAt) || !number(w[3], g.seconds) ||

@@ -1,10 +1,11 @@
-// One finished game as the history keeps it: its score, when it ended, how long and how it was
-// played, and the seed of its deal when it was a seeded game.
+// One finished game as the history keeps it: the board it was played on, its score, when it
+// ended, how long and how it was played, and the seed of its deal when it was a seeded game.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct GameRecord {
     // Runs are kept by length: five (the shortest that is removed) to nine (a whole line).
@@ -12,7 +13,11 @@ struct GameRecord {
     static constexpr int kLongestRun = 9;
     static constexpr int kRunLengths = kLongestRun - kShortestRun + 1;
     using RunCounts = std::array<int64_t, kRunLengths>;
+    static constexpr const char* kClassic = "classic";
 
+    // The id of the board's rules (Rules::id); a record without one was played on the classic
+    // board.
+    std::string rules = kClassic;
     int score = 0;
     int64_t finishedAt = 0;  // seconds since 1970-01-01 00:00 UTC
     int seconds = 0;         // play time
