@@ -287,7 +287,7 @@ const char* CommandLine::controls() {
            "to put it down. The keyboard plays the whole game: the arrows move a cursor, Space or "
            "Return select and send, Escape puts the ball down and otherwise opens the pause panel "
            "(and resumes the game from it, or goes back from the scores). F1 or ? in the game "
-           "lists the keys.";
+           "lists the keys. On the scores, B shows the next board's.";
 }
 
 std::string CommandLine::versionText() {

@@ -17,7 +17,7 @@ namespace {
 constexpr float kWidth = 680.0f;
 constexpr float kHeight = 800.0f;
 const char* const kCaptions[] = {"Route preview", "Reachable cells", "Move speed",
-                                 "Reduced motion", "Pause when away", "Board of new games"};
+                                 "Reduced motion", "Pause when away", "New games on"};
 // The rows' spacing, from the first row down to above the back button; the buttons are made a
 // little smaller so that six rows fit.
 constexpr float kFirstRowY = 600.0f;

@@ -43,9 +43,9 @@ std::string historyPath(const std::string& rules) {
     return dir.empty() ? std::string() : dir + GameHistory::fileName(rules);
 }
 
-// A board's id as a game line may carry it: lower-case letters and digits.
+// A board's id as a game line may carry it: a lower-case letter, then letters and digits.
 bool boardId(const std::string& word) {
-    if (word.empty() || word.size() > 32) return false;
+    if (word.empty() || word.size() > 32 || word[0] < 'a' || word[0] > 'z') return false;
     for (char c : word) {
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
     }

@@ -223,11 +223,23 @@ TEST(CommandLine, ReadsTheSeedAndTheScoresSwitches) {
         {"--json", "--seed=2"},
         {"--scores", "--seed", "3"},
         {"--scores=1"},
+        {"--rules"},
+        {"--rules", "huge"},
+        {"--rules", "Small"},
+        {"--rules", ""},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(CommandLine::parse(args).error.empty()) << args[0] << " " << args.back();
     }
-    for (const char* option : {"--seed", "--scores", "--json"}) {
+    // The board of new games, with a seed or with the scores.
+    for (const char* board : {"classic", "small", "large"}) {
+        CommandLine chosen = CommandLine::parse({"--rules", board, "--seed", "5"});
+        EXPECT_TRUE(chosen.error.empty()) << chosen.error;
+        EXPECT_EQ(chosen.rules, board);
+    }
+    EXPECT_EQ(CommandLine::parse({"--scores", "--rules=small"}).rules, "small");
+    EXPECT_TRUE(CommandLine::parse({}).rules.empty());
+    for (const char* option : {"--seed", "--scores", "--json", "--rules"}) {
         EXPECT_NE(CommandLine::usage("kovrat").find(option), std::string::npos) << option;
     }
 }
