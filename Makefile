@@ -44,15 +44,18 @@ test-asan: build-asan
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest -j $(JOBS) --output-on-failure --timeout 600
 
-# ThreadSanitizer over the platform bridge, whose callbacks arrive on the host's threads, and over
-# the settings store, whose writer thread does the disk work.
+# ThreadSanitizer over the platform bridge, whose callbacks arrive on the host's threads, over
+# the settings store and the files' writer thread that does the disk work, and over the pictures
+# decoded ahead on worker threads.
 build-tsan: deps
 	$(CMAKE) -S . -B build-tsan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKOVRAT_TSAN=ON -DKOVRAT_BENCH=OFF
-	$(CMAKE) --build build-tsan -j $(JOBS) --target test_platform test_platform_jni test_runtime
+	$(CMAKE) --build build-tsan -j $(JOBS) --target test_platform test_platform_jni test_runtime \
+	  test_backend
 
 test-tsan: build-tsan
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest -j $(JOBS) -R '^(platform\.|SettingsStoreTest\.)' --output-on-failure --timeout 600
+	  ctest -j $(JOBS) -R '^(platform\.|SettingsStoreTest\.|AsyncFileWriter\.|TextureTest\.)' \
+	  --output-on-failure --timeout 600
 
 # The Debian package, built from a clean copy of the tree into build-deb/, and checked: lintian,
 # the desktop entry, the AppStream metadata, the manual page, and the unpacked game started.
@@ -98,7 +101,8 @@ bench: deps
 	@echo "== bench/window_bench.py (start-up, memory, idle cost and frames in an Xvfb window)"
 	/usr/bin/python3 bench/window_bench.py --program build-release/kovrat \
 	  --bare build-release/bench/bare_window --resources resources \
-	  --frames build-release/bench/bench_frames
+	  --frames build-release/bench/bench_frames --session build-release/bench/session_window \
+	  --counter build-release/bench/libpresent_counter.so
 	@$(MAKE) --no-print-directory build-web
 	@echo "== bench/web_bench.py (the browser build against the desktop program)"
 	/usr/bin/python3 bench/web_bench.py --site build-web/site --program build-release/kovrat \

@@ -16,6 +16,7 @@
 #include "engine/base/Random.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
+#include "engine/ui/Button.h"
 #include "engine/scene/Scene.h"
 #include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
@@ -26,6 +27,12 @@
 namespace kbench {
 
 using namespace kovrat;
+
+// Where a player's finger lands on a button, in design units.
+inline Point2 centreOf(Button* b) {
+    const Rect box = b->getBoundingBox();
+    return b->getParent()->convertToWorldSpace(Point2(box.getMidX(), box.getMidY()));
+}
 
 // A crowded board: '.' empty, '0'..'7' balls, 'a'..'h' preview balls. Its free cells make a
 // winding route of 48 steps (0.48 s) from the ball at the top-left to the bottom-right corner.
@@ -102,17 +109,22 @@ public:
         platform_.push(InputEvent::Kind::TouchEnded, x, y);
         frames(1);
     }
+    void pressKey(Key key) {
+        platform_.push(InputEvent::Kind::KeyDown, 0, 0, key);
+        frames(1);
+    }
 
 private:
     // The window's own events, then the made-up touches.
     class TappedPlatform : public SdlPlatform {
     public:
         using SdlPlatform::SdlPlatform;
-        void push(InputEvent::Kind kind, float x, float y) {
+        void push(InputEvent::Kind kind, float x, float y, Key key = Key::None) {
             InputEvent e;
             e.kind = kind;
             e.x = x;
             e.y = y;
+            e.key = key;
             touches_.push_back(e);
         }
         void pollEvents(std::vector<InputEvent>& out) override {

@@ -1,5 +1,6 @@
-// One frame of the engine (node tree visit and draw of a few hundred sprites, headless) against
-// the same pictures drawn with plain SDL_Renderer calls on the same kind of renderer.
+// One frame of the engine (node tree visit of a few hundred sprites and the retained drawing of
+// the one that changed, headless) against the same pictures all drawn with plain SDL_Renderer
+// calls on the same kind of renderer.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -63,14 +64,22 @@ struct Engine {
 static void BM_EngineFrame(benchmark::State& state) {
     Engine e;
     Director* d = Director::getInstance();
+    const uint64_t drawnBefore = d->getDrawnFrames();
     int frame = 0;
     for (auto _ : state) {
-        // Something changes every frame, as while a ball moves, so every frame is drawn.
-        e.sprites[frame % kSprites]->setScale(1.0f + 0.1f * static_cast<float>(frame % 2));
+        // One sprite changes size every frame, as while a ball hops, so every frame is drawn (the
+        // part of it that changed): each sprite grows on one round and shrinks back on the next.
+        e.sprites[frame % kSprites]->setScale(
+            1.0f + 0.1f * static_cast<float>((frame / kSprites) % 2 == 0));
         d->mainLoop(1.0 / 60);
         ++frame;
     }
     state.counters["sprites"] = kSprites;
+    // Every frame must have drawn something, or the time measured is that of an idle loop.
+    const uint64_t drawn = d->getDrawnFrames() - drawnBefore;
+    state.counters["drawn"] =
+        benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kAvgIterations);
+    if (drawn < static_cast<uint64_t>(frame)) state.SkipWithError("frames went undrawn");
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 

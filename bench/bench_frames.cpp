@@ -24,9 +24,21 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <thread>
+
 #include "PlayBench.h"
+#include "app/GameApp.h"
+#include "engine/backend/TextureCache.h"
+#include "engine/runtime/FileUtils.h"
+#include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/TransitionSlideInR.h"
+#include "engine/scene/BitmapFont.h"
+#include "engine/scene/ParticleSystem.h"
+#include "json/JSONUtils.h"
 #include "screens/MenuScreen.h"
+#include "support/ScreenDriver.h"
+#include "services/GameServices.h"
 
 using namespace kovrat;
 using kbench::Game;
@@ -214,6 +226,150 @@ std::string verdict(double targetMs, double targetRatio, double ms, double ratio
     return text;
 }
 
+// The first frame of each screen and panel, as a player meets them after a fresh start: every
+// picture read anew, the menu's decoded while the window opens (as the desktop program does),
+// and the player's pause before each tap long enough for what the game decodes ahead. Wall-clock
+// ms of the frames that show it (the frame of the tap and the next two; the largest), since a
+// first frame may wait for a picture decoded on another thread. Retained drawing only.
+struct FirstFrame {
+    const char* name;
+    double ms;
+};
+
+double wallMs(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+// A stored game that one move fills: 78 balls and 3 preview balls without a run; cell 1 holds a
+// preview ball and cell 0 a ball beside it.
+void storeNearlyFullGame() {
+    VariantVector record;
+    for (int i = 0; i < 81; ++i) {
+        const int r = i / 9, c = i % 9;
+        const int type = (i == 1 || i == 40 || i == 80) ? NEXT : BALL;
+        record.push_back(Variant(
+            VariantMap{{"TYPE", Variant(type)}, {"NUM", Variant((r + 2 * c) % 8)}}));
+    }
+    SettingsStore* store = SettingsStore::getInstance();
+    store->setStringForKey("KEY_LOAD", JSONUtils::gI()->JSONStringFromArray(record));
+    store->setIntegerForKey("KEY_LOAD_TIME", 10);
+    store->flush();
+}
+
+std::vector<FirstFrame> firstFramesOnce(HeadlessEngine& engine) {
+    Director* d = Director::getInstance();
+    std::vector<FirstFrame> out;
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+    // The largest of the frames that show what the action brought.
+    const auto measure = [&](const char* name, const std::function<void()>& act) {
+        pause();
+        auto t0 = std::chrono::steady_clock::now();
+        act();  // its own frame
+        double worst = wallMs(t0);
+        for (int i = 0; i < 2; ++i) {
+            t0 = std::chrono::steady_clock::now();
+            engine.frames(1);
+            worst = std::max(worst, wallMs(t0));
+        }
+        out.push_back({name, worst});
+        engine.frames(40);  // whatever it starts (a slide, a fade) runs out
+    };
+    const auto tapButton = [&](const char* picture) {
+        Button* b = ktest::findButton(d->getRunningScene(), picture);
+        if (!b) {
+            std::fprintf(stderr, "bench: no button %s on screen\n", picture);
+            std::exit(1);
+        }
+        engine.tap(kbench::centreOf(b));
+    };
+    const auto tapCell = [&](int index) {
+        LineCell* c = ktest::PlayProbe(PlayScreen::gI()).cell(index);
+        engine.tap(c->convertToWorldSpace(Point2(LineCell::kSize / 2, LineCell::kSize / 2)));
+    };
+
+    TextureCache::getInstance().removeAll();
+    BitmapFont::purgeCache();
+    ParticleSystem::purgeCache();
+    storeNearlyFullGame();
+    // The desktop program's start: the menu's pictures decoded while the window opens.
+    std::vector<std::string> paths;
+    for (const std::string& name : MenuScreen::pictures()) {
+        paths.push_back(FileUtils::getInstance()->fullPathForFilename(name));
+    }
+    TextureCache::getInstance().preload(paths);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    auto t0 = std::chrono::steady_clock::now();
+    d->runWithScene(MenuScreen::createScene());
+    engine.frames(1);
+    out.push_back({"menu (start)", wallMs(t0)});
+    engine.frames(10);
+    measure("options", [&] { tapButton("res/btn_options.png"); });
+    tapButton("res/btn_back.png");
+    measure("scores", [&] { tapButton("res/btn_scores.png"); });
+    tapButton("res/btn_back.png");
+    engine.frames(30);
+    measure("keys (F1)", [&] {
+        engine.platform().pushKey(Key::F1);
+        engine.frames(1);
+    });
+    engine.platform().pushKey(Key::Escape);
+    engine.frames(30);
+    measure("slide-in", [&] { tapButton("res/btn_resume.png"); });
+    measure("pause panel", [&] { tapButton("res/btn_menu1.png"); });
+    tapButton("res/btn_resume.png");
+    engine.frames(30);
+    measure("skin", [&] { tapButton("res/btn_skin1.png"); });
+    engine.frames(60);
+    // The last move fills the board: the largest frame from the tap to the panel shown.
+    pause();
+    tapCell(0);
+    double worst = 0;
+    for (int i = 0; i < 90; ++i) {
+        t0 = std::chrono::steady_clock::now();
+        if (i == 0) {
+            tapCell(1);
+        } else {
+            engine.frames(1);
+        }
+        worst = std::max(worst, wallMs(t0));
+    }
+    out.push_back({"game over", worst});
+    measure("new game", [&] { tapButton("res/btn_newgame.png"); });
+    return out;
+}
+
+void firstFrames(int width, int height, int rounds) {
+    char pattern[] = "/tmp/kovrat-bench-XXXXXX";
+    const std::string dataDir = std::string(mkdtemp(pattern)) + "/";
+    std::vector<std::vector<FirstFrame>> runs;
+    Log::setSink([](const std::string&) {});
+    {
+        HeadlessEngine engine(width, height, dataDir, KOVRAT_SOURCE_RESOURCES);
+        GameServices services;
+        GameApp::setUpDisplay(Director::getInstance());
+        for (int r = 0; r < rounds; ++r) runs.push_back(firstFramesOnce(engine));
+    }
+    Log::setSink(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    std::printf(
+        "\n%d x %d, first frame of each screen and panel after a fresh start: wall-clock ms, "
+        "median of %d runs (the largest of its first three frames)\n",
+        width, height, rounds);
+    printLoad("before");
+    std::printf("  %-14s %9s %9s   %s\n", "first frame", "median", "max", "target");
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+        std::vector<double> ms;
+        for (const auto& run : runs) ms.push_back(run[i].ms);
+        const double m = median(ms);
+        const std::string target = width >= 1080 ? verdict(kLargeTargetMs, 0, m, 0) : "";
+        std::printf("  %-14s %9.2f %9.2f   %s\n", runs[0][i].name, m,
+                    *std::max_element(ms.begin(), ms.end()), target.c_str());
+    }
+    std::fflush(stdout);
+}
+
 // The sides measured: the old drawing (--full-redraw), the retained one, or both.
 std::vector<bool> g_sides = {true, false};
 
@@ -284,6 +440,14 @@ int main(int argc, char** argv) {
             words.emplace_back(argv[i]);
         }
     }
+    if (!words.empty() && words[0] == "first") {
+        // bench_frames first [WIDTHxHEIGHT [ROUNDS]]: the first-frame table alone.
+        int w = 1080, h = 1920, rounds = 5;
+        if (words.size() > 1) std::sscanf(words[1].c_str(), "%dx%d", &w, &h);
+        if (words.size() > 2) rounds = std::max(1, std::atoi(words[2].c_str()));
+        firstFrames(w, h, rounds);
+        return 0;
+    }
     if (!words.empty()) {
         int w = 1080, h = 1920, rounds = 3;
         if (words.size() > 1 && std::sscanf(words[1].c_str(), "%dx%d", &w, &h) != 2) {
@@ -309,5 +473,7 @@ int main(int argc, char** argv) {
         "headless)\n");
     table(720, 1280, 5, false);
     table(1080, 1920, 3, false);
+    firstFrames(720, 1280, 5);
+    firstFrames(1080, 1920, 5);
     return 0;
 }

@@ -25,6 +25,19 @@ bool parseSize(const std::string& text, int& w, int& h) {
     return w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
 }
 
+// A whole number from `low` to `high`, digits only.
+bool parseCount(const std::string& text, int low, int high, int& out) {
+    if (text.empty() || text.size() > 9) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
 bool parseSeed(const std::string& text, uint32_t& seed) {
     if (text.empty() || text.size() > 10) return false;
     uint64_t value = 0;
@@ -112,10 +125,40 @@ const std::vector<CommandLine::Option> kOptions = {
      }},
     {"--json", nullptr, nullptr,
      "As --scores, printed as one JSON object keyed by board: {\"classic\": {\"table\": [...], "
-     "\"stats\": {...}}, \"small\": {...}, \"large\": {...}}.",
+     "\"stats\": {...}}, \"small\": {...}, \"large\": {...}}. With --solve, the solver's games "
+     "as one JSON object: {\"games\": [{\"seed\", \"score\", \"moves\"}, ...], \"summary\": "
+     "{\"mean\", \"median\", \"best\", \"movesPerSecond\"}}.",
      Section::OPTIONS,
      [](CommandLine& c, const std::string&) -> std::string {
-         c.scores = c.json = true;
+         c.json = true;
+         return "";
+     }},
+    {"--solve", nullptr, nullptr,
+     "Let the game's solver play seeded games to their end, with no window and without "
+     "touching the data directory, and print each game's score and length and a summary "
+     "(mean, median, best, moves per second); --seed gives the first seed (default 1).",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string&) -> std::string {
+         c.solve = true;
+         return "";
+     }},
+    {"--games", nullptr, "K",
+     "With --solve: play K games (1 to 1000000, default 1), of seeds N, N+1, ..., N+K-1.",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string& v) -> std::string {
+         int games = 0;
+         if (!parseCount(v, 1, 1000000, games)) return "--games wants a number from 1 to 1000000";
+         c.games = games;
+         return "";
+     }},
+    {"--budget", nullptr, "MS",
+     "With --solve: the solver's thinking per move, in milliseconds of a typical machine "
+     "(0 to 10000, default 10). The same seed and budget give the same game on any machine.",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string& v) -> std::string {
+         int budget = 0;
+         if (!parseCount(v, 0, 10000, budget)) return "--budget wants a number from 0 to 10000";
+         c.budgetMs = budget;
          return "";
      }},
     {"--help", "-h", nullptr, "Show this help and leave.", Section::OPTIONS,
@@ -244,7 +287,16 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         }
         c.error = o->apply(c, value);
     }
-    if (c.error.empty() && c.scores && c.seed) c.error = "--scores opens no game to --seed";
+    if (!c.error.empty()) return c;
+    // --json alone prints the scores, as it always did.
+    if (c.json && !c.solve) c.scores = true;
+    if (c.scores && c.solve) {
+        c.error = "--scores and --solve cannot be asked at once";
+    } else if (c.scores && c.seed) {
+        c.error = "--scores opens no game to --seed";
+    } else if (!c.solve && (c.games || c.budgetMs)) {
+        c.error = std::string(c.games ? "--games" : "--budget") + " is for --solve";
+    }
     return c;
 }
 

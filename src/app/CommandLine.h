@@ -28,6 +28,11 @@ struct CommandLine {
     // Prints the table of the best games and the statistics (as JSON with `json`) and leaves.
     bool scores = false;
     bool json = false;
+    // Plays `games` seeded games with the solver (from `seed`, or 1), thinking `budgetMs` per
+    // move, prints their scores (as JSON with `json`) and leaves.
+    bool solve = false;
+    std::optional<int> games;
+    std::optional<int> budgetMs;
     // Diagnostic: draw every frame whole, on the old drawing paths, to compare with.
     bool fullRedraw = false;
     bool help = false;

@@ -127,13 +127,16 @@ constexpr bool kPreloadWhileOpening = true;
 constexpr bool kPreloadWhileOpening = true;
 #endif
 
-void preloadMenuPictures() {
-    FileUtils* fu = FileUtils::getInstance();
-    std::vector<std::string> paths;
-    for (const std::string& name : MenuScreen::pictures()) {
-        paths.push_back(fu->fullPathForFilename(name));
-    }
-    TextureCache::getInstance().preload(paths);
+void preloadMenuPictures(int windowWidth) {
+    TextureCache& cache = TextureCache::getInstance();
+    // The director installs the same lookup once it has the window; the decoding starts before.
+    cache.setResolver([](const std::string& name) {
+        return FileUtils::getInstance()->fullPathForFilename(name);
+    });
+    // The density the pictures are scaled to on the workers, as the window's width gives it (a
+    // window of another shape, fitted later, has them scaled again when they are first shown).
+    if (windowWidth > 0) cache.setPixelsPerUnit(static_cast<float>(windowWidth) / 720.0f);
+    cache.preload(MenuScreen::pictures());
 }
 }  // namespace
 
@@ -192,7 +195,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     restorePlacement(options, sdl, width, height);
     // The menu's pictures are decoded on other threads while the window opens: the background
     // alone takes about as long as the window's own set-up.
-    if (kPreloadWhileOpening) preloadMenuPictures();
+    if (kPreloadWhileOpening) preloadMenuPictures(sdl.widthPx > 0 ? sdl.widthPx : width);
     WatchedSdlPlatform platform(sdl);
     if (!platform.createView("Kovrat", width, height)) {
         std::fprintf(stderr,
@@ -201,7 +204,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
         return 1;
     }
     limitWindowSize(platform);
-    if (!kPreloadWhileOpening) preloadMenuPictures();
+    if (!kPreloadWhileOpening) preloadMenuPictures(sdl.widthPx > 0 ? sdl.widthPx : width);
 
     Director* d = Director::getInstance();
     d->setPlatform(&platform);
@@ -231,8 +234,10 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     BitmapFont::purgeCache();
     TextureCache::getInstance().removeAll();
     d->setPlatform(nullptr);
+    // The last writes asked for reach the disk before the program ends, in the order they were
+    // handed over: the game history's (with the services), a new device id's, the settings'.
     services.reset();
-    // The last save asked for reaches the disk before the program ends.
+    DesktopPlatformHelper::finishWrites();
     SettingsStore::destroyInstance();
     return status;
 }

@@ -6,7 +6,9 @@
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
+#include "engine/scene/Scene.h"
 #include "screens/MenuScreen.h"
+#include "screens/NewGameQuestion.h"
 #include "screens/PlayScreen.h"
 #include "services/GameOptions.h"
 
@@ -38,12 +40,10 @@ bool GameApp::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->getView()) director->setView(View::create("My Game"));
     setUpDisplay(director);
-    director->runWithScene(MenuScreen::createScene());
-    if (startSeed_) {
-        PlaySetup seeded = PlayScreen::newGameSetup();
-        seeded.seed = startSeed_;
-        director->pushScene(PlayScreen::createScene(seeded));
-    }
+    Scene* menu = MenuScreen::createScene();
+    director->runWithScene(menu);
+    // Straight on the seed's game, over the menu; a stored game is not given up unasked.
+    if (startSeed_) NewGameQuestion::openPlayScreen(menu, startSeed_, false);
     return true;
 }
 

@@ -47,6 +47,7 @@ std::string ScoresExport::text(const GameHistory& history) {
     const ScoreTable::Statistics s = ScoreTable::statistics(history);
     out += "\nStatistics\n";
     out += format("  games played   %lld\n", static_cast<long long>(s.games));
+    out += format("  unfinished     %lld\n", static_cast<long long>(s.unfinished));
     out += format("  average score  %.1f\n", s.average);
     out += format("  median score   %.1f\n", s.median);
     out += format("  best score     %d\n", s.best);
@@ -98,6 +99,8 @@ void writeHistory(rapidjson::Writer<rapidjson::StringBuffer>& w, const GameHisto
     w.StartObject();
     w.Key("games");
     w.Int64(s.games);
+    w.Key("unfinished");
+    w.Int64(s.unfinished);
     w.Key("average");
     w.Double(s.average);
     w.Key("median");

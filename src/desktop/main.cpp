@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopRunner.h"
 #include "app/ScoresExport.h"
+#include "app/SolveCommand.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.scores) return ScoresExport::print(options.dataDir, options.json, options.rules);
+    if (options.solve) return kovrat::SolveCommand::run(options);
     return kovrat::runDesktop(options, program, started);
 }

@@ -11,9 +11,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/runtime/SettingsStore.h"
+#include "game/EngineRandom.h"
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
+#include "services/GameOptions.h"
 
 using namespace kovrat;
 
@@ -261,6 +263,28 @@ void GameStore::storeGame(const PlaySession& session) {
 void GameStore::storeCurrent(const PlaySession& session) {
     store(session.rules().id, nullptr, session.game().position(), session.game().canUndo(),
           session.currentGame());
+}
+
+void GameStore::abandon(const PlaySession& session, int skin) {
+    if (recorded_) return;
+    GameRecord record = session.tally();
+    if (record.moves == 0 && record.undos == 0) return;
+    record.score = session.game().position().score;
+    record.finishedAt = static_cast<int64_t>(std::time(nullptr));
+    record.seconds = session.game().position().playTime;
+    record.skin = skin;
+    record.unfinished = true;
+    GameHistory::getInstance(record.rules)->add(record);
+    recorded_ = true;
+}
+
+void GameStore::abandonStored() {
+    if (!hasStoredGame()) return;
+    EngineRandom random;
+    PlaySession session(random);
+    GameStore store;
+    store.resume(session, std::nullopt);
+    store.abandon(session, GameOptions::getSkin());
 }
 
 GameStore::Finished GameStore::finishGame(const PlaySession& session, int skin) {

@@ -1,6 +1,7 @@
 // The menu screen's layout and its buttons.
 #include "screens/MenuScreen.h"
 
+#include "engine/backend/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
@@ -11,9 +12,11 @@
 #include "screens/FocusRing.h"
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
+#include "screens/NewGameQuestion.h"
 #include "screens/OptionsPanel.h"
 #include "screens/PlayScreen.h"
 #include "screens/ScoresScreen.h"
+#include "screens/ScreenPictures.h"
 #include "services/AppUtil.h"
 #include "services/SoundManager.h"
 
@@ -115,26 +118,30 @@ bool MenuScreen::init() {
 
 void MenuScreen::onEnter() {
     AbstractScreen::onEnter();
+    // A closed play screen's pictures go, and what the menu opens is decoded ahead.
+    TextureCache::getInstance().keepReady(ScreenPictures::fromMenu());
     const bool canResume = PlayScreen::hasStoredGame();
     resumeButton->setEnabled(canResume);
     resumeButton->setOpacity(canResume ? 255 : 200);
-    // Return on a fresh start begins a game.
-    if (focusRing) focusRing->focusFirst();
-}
-
-void MenuScreen::openPlayScreen(bool resume) {
-    SoundManager::gI()->playSound("sound/click.wav");
-    const PlaySetup setup = resume ? PlaySetup::resumed() : PlayScreen::newGameSetup();
-    Director::getInstance()->pushScene(
-        TransitionSlideInR::create(0.2f, PlayScreen::createScene(setup)));
+    // Return goes on with a stored game; on a fresh start it begins one.
+    if (focusRing) {
+        if (canResume) {
+            focusRing->focus(resumeButton);
+        } else {
+            focusRing->focusFirst();
+        }
+    }
 }
 
 void MenuScreen::clickNewGame(Ref*) {
-    openPlayScreen(false);
+    SoundManager::gI()->playSound("sound/click.wav");
+    NewGameQuestion::openPlayScreen(this, std::nullopt);
 }
 
 void MenuScreen::clickResume(Ref*) {
-    openPlayScreen(true);
+    SoundManager::gI()->playSound("sound/click.wav");
+    Director::getInstance()->pushScene(
+        TransitionSlideInR::create(0.2f, PlayScreen::createScene(PlaySetup::resumed())));
 }
 
 void MenuScreen::clickShare(Ref*) {

@@ -49,8 +49,6 @@ protected:
     MenuScreen() = default;
 
 private:
-    void openPlayScreen(bool resume);
-
     kovrat::Button* resumeButton = nullptr;
     kovrat::Button* optionsButton = nullptr;
     FocusRing* focusRing = nullptr;                        // child

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "screens/NewGameQuestion.h"
 #include "screens/PlayScreen.h"
 #include "screens/ScoreChart.h"
 #include "services/AppUtil.h"
@@ -193,6 +194,7 @@ void ScoresScreen::build() {
         {"TIME PLAYED", ScoreTable::duration(s.seconds)},
         {"LINES", std::to_string(s.lines)},
         {"LONGEST RUN", std::to_string(s.longestRun)},
+        {"UNFINISHED", std::to_string(s.unfinished)},
     };
     for (size_t i = 0; i < std::size(stats); ++i) {
         const float left = i % 2 ? 380 : 30, right = i % 2 ? 690 : 340;
@@ -203,19 +205,16 @@ void ScoresScreen::build() {
         }
     }
 
-    // The last fifty scores beside the runs by length.
-    std::vector<int> last;
-    int bestBefore = 0;
-    const size_t from = games.size() > ScoreChart::kLastGames
-                            ? games.size() - ScoreChart::kLastGames
-                            : 0;
-    for (size_t i = 0; i < games.size(); ++i) {
-        if (i < from) {
-            bestBefore = std::max(bestBefore, games[i].score);
-        } else {
-            last.push_back(games[i].score);
-        }
+    // The last fifty scores beside the runs by length; a game left unfinished has none.
+    std::vector<int> finished;
+    for (const GameRecord& g : games) {
+        if (!g.unfinished) finished.push_back(g.score);
     }
+    const size_t from =
+        finished.size() > ScoreChart::kLastGames ? finished.size() - ScoreChart::kLastGames : 0;
+    const int bestBefore =
+        from > 0 ? *std::max_element(finished.begin(), finished.begin() + from) : 0;
+    const std::vector<int> last(finished.begin() + from, finished.end());
     caption(content, "LAST 50 GAMES", 30, 450);
     Node* chart = ScoreChart::createScores(last, bestBefore, 440, 160);
     chart->setPosition(30, 250);
@@ -243,10 +242,10 @@ void ScoresScreen::build() {
 
 void ScoresScreen::clickDaily(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
-    PlaySetup daily = PlaySetup::seeded(ScoreTable::dailySeed(std::time(nullptr)));
+    PlaySetup daily = PlayScreen::newGameSetup();
+    daily.seed = ScoreTable::dailySeed(std::time(nullptr));
     if (const Rules* shown = Rules::preset(board_)) daily.rules = *shown;
-    Director::getInstance()->pushScene(
-        TransitionSlideInR::create(0.2f, PlayScreen::createScene(daily)));
+    NewGameQuestion::openPlayScreen(this, daily);
 }
 
 void ScoresScreen::clickBack(Ref*) {

@@ -1,6 +1,7 @@
 // The player's choices (route preview, reachable cells, move speed, reduced motion, pause when the
-// window is left, the board of a new game), kept in the settings file. Read where they are used,
-// so a change in the options panel takes effect on the next selection, move or new game.
+// window is left, the board of a new game) and the balls' skin, kept in the settings file. Read
+// where they are used, so a change in the options panel takes effect on the next selection, move
+// or new game.
 #pragma once
 
 #include <string>
@@ -30,7 +31,13 @@ public:
     static std::string getBoard();
     static void setBoard(const std::string& rulesId);
 
-    // Seconds per cell of a route at the chosen speed: 0.01 normal, 0.004 fast, 0 instant.
+    // The balls' skin (1 to 3) the board shows, kept from the last change over new games and
+    // restarts; a stored value the game does not know reads as 1.
+    static int getSkin();
+    static void setSkin(int skin);
+
+    // Seconds per cell of a route at the chosen speed: 0.05 normal (a walk across the board in
+    // under a second, followed by the eye), 0.02 fast, 0 instant.
     static double getStepSeconds();
     static double stepSecondsFor(MoveSpeed speed);
     // normal → fast → instant → normal.

@@ -1,5 +1,7 @@
-// One finished game as the history keeps it: the board it was played on, its score, when it
-// ended, how long and how it was played, and the seed of its deal when it was a seeded game.
+// One game as the history keeps it: the board it was played on, its score, when it ended, how
+// long and how it was played, the seed of its deal when it was a seeded game, and whether it was
+// left unfinished for a new one (then its score is no finished score: it is in no table of the
+// best, nor in the average).
 #pragma once
 
 #include <array>
@@ -26,6 +28,10 @@ struct GameRecord {
     int skin = 1;
     std::optional<uint32_t> seed;
     RunCounts runs{};  // runs[k]: runs of kShortestRun + k balls removed
+    bool unfinished = false;
+    // Marks of a newer copy of the game that this one does not know, as the file held them
+    // ("name=value" words): kept, so that a game rewritten by this copy loses none of them.
+    std::string otherMarks;
 
     // a + b for counts that are never negative, held at the largest number instead of wrapping
     // round: the counts come from files a player may edit, and a wrapped negative written back

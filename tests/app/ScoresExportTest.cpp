@@ -141,6 +141,28 @@ TEST(ScoresExport, EveryBoardHasItsOwnTableTheClassicOneFirst) {
     EXPECT_TRUE(doc.HasMember("small"));
 }
 
+TEST(ScoresExport, AGameLeftUnfinishedIsCountedApartAndIsNoScore) {
+    ScratchDir dir;
+    {
+        GameHistory history(dir / "games.txt");
+        history.add(game(40, 1766000000, std::nullopt));
+        GameRecord left = game(700, 1766000100, std::nullopt);
+        left.unfinished = true;
+        history.add(left);
+    }
+    rapidjson::Document doc;
+    const std::string json = printed(dir.path(), true);
+    ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+    ASSERT_EQ(doc["classic"]["table"].Size(), 1u);
+    EXPECT_EQ(doc["classic"]["table"][0]["score"].GetInt(), 40);
+    EXPECT_EQ(doc["classic"]["stats"]["games"].GetInt(), 1);
+    EXPECT_EQ(doc["classic"]["stats"]["unfinished"].GetInt(), 1);
+    EXPECT_EQ(doc["classic"]["stats"]["best"].GetInt(), 40);
+    const std::string text = printed(dir.path(), false);
+    EXPECT_NE(text.find("games played   1\n  unfinished     1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("700"), std::string::npos) << text;
+}
+
 TEST(ScoresExport, AnEmptyHistoryGivesAnEmptyTableAndNoFolder) {
     ScratchDir dir;
     const std::string none = dir / "never-played";

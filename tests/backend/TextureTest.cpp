@@ -275,7 +275,7 @@ TEST_F(TextureTest, DenseScreensTakeTheDoubleSizeCopyMeasuredInUnits) {
         float pixelsPerUnit;
         int pixelsWide;
         float contentScale;
-    } cases[] = {{1.0f, 6, 1.0f}, {1.25f, 6, 1.0f}, {1.5f, 12, 2.0f}, {2.0f, 12, 2.0f}};
+    } cases[] = {{1.0f, 6, 1.0f}, {1.25f, 8, 1.25f}, {1.5f, 9, 1.5f}, {2.0f, 12, 2.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pixelsPerUnit);
         cache.removeAll();
@@ -290,7 +290,8 @@ TEST_F(TextureTest, DenseScreensTakeTheDoubleSizeCopyMeasuredInUnits) {
         // Without a copy the picture itself is used, and that is no fault worth a line.
         Texture* single = cache.addImage(lone);
         ASSERT_NE(single, nullptr);
-        EXPECT_FLOAT_EQ(single->getContentScale(), 1.0f);
+        EXPECT_FLOAT_EQ(single->getContentScale(), c.pixelsPerUnit);
+        EXPECT_FLOAT_EQ(single->getUnitsWide(), 4.0f);
         EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
     }
 
@@ -317,4 +318,54 @@ TEST_F(TextureTest, DenseScreensTakeTheDoubleSizeCopyMeasuredInUnits) {
             << backend_test::str(platform.pixelAt(10, 6));
         kovrat::AutoreleasePool::getInstance().drain();
     }
+}
+
+// What the screens keep ready stays (decoded ahead, at the density of the window), what a sprite
+// shows stays, and a picture only the cache holds goes, to be decoded again when it is asked for.
+TEST_F(TextureTest, KeepReadyLetsGoOfWhatNothingHoldsAndDecodesTheRestAhead) {
+    const Color4B kBlue{0, 0, 255, 255};
+    const std::string shown = png;
+    const std::string wanted =
+        backend_test::writePng(backend_test::makeSolid(4, 4, kBlue), dir / "wanted.png");
+    const std::string unused =
+        backend_test::writePng(backend_test::makeSolid(4, 2, kBlue), dir / "unused.png");
+    const std::string ahead =
+        backend_test::writePng(backend_test::makeSolid(8, 2, kBlue), dir / "ahead.png");
+    TextureCache& cache = TextureCache::getInstance();
+    cache.setPixelsPerUnit(1.5f);
+    kovrat::Sprite* sprite = kovrat::Sprite::create(shown);
+    ASSERT_NE(sprite, nullptr);
+    sprite->retain();
+    Texture* w = cache.addImage(wanted);
+    ASSERT_NE(cache.addImage(unused), nullptr);
+    EXPECT_EQ(cache.size(), 3u);
+
+    cache.keepReady({wanted, ahead});
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.decodingAhead(), 0u) << "not before the frame that asked is presented";
+    cache.startQueued();
+    EXPECT_EQ(cache.decodingAhead(), 1u);
+    const size_t decoded = cache.decodedWhenAsked();
+    EXPECT_EQ(cache.addImage(wanted), w);
+    EXPECT_EQ(cache.addImage(shown), sprite->getTexture());
+    Texture* a = cache.addImage(ahead);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(cache.decodedWhenAsked(), decoded) << "the picture was decoded ahead";
+    // Scaled once to the window's density on the worker, measured as the file is.
+    EXPECT_EQ(a->getPixelsWide(), 12);
+    EXPECT_FLOAT_EQ(a->getUnitsWide(), 8.0f);
+    EXPECT_NE(cache.addImage(unused), nullptr);
+    EXPECT_EQ(cache.decodedWhenAsked(), decoded + 1) << "the unused picture was let go";
+
+    // Decoded ahead for one density and asked for at another: scaled again, not shown wrong.
+    cache.removeAll();
+    cache.setPixelsPerUnit(1.5f);
+    cache.preload({ahead});
+    cache.setPixelsPerUnit(2.0f);
+    Texture* again = cache.addImage(ahead);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPixelsWide(), 16);
+    EXPECT_FLOAT_EQ(again->getUnitsWide(), 8.0f);
+    sprite->release();
+    kovrat::AutoreleasePool::getInstance().drain();
 }

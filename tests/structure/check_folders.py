@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The shape of src/: no folder includes from a folder that includes it back (directly or round a
-longer circle), and the rules and the play session stay clear of the engine, however deep the
-include that would reach it.
+longer circle), and the rules, the play session and the solver stay clear of the engine, however
+deep the include that would reach it.
 
     check_folders.py SRC_DIR      checks the tree, prints what is wrong, exits 1 if anything is
     check_folders.py --self-test  checks the checker on small made-up trees
@@ -13,8 +13,10 @@ import tempfile
 import unittest
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-# Files that must not reach the engine, by their path under src/.
-ENGINE_FREE = (re.compile(r"^game/model/"), re.compile(r"^game/PlaySession\.(h|cpp)$"))
+# Files that must not reach the engine, by their path under src/: the rules, the play session and
+# the solver.
+ENGINE_FREE = (re.compile(r"^game/model/"), re.compile(r"^game/PlaySession\.(h|cpp)$"),
+               re.compile(r"^solver/"))
 
 
 def read_includes(src):

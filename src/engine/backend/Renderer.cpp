@@ -937,8 +937,38 @@ bool Renderer::readPixels(int widthPx, int heightPx, std::vector<uint8_t>& rgba)
                                 widthPx * 4) == 0;
 }
 
+void Renderer::presentOnly(const std::vector<PixelRect>& rects) {
+    presentRects_ = rects;
+    presentPart_ = true;
+}
+
 void Renderer::present() {
-    SDL_RenderPresent(renderer_);
+    const bool part = presentPart_;
+    presentPart_ = false;
+    SDL_Surface* surface = part && outputWindow_ && !frameTarget_ && !target_
+                               ? SDL_GetWindowSurface(outputWindow_)
+                               : nullptr;
+    if (!surface) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // What SDL_RenderPresent does for a software window, less the whole-window update.
+    SDL_RenderFlush(renderer_);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    const SDL_Rect window{0, 0, surface->w, surface->h};
+    std::vector<SDL_Rect> rects;
+    rects.reserve(presentRects_.size());
+    for (const PixelRect& r : presentRects_) {
+        const SDL_Rect moved{r.x0 + view.x, r.y0 + view.y, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_Rect shown{};
+        if (SDL_IntersectRect(&moved, &window, &shown)) rects.push_back(shown);
+    }
+    if (rects.empty()) return;
+    if (SDL_UpdateWindowSurfaceRects(outputWindow_, rects.data(),
+                                     static_cast<int>(rects.size())) != 0) {
+        SDL_RenderPresent(renderer_);
+    }
 }
 
 namespace {
@@ -998,6 +1028,8 @@ bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_
 
     // Encoded in memory, then written as the settings are: a private temporary file of a name
     // no one can guess, created exclusively and never through a link, renamed over the picture.
+    // Not synced: a picture is saved on the main thread when the player shares one, and the
+    // next share makes it again; whole is what it must be, not lasting through a power cut.
     std::string bytes;
     SDL_RWops* out = memoryWriter(bytes);
     const int rc = !out                      ? -1
@@ -1005,7 +1037,8 @@ bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_
                                              : IMG_SavePNG_RW(surface, out, 1);
     SDL_FreeSurface(surface);
     const char* step = "encode";
-    const int error = rc != 0 ? EIO : AtomicFile::replace(path, bytes, step);
+    const int error =
+        rc != 0 ? EIO : AtomicFile::replace(path, bytes, step, AtomicFile::Sync::No);
     if (error != 0) {
         klogWarning("Renderer: cannot write %s (%s failed: %s)", path.c_str(), step,
                     rc != 0 ? SDL_GetError() : std::strerror(error));

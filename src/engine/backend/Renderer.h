@@ -131,6 +131,10 @@ public:
     // Size of the current target (or the window) in pixels.
     void getOutputSize(int& widthPx, int& heightPx) const;
 
+    // Shows the frame. After presentOnly, a window drawn by the software renderer is sent only
+    // those rectangles (viewport pixels) of it, the rest of the window holding the last frame:
+    // what goes to the display server each frame is the damage, not the whole window. Once.
+    void presentOnly(const std::vector<PixelRect>& rects);
     void present();
 
     // Counters for tests and benchmarks.
@@ -192,6 +196,8 @@ private:
     SDL_Texture* frameTarget_ = nullptr;  // the back buffer between beginFrame and endFrame
     int keptW_ = 0, keptH_ = 0;
     bool kept_ = false;
+    std::vector<PixelRect> presentRects_;
+    bool presentPart_ = false;
 };
 
 // Writes RGBA pixels (top row first) as a JPEG or PNG file; false when the file cannot be written.

@@ -81,6 +81,33 @@ SDL_Surface* Texture::toRGBA32(SDL_Surface* surface) {
     return converted;
 }
 
+SDL_Surface* Texture::toDensity(SDL_Surface* surface, float fileScale, float pixelsPerUnit) {
+    if (!surface || !(pixelsPerUnit > 0.0f) || !(fileScale > 0.0f) ||
+        std::fabs(pixelsPerUnit - fileScale) < 1e-3f) {
+        return surface;
+    }
+    const float k = pixelsPerUnit / fileScale;
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(surface->w) * k)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(surface->h) * k)));
+    if (w > 8192 || h > 8192) return surface;
+    SDL_Surface* rgba = toRGBA32(surface);
+    if (!rgba) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (out && SDL_SoftStretchLinear(rgba, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+void Texture::setDensity(float pixelsPerUnit, float unitsWide, float unitsHigh) {
+    if (!(pixelsPerUnit > 0.0f) || !(unitsWide > 0.0f) || !(unitsHigh > 0.0f)) return;
+    contentScale_ = pixelsPerUnit;
+    unitsWide_ = unitsWide;
+    unitsHigh_ = unitsHigh;
+}
+
 Texture::Texture() {
     liveTextures().insert(this);
 }
@@ -112,6 +139,8 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& nam
     texture->name_ = name;
     texture->width_ = surface->w;
     texture->height_ = surface->h;
+    texture->unitsWide_ = static_cast<float>(surface->w);
+    texture->unitsHigh_ = static_cast<float>(surface->h);
     texture->surface_ = surface;
     texture->fromFile_ = fromFile;
     texture->opaque_ = allOpaque(surface);
@@ -131,6 +160,8 @@ Texture* Texture::createTarget(SDL_Renderer* renderer, int widthPx, int heightPx
     texture->name_ = "<render target>";
     texture->width_ = widthPx;
     texture->height_ = heightPx;
+    texture->unitsWide_ = static_cast<float>(widthPx);
+    texture->unitsHigh_ = static_cast<float>(heightPx);
     texture->isTarget_ = true;
     texture->texture_ = sdlTexture;
     texture->owner_ = renderer;
@@ -264,8 +295,14 @@ Texture* Texture::frame(int widthPx, int heightPx, int step) {
 
 SDL_Surface* Texture::pixels() const {
     if (surface_ || !fromFile_ || isTarget_) return surface_;
-    SDL_Surface* loaded = PictureFile::load(name_);
-    surface_ = loaded ? toRGBA32(loaded) : nullptr;
+    SDL_Surface* loaded = toRGBA32(PictureFile::load(name_));
+    if (loaded && (loaded->w != width_ || loaded->h != height_) && contentScale_ != 1.0f) {
+        // Scaled to the window's density when it was first loaded: scaled so again.
+        const float fileScale =
+            std::max(1.0f, std::round(static_cast<float>(loaded->w) / unitsWide_));
+        loaded = toDensity(loaded, fileScale, contentScale_);
+    }
+    surface_ = loaded;
     if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;

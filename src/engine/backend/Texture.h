@@ -42,9 +42,21 @@ public:
     // Picture pixels per design unit: 2 for a copy drawn for high-density screens, else 1. The
     // scene measures pictures in units, so both copies of a picture have the same size there.
     float getContentScale() const { return contentScale_; }
-    void setContentScale(float scale) { contentScale_ = scale > 0.0f ? scale : 1.0f; }
-    float getUnitsWide() const { return static_cast<float>(width_) / contentScale_; }
-    float getUnitsHigh() const { return static_cast<float>(height_) / contentScale_; }
+    void setContentScale(float scale) {
+        contentScale_ = scale > 0.0f ? scale : 1.0f;
+        unitsWide_ = static_cast<float>(width_) / contentScale_;
+        unitsHigh_ = static_cast<float>(height_) / contentScale_;
+    }
+    // Pixels scaled once to another density: the picture keeps its size in units (which the
+    // rounded pixel size alone would not quite give back), and a picture from a file is scaled so
+    // again when it is decoded anew.
+    void setDensity(float pixelsPerUnit, float unitsWide, float unitsHigh);
+    float getUnitsWide() const { return unitsWide_; }
+    float getUnitsHigh() const { return unitsHigh_; }
+    // The picture scaled to a density (pixels per design unit) from pixels drawn at fileScale (2
+    // for a double-size copy): unchanged when they match; else a new RGBA32 surface (the given
+    // one is freed). Null when null or it cannot be made.
+    static SDL_Surface* toDensity(SDL_Surface* surface, float fileScale, float pixelsPerUnit);
     const std::string& getName() const { return name_; }
     bool isTarget() const { return isTarget_; }
 
@@ -93,6 +105,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     float contentScale_ = 1.0f;
+    float unitsWide_ = 0.0f, unitsHigh_ = 0.0f;
     bool isTarget_ = false;
     bool uploadFailed_ = false;  // logged once, not on every frame
     mutable SDL_Surface* surface_ = nullptr;

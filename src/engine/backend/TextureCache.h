@@ -1,8 +1,12 @@
-// Pictures by full path, loaded once and shared by every sprite that shows them.
+// Pictures by full path, loaded once and shared by every sprite that shows them, at the density of
+// the window; decoded ahead on worker threads for the screens to come, and let go when no screen
+// needs them.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -29,7 +33,9 @@ public:
 
     // Resolves the name, loads it on first use; null when missing (logged once). On a dense
     // screen a picture with a copy drawn at twice the size ("name@2x.png" beside "name.png") is
-    // loaded from that copy, with a content scale of 2: the choice is made when it is loaded.
+    // loaded from that copy. Either is scaled once to the window's pixels per unit (the copy that
+    // was read is let go), so that a picture drawn at its own size is copied one to one; the
+    // choice is made when it is loaded.
     Texture* addImage(const std::string& name);
 
     // Screen pixels per design unit; above kDenseFrom the double-size copies are used.
@@ -38,31 +44,65 @@ public:
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     // The name with "@2x" before its extension; the empty text for a name without one.
     static std::string denseName(const std::string& name);
-    // Starts decoding the pictures at these full paths on worker threads, so that a later
-    // addImage of one of them only waits for what is left of its decoding. Meant for the first
-    // screen's pictures while the window opens and the game sets up (in a build whose allocator
-    // is not ready for a fork while other threads allocate, only once the window is open: SDL's
-    // set-up may fork); everything else stays on the calling thread. Does nothing in a build
-    // without threads (KOVRAT_NO_THREADS).
-    void preload(const std::vector<std::string>& fullPaths);
+    // Starts decoding (and scaling to the density of now) the pictures of these names on worker
+    // threads, so that a later addImage of one of them only waits for what is left of its
+    // decoding. Names already loaded or under way are skipped. The first screen's pictures are
+    // asked for so while the window opens (in a build whose allocator is not ready for a fork
+    // while other threads allocate, only once the window is open: SDL's set-up may fork). In a
+    // build without threads (KOVRAT_NO_THREADS) nothing is decoded ahead: addImage decodes.
+    void preload(const std::vector<std::string>& names);
+    // What the screens shown now and next need: every picture that nothing but the cache holds
+    // and that is not among them is let go now (the skins not in use, a closed screen's
+    // pictures), to be decoded again should it be asked for; the rest are decoded ahead
+    // (preload) from startQueued on, so that the decoding does not compete with the frame that
+    // shows the screen asking for it.
+    void keepReady(const std::vector<std::string>& names);
+    // Starts the decoding ahead that keepReady asked for; the director calls it once a frame has
+    // been presented.
+    void startQueued();
+    // Lets go of every picture that nothing but the cache holds, and of decodings under way that
+    // no one asked for since.
+    void removeUnused() { keepReady({}); }
     // Forgets every picture and every missing name (so a file that appears later is tried again);
     // decodings still under way are waited for and dropped.
     void removeAll();
     size_t size() const { return textures_.size(); }
+    // Pictures decoded ahead and not yet asked for.
+    size_t decodingAhead() const { return decoding_.size(); }
+    // Pictures decoded on the thread that asked for them, nothing having decoded them ahead (for
+    // the tests and benchmarks of the first frames).
+    size_t decodedWhenAsked() const { return decodedWhenAsked_; }
 
 private:
-    Texture* load(const std::string& name, bool quietWhenMissing);
+    // A picture decoded off the main thread, already at the density it was asked for.
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        float density = 1.0f;  // pixels per unit of surface
+        float unitsWide = 0.0f, unitsHigh = 0.0f;
+    };
+    static Decoded decode(const std::string& fullPath, float fileScale, float pixelsPerUnit);
+    Texture* load(const std::string& name, float fileScale, bool quietWhenMissing);
+    // The full path of a name (the empty text when there is no such file).
+    std::string resolve(const std::string& name, bool quietWhenMissing) const;
+    // The file a name is loaded from at this density, and its scale.
+    std::string chooseFile(const std::string& name, float& fileScale) const;
 
     Resolver resolver_;
+    std::vector<std::string> queued_;  // for startQueued
     float pixelsPerUnit_ = 1.0f;
+    size_t decodedWhenAsked_ = 0;
     std::unordered_map<std::string, Texture*> textures_;  // by full path; holds one reference
     std::unordered_map<std::string, Texture*> byName_;    // the names asked for
     std::unordered_set<std::string> missing_;
-    std::unordered_map<std::string, std::future<SDL_Surface*>> decoding_;  // by full path
+    std::unordered_map<std::string, std::future<Decoded>> decoding_;  // by full path
     // A few workers take the pictures in the order given: the first (the largest, as a rule)
     // starts at once, and the window's own set-up keeps the other cores.
     static constexpr size_t kDecoders = 2;
-    std::vector<std::thread> decoders_;
+    struct Decoder {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::vector<Decoder> decoders_;
 };
 
 }  // namespace kovrat

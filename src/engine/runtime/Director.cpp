@@ -64,6 +64,7 @@ void Director::setVisibleHeightRule(VisibleHeightRule rule) {
 void Director::setBackdrop(const std::string& pictureName, Color4B tint) {
     backdrop_ = pictureName;
     backdropTint_ = tint;
+    safeRelease(backdropPicture_);
     forceDraw_ = true;
 }
 
@@ -496,9 +497,12 @@ void Director::drawFrame(bool wholeOnly) {
             running_->visit(r, identity, 255);
             lastDrawnPixels_ += rect.area();
         }
+        r->presentOnly(damage_.damage);
     }
     r->endFrame();
     if (platform_) platform_->present();
+    // Pictures the screens want ready are decoded once the frame that asked is out.
+    TextureCache::getInstance().startQueued();
     if (wholeOnly) return;
     lastFrameWhole_ = whole;
     ++drawnFrames_;
@@ -506,7 +510,12 @@ void Director::drawFrame(bool wholeOnly) {
 
 void Director::drawBackdrop(Renderer* r) {
     if (backdrop_.empty()) return;
-    Texture* picture = TextureCache::getInstance().addImage(backdrop_);
+    if (!backdropPicture_) {
+        // Held here, so that letting go of the pictures no screen holds keeps it.
+        backdropPicture_ = TextureCache::getInstance().addImage(backdrop_);
+        if (backdropPicture_) backdropPicture_->retain();
+    }
+    Texture* picture = backdropPicture_;
     int w = 0, h = 0;
     r->getOutputSize(w, h);
     if (!picture || w <= 0 || h <= 0 || picture->getPixelsWide() <= 0 ||
@@ -555,6 +564,7 @@ void Director::reset() {
     design_ = Extent2(720, 1280);
     visibleHeightRule_ = nullptr;
     backdrop_.clear();
+    safeRelease(backdropPicture_);
     backdropTint_ = Color4B(255, 255, 255, 255);
     mappingFixed_ = false;
     // A new run measures its layout afresh.

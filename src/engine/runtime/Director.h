@@ -27,6 +27,7 @@ class Node;
 class Platform;
 class Renderer;
 class Scene;
+class Texture;
 class View;
 struct InputEvent;
 
@@ -158,6 +159,7 @@ private:
     bool mappingFixed_ = false;
     VisibleHeightRule visibleHeightRule_;
     std::string backdrop_;
+    Texture* backdropPicture_ = nullptr;  // retained once drawn
     Color4B backdropTint_{255, 255, 255, 255};
     float interval_ = 1.0f / 60.0f;
     bool animating_ = true;

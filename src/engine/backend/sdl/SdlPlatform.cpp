@@ -859,6 +859,12 @@ void SdlPlatform::updateGeometry() {
 }
 
 void SdlPlatform::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (software_ && event.type == SDL_WINDOWEVENT &&
+        event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        // Frames send the window only what changed; the display server may have lost the rest
+        // (a window that was covered), and the window's surface still holds the whole frame.
+        SDL_UpdateWindowSurface(window_);
+    }
     if (event.type == raiseEvent.load() && event.type != 0 && window_) {
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
         SDL_ShowWindow(window_);
