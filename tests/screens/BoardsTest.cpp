@@ -13,6 +13,7 @@
 #include "game/GameStore.h"
 #include "json/JSONUtils.h"
 #include "play/BoardMarks.h"
+#include "screens/ConfirmPanel.h"
 #include "screens/KeyBindings.h"
 #include "screens/OptionsPanel.h"
 #include "screens/ScoresScreen.h"
@@ -176,6 +177,9 @@ TEST_F(ScreenTest, ANewGameFromThePanelTakesTheBoardChosenSince) {
     GameOptions::setBoard("large");
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_newgame.png");
+    // A game is in progress: the question first, then yes.
+    ConfirmPanel* question = ktest::findUnder<ConfirmPanel>(running());
+    if (question) h.tapNode(ktest::findButton(question, "res/btn_newgame.png"));
     h.advance(0.5);
     ktest::PlayProbe probe = probeOf(play());
     EXPECT_EQ(probe.game().rules().id, "large");

@@ -1,6 +1,6 @@
 // Each board's history: the classic board's games stay in games.txt, line for line as the game
 // has always written them, so that every copy of the game reads them; another board's games are
-// in a file of their own, each line ending with the board's name.
+// in a file of their own, each line marked with the board's name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,18 +30,20 @@ const char* const kClassicLine = "game 40 1798111647 90 12 0 1 7 0 0 0 0 0\n";
 
 }  // namespace
 
-TEST(BoardHistory, AClassicLineIsAsItWasAndAnotherBoardsEndsWithItsName) {
+TEST(BoardHistory, AClassicLineIsAsItWasAndAnotherBoardsIsMarkedWithItsName) {
     ScratchDir dir;
     GameHistory classic(dir / "games.txt");
     classic.add(played("classic", 40));
     GameHistory small(dir / GameHistory::fileName("small"));
     small.add(played("small", 25));
+    ASSERT_TRUE(classic.waitWritten());
+    ASSERT_TRUE(small.waitWritten());
     EXPECT_EQ(GameHistory::fileName("classic"), "games.txt");
     EXPECT_EQ(GameHistory::fileName("small"), "games-small.txt");
 
     EXPECT_NE(readFile(dir / "games.txt").find(kClassicLine), std::string::npos)
         << readFile(dir / "games.txt");
-    EXPECT_NE(readFile(dir / "games-small.txt").find("game 25 1798111647 90 12 0 1 7 0 0 0 0 0 small\n"),
+    EXPECT_NE(readFile(dir / "games-small.txt").find("game 25 1798111647 90 12 0 1 7 0 0 0 0 0 board=small\n"),
               std::string::npos)
         << readFile(dir / "games-small.txt");
 
@@ -57,17 +59,21 @@ TEST(BoardHistory, AClassicLineIsAsItWasAndAnotherBoardsEndsWithItsName) {
     }
 }
 
-TEST(BoardHistory, AGameLineEndsWithABoardsNameOrNothing) {
+TEST(BoardHistory, AGameLineNamesItsBoardByAMark) {
     struct Case {
         const char* tail;  // after the runs
         bool reads;
+        const char* board;
     } cases[] = {
-        {"", true},
-        {" large", true},
-        {" large large", false},
-        {" Large", false},
-        {" 7x7", false},
-        {" -", false},
+        {"", true, "classic"},
+        {" board=large", true, "large"},
+        {" unfinished=1 board=small", true, "small"},
+        // Not a board's name: kept as a mark of a newer copy, and the game is a classic one.
+        {" board=Large", true, "classic"},
+        {" board=", true, "classic"},
+        // Not a mark at all.
+        {" large", false, nullptr},
+        {" 7x7", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.tail + "'");
@@ -77,7 +83,11 @@ TEST(BoardHistory, AGameLineEndsWithABoardsNameOrNothing) {
         std::vector<GameRecord> games;
         GameHistory::Earlier earlier;
         std::string why;
-        EXPECT_EQ(GameHistory::fromText(text, games, earlier, why), c.reads) << why;
+        ASSERT_EQ(GameHistory::fromText(text, games, earlier, why), c.reads) << why;
+        if (c.reads) {
+            ASSERT_EQ(games.size(), 1u);
+            EXPECT_EQ(games[0].rules, c.board);
+        }
     }
 }
 
