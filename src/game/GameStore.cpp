@@ -165,7 +165,8 @@ bool GameStore::read(SavedGame& saved) {
     VariantVector record;
     std::string damage;
     if (!readRecord(undoText, record, damage)) return false;
-    const Rules* board = boardOf(store->getStringForKey(kRules, GameRecord::kClassic), record.size());
+    const Rules* board =
+        boardOf(store->getStringForKey(kRules, GameRecord::kClassic), record.size());
     if (!board) return false;
     out.rules = board->id;
     out.undoPoint.record = entriesOf(record);
@@ -198,8 +199,8 @@ bool GameStore::read(SavedGame& saved) {
     return true;
 }
 
-void GameStore::store(const std::string& rules, const Position* undoPoint,
-                      const Position& position, bool canUndo, const std::string& game) {
+void GameStore::store(const std::string& rules, const Position* undoPoint, const Position& position,
+                      bool canUndo, const std::string& game) {
     SettingsStore* store = SettingsStore::getInstance();
     AppUtil* util = AppUtil::getInstance();
     JSONUtils* json = JSONUtils::gI();

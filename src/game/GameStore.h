@@ -91,8 +91,8 @@ private:
     // Writes the position the player sees with the game's count at that position, and the undo
     // point with it when one is given, with the board's id, to the settings and to disk in one
     // flush.
-    static void store(const std::string& rules, const Position* undoPoint,
-                      const Position& position, bool canUndo, const std::string& game);
+    static void store(const std::string& rules, const Position* undoPoint, const Position& position,
+                      bool canUndo, const std::string& game);
     // Record and position go, the stored score becomes 0.
     static void forget();
 

@@ -1,7 +1,7 @@
 // A stored game as the store reads it back, in plain data: its board, the undo point (the
 // position at the start of the last move) and, when it can be used, the position the player
-// left, each with the game's count in its stored form. The store knows the settings keys; the session resumes from
-// this alone.
+// left, each with the game's count in its stored form. The store knows the settings keys; the
+// session resumes from this alone.
 #pragma once
 
 #include <string>

@@ -71,6 +71,6 @@ private:
 
     const PlaySession& session_;
     kovrat::RefVector<LineCell> cells_;
-    int size_ = 0;  // cells along a side, as laid out
+    int size_ = 0;                 // cells along a side, as laid out
     BoardMarks* marks_ = nullptr;  // child, over the cells
 };

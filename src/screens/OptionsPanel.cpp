@@ -137,15 +137,11 @@ void OptionsPanel::clickRow(Row row) {
         case PAUSE_WHEN_AWAY:
             GameOptions::setPauseWhenAway(!GameOptions::getPauseWhenAway());
             break;
-        case BOARD: {
-            // classic → small → large → classic; the game in progress stays on its board.
-            const std::vector<Rules>& boards = Rules::presets();
-            const std::string now = Rules::presetOrClassic(GameOptions::getBoard()).id;
-            size_t at = 0;
-            while (at < boards.size() && boards[at].id != now) ++at;
-            GameOptions::setBoard(boards[(at + 1) % boards.size()].id);
+        case BOARD:
+            // The game in progress stays on its board.
+            GameOptions::setBoard(
+                Rules::nextPreset(Rules::presetOrClassic(GameOptions::getBoard()).id).id);
             break;
-        }
         case ROW_COUNT:
             return;
     }

@@ -116,10 +116,7 @@ void ScoresScreen::onEnter() {
 
 void ScoresScreen::clickBoard(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
-    const std::vector<Rules>& boards = Rules::presets();
-    size_t at = 0;
-    while (at < boards.size() && boards[at].id != board_) ++at;
-    board_ = boards[(at + 1) % boards.size()].id;
+    board_ = Rules::nextPreset(board_).id;
     build();
 }
 

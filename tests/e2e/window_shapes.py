@@ -418,12 +418,16 @@ def quit_by_exit(game, sound_on=False):
         raise Failure(f"the program ended with {game.window.proc.returncode}")
 
 
-def check_quiet(game):
+def check_terminal_quiet(game):
     game.terminal_file.flush()
     with open(game.terminal, encoding="utf-8", errors="replace") as f:
         printed = f.read()
     if printed.strip():
         raise Failure(f"the terminal got lines of a default run: {printed[:400]!r}")
+
+
+def check_quiet(game):
+    check_terminal_quiet(game)
     log = game.log()
     if "copied to the clipboard" not in log:
         raise Failure("kovrat.log lacks 'copied to the clipboard'")
@@ -471,10 +475,7 @@ def large_board(args):
         quit_by_exit(game, sound_on=True)
         if game.settings().get("KEY_RULES", ("", ""))[1] != "large":
             raise Failure("the game resumed from the menu is not the large board's")
-        game.terminal_file.flush()
-        with open(game.terminal, encoding="utf-8", errors="replace") as f:
-            if f.read().strip():
-                raise Failure("the terminal got lines of a run on the large board")
+        check_terminal_quiet(game)
     finally:
         game.close()
 

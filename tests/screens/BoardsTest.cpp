@@ -141,7 +141,8 @@ TEST_P(Boards, ASmallBoardGameIsPlayedStoredResumedUndoneFinishedAndRecordedUnde
     EXPECT_EQ(scores->getBoard(), "small");
     auto rows = [scores] {
         int n = 0;
-        for (Node* child : scores->getContent()->getChildren()) n += child->getName() == ScoresScreen::kRow;
+        for (Node* child : scores->getContent()->getChildren())
+            n += child->getName() == ScoresScreen::kRow;
         return n;
     };
     EXPECT_EQ(rows(), 1);
@@ -161,8 +162,7 @@ TEST_P(Boards, ASmallBoardGameIsPlayedStoredResumedUndoneFinishedAndRecordedUnde
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Boards,
-                         ::testing::Values(Window{720, 1280}, Window{720, 960},
-                                           Window{1280, 720}),
+                         ::testing::Values(Window{720, 1280}, Window{720, 960}, Window{1280, 720}),
                          [](const ::testing::TestParamInfo<Window>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
@@ -195,8 +195,7 @@ TEST_F(ScreenTest, ANewGameFromThePanelTakesTheBoardChosenSince) {
         const Point2 at = c->getParent()->convertToWorldSpace(c->getPosition());
         const float half = board.size.width / 22;
         EXPECT_NEAR(std::abs(at.x - board.getMidX()), board.size.width / 2 - half, 0.5f) << corner;
-        EXPECT_NEAR(std::abs(at.y - board.getMidY()), board.size.height / 2 - half, 0.5f)
-            << corner;
+        EXPECT_NEAR(std::abs(at.y - board.getMidY()), board.size.height / 2 - half, 0.5f) << corner;
     }
     // The keyboard's cursor reaches the last cell, and the marks show it there.
     for (int i = 0; i < 10; ++i) h.pressKeys({Key::Down, Key::Right});

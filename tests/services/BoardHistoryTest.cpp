@@ -43,7 +43,8 @@ TEST(BoardHistory, AClassicLineIsAsItWasAndAnotherBoardsIsMarkedWithItsName) {
 
     EXPECT_NE(readFile(dir / "games.txt").find(kClassicLine), std::string::npos)
         << readFile(dir / "games.txt");
-    EXPECT_NE(readFile(dir / "games-small.txt").find("game 25 1798111647 90 12 0 1 7 0 0 0 0 0 board=small\n"),
+    EXPECT_NE(readFile(dir / "games-small.txt")
+                  .find("game 25 1798111647 90 12 0 1 7 0 0 0 0 0 board=small\n"),
               std::string::npos)
         << readFile(dir / "games-small.txt");
 

@@ -31,6 +31,14 @@ const Rules& Rules::presetOrClassic(const std::string& id) {
     return found ? *found : presets().front();
 }
 
+const Rules& Rules::nextPreset(const std::string& id) {
+    const std::vector<Rules>& boards = presets();
+    for (size_t i = 0; i < boards.size(); ++i) {
+        if (boards[i].id == id) return boards[(i + 1) % boards.size()];
+    }
+    return boards.front();
+}
+
 const Rules* Rules::preset(const std::string& id) {
     for (const Rules& r : presets()) {
         if (r.id == id) return &r;

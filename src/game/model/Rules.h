@@ -30,4 +30,7 @@ struct Rules {
     static const Rules* preset(const std::string& id);
     // The same, with the classic board for an id that names none.
     static const Rules& presetOrClassic(const std::string& id);
+    // The board after that one in the presets, and the first after the last (or an id that names
+    // none): classic → small → large → classic.
+    static const Rules& nextPreset(const std::string& id);
 };
