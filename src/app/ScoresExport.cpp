@@ -120,7 +120,9 @@ void writeHistory(rapidjson::Writer<rapidjson::StringBuffer>& w, const GameHisto
 // "Classic board, 9 x 9"
 std::string heading(const std::string& id) {
     std::string name = id;
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (!name.empty()) {
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    }
     const Rules* rules = Rules::preset(id);
     return rules ? format("%s board, %d x %d", name.c_str(), rules->boardSize, rules->boardSize)
                  : name + " board";
