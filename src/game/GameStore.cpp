@@ -4,10 +4,12 @@
 // that shares the file writes only the old keys).
 #include "game/GameStore.h"
 
+#include <atomic>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <random>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/SettingsStore.h"
@@ -37,6 +39,24 @@ std::string baseOf(const std::string& recordText, int playTime) {
     for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(playTime >> (8 * i)));
     char text[17];
     std::snprintf(text, sizeof text, "%016" PRIx64, h);
+    return text;
+}
+
+// Sixty-four bits no other game on any machine is likely to have: from the system's random
+// source where it has one, mixed with the time and a count so that two games of one second differ
+// all the same. Never drawn from the game's own source, whose draws make the deal.
+std::string newIdentity() {
+    static std::atomic<uint64_t> made{0};
+    uint64_t bits = static_cast<uint64_t>(std::time(nullptr)) * 0x9e3779b97f4a7c15ull;
+    bits ^= ++made * 0xbf58476d1ce4e5b9ull;
+    try {
+        std::random_device device;
+        bits ^= (static_cast<uint64_t>(device()) << 32) ^ device();
+    } catch (...) {
+        // No random source: the time and the count alone.
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, bits);
     return text;
 }
 
@@ -165,22 +185,27 @@ bool GameStore::read(SavedGame& saved) {
     VariantVector record;
     std::string damage;
     if (!readRecord(undoText, record, damage)) return false;
-    const Rules* board =
-        boardOf(store->getStringForKey(kRules, GameRecord::kClassic), record.size());
+    const Rules* board = boardOf(store->getStringForKey(kRules, GameRecord::kClassic), record.size());
     if (!board) return false;
     out.rules = board->id;
     out.undoPoint.record = entriesOf(record);
     out.undoPoint.score = util->getHighScore(kCurScore, 0);
     out.undoPoint.playTime = store->getIntegerForKey(kLoadTime, 0);
-    out.undoPointGame = store->getStringForKey(kLoadGame, "");
+    const std::string base = baseOf(undoText, out.undoPoint.playTime);
+    const std::string loadBase = store->getStringForKey(kLoadBase, "");
+    if (loadBase.empty() || loadBase == base) {
+        out.undoPointGame = store->getStringForKey(kLoadGame, "");
+    } else {
+        klog("Stored game: %s belongs to another game; the game is counted afresh", kLoadGame);
+    }
+    if (loadBase == base) out.identity = store->getStringForKey(kGameId, "");
 
     const std::string text = store->getStringForKey(kPosition, "");
     if (!text.empty()) {
         if (!readRecord(text, record, damage)) {
             klog("Stored game: %s is %s; the game resumes at its last move's start", kPosition,
                  damage.c_str());
-        } else if (store->getStringForKey(kPositionBase, "") !=
-                   baseOf(undoText, out.undoPoint.playTime)) {
+        } else if (store->getStringForKey(kPositionBase, "") != base) {
             klog(
                 "Stored game: %s belongs to another game; the game resumes at its last move's "
                 "start",
@@ -199,16 +224,23 @@ bool GameStore::read(SavedGame& saved) {
     return true;
 }
 
-void GameStore::store(const std::string& rules, const Position* undoPoint, const Position& position,
-                      bool canUndo, const std::string& game) {
+void GameStore::store(const std::string& rules, const Position* undoPoint,
+                      const Position& position, bool canUndo, const std::string& game) {
     SettingsStore* store = SettingsStore::getInstance();
     AppUtil* util = AppUtil::getInstance();
     JSONUtils* json = JSONUtils::gI();
-    if (undoPoint) {
-        store->setStringForKey(kLoad, json->JSONStringFromArray(recordOf(undoPoint->cells)));
+    const std::string base = [&] {
+        if (!undoPoint) {
+            return baseOf(store->getStringForKey(kLoad, ""), store->getIntegerForKey(kLoadTime, 0));
+        }
+        const std::string text = json->JSONStringFromArray(recordOf(undoPoint->cells));
+        store->setStringForKey(kLoad, text);
         store->setIntegerForKey(kLoadTime, undoPoint->playTime);
         store->setStringForKey(kCurScore, util->scoreText(undoPoint->score));
-    }
+        return baseOf(text, undoPoint->playTime);
+    }();
+    // The undo point's count and identity are written with it (storeGame), and name it.
+    if (undoPoint) store->setStringForKey(kLoadBase, base);
     store->setStringForKey(kPosition, json->JSONStringFromArray(recordOf(position.cells)));
     store->setStringForKey(kPositionNext, previewsText(position.previews));
     store->setIntegerForKey(kPositionTime, position.playTime);
@@ -216,8 +248,7 @@ void GameStore::store(const std::string& rules, const Position* undoPoint, const
     store->setBoolForKey(kPositionUndo, canUndo);
     store->setStringForKey(kPositionGame, game);
     store->setStringForKey(kRules, rules);
-    store->setStringForKey(kPositionBase, baseOf(store->getStringForKey(kLoad, ""),
-                                                 store->getIntegerForKey(kLoadTime, 0)));
+    store->setStringForKey(kPositionBase, base);
     store->flush();
 }
 
@@ -239,17 +270,20 @@ void GameStore::forget() {
 }
 
 void GameStore::newGame() {
-    recorded_ = false;
+    identity_ = newIdentity();
     AppUtil::getInstance()->saveScore(0, kCurScore);
 }
 
 void GameStore::resume(PlaySession& session, std::optional<uint32_t> seed) {
-    recorded_ = false;
     SavedGame saved;
     if (!read(saved)) {
+        identity_ = newIdentity();
         session.resumeEmpty(SettingsStore::getInstance()->getIntegerForKey(kLoadTime, 0), seed);
         return;
     }
+    // A game stored without an identity (by an older copy) gets one now, written with its next
+    // undo point.
+    identity_ = saved.identity.empty() ? newIdentity() : saved.identity;
     if (!session.resume(saved, seed)) storeCurrent(session);
 }
 
@@ -258,6 +292,7 @@ void GameStore::storeGame(const PlaySession& session) {
     const Position& undoPoint = session.game().record();
     SettingsStore::Batch batch;
     SettingsStore::getInstance()->setStringForKey(kLoadGame, session.undoPointGame());
+    SettingsStore::getInstance()->setStringForKey(kGameId, identity_);
     store(session.rules().id, &undoPoint, undoPoint, false, session.undoPointGame());
 }
 
@@ -267,7 +302,8 @@ void GameStore::storeCurrent(const PlaySession& session) {
 }
 
 void GameStore::abandon(const PlaySession& session, int skin) {
-    if (recorded_) return;
+    GameHistory* history = GameHistory::getInstance(session.rules().id);
+    if (history->holds(identity_)) return;
     GameRecord record = session.tally();
     if (record.moves == 0 && record.undos == 0) return;
     record.score = session.game().position().score;
@@ -275,8 +311,10 @@ void GameStore::abandon(const PlaySession& session, int skin) {
     record.seconds = session.game().position().playTime;
     record.skin = skin;
     record.unfinished = true;
-    GameHistory::getInstance(record.rules)->add(record);
-    recorded_ = true;
+    // With its identity: should the game come back after all (a crash before the new one was
+    // stored) and end, its record replaces this one.
+    record.identity = identity_;
+    history->add(record);
 }
 
 void GameStore::abandonStored() {
@@ -294,24 +332,25 @@ GameStore::Finished GameStore::finishGame(const PlaySession& session, int skin) 
     finished.score = session.game().position().score;
     const std::string best = bestKey(session.rules().id);
     const int bestBefore = util->getHighScore(best, 0);
+    GameRecord record = session.tally();
+    record.score = finished.score;
+    record.finishedAt = static_cast<int64_t>(std::time(nullptr));
+    record.seconds = session.game().position().playTime;
+    record.skin = skin;
+    record.identity = identity_;
+    // The record first, the stored game let go after it: a crash between the two leaves the game
+    // to resume, and its identity makes the record of its end replace this one. The other way
+    // round a crash would lose the game. So the stored game with its identity is on disk before
+    // the record that bears it (the last store may still be on its way to the disk), and the
+    // record before the stored game is let go.
+    SettingsStore::getInstance()->waitForFlush();
+    GameHistory::getInstance(record.rules)->record(record);
     {
         // Best score, stored game and current score change together.
         SettingsStore::Batch batch;
         util->saveHighScore(finished.score, best);
         forget();
     }
-    GameRecord record = session.tally();
-    record.score = finished.score;
-    record.finishedAt = static_cast<int64_t>(std::time(nullptr));
-    record.seconds = session.game().position().playTime;
-    record.skin = skin;
-    GameHistory* history = GameHistory::getInstance(record.rules);
-    if (recorded_) {
-        history->replaceLast(record);
-    } else {
-        history->add(record);
-    }
-    recorded_ = true;
     finished.newBest = record.score > bestBefore;
     finished.best = util->getHighScore(best, 0);
     return finished;

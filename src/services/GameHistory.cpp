@@ -8,10 +8,10 @@
 //
 // SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
 // Marks are "name=value" words after the fields, which later copies of the game may add to; one
-// this copy does not know is kept as it is. Known: "unfinished=1", a game left for a new one, and
-// "board=ID", the id of the board's rules, on a game of another board than the classic one (whose
-// games are in a file of their own); a line without it is a classic game, as every line of a file
-// written before there were boards is.
+// this copy does not know is kept as it is. Known: "unfinished=1", a game left for a new one;
+// "id=", the game's identity; and "board=ID", the id of the board's rules, on a game of another
+// board than the classic one (whose games are in a file of their own): a line without it is a
+// classic game, as every line of a file written before there were boards is.
 #include "services/GameHistory.h"
 
 #include <algorithm>
@@ -83,6 +83,7 @@ bool runCounts(const std::vector<std::string>& w, size_t from, GameRecord::RunCo
 
 constexpr const char* kUnfinished = "unfinished";
 constexpr const char* kBoard = "board";
+constexpr const char* kIdentity = "id";
 
 // "name=value", the name of lower-case letters, digits and '-'; the value without spaces.
 bool isMark(const std::string& word, std::string& name, std::string& value) {
@@ -234,6 +235,25 @@ bool GameHistory::replaceLast(const GameRecord& game) {
     return save();
 }
 
+bool GameHistory::holds(const std::string& identity) const {
+    if (identity.empty()) return false;
+    for (auto it = games_.rbegin(); it != games_.rend(); ++it) {
+        if (it->identity == identity) return true;
+    }
+    return false;
+}
+
+bool GameHistory::record(const GameRecord& game) {
+    if (!game.identity.empty()) {
+        for (auto it = games_.rbegin(); it != games_.rend(); ++it) {
+            if (it->identity != game.identity) continue;
+            *it = writable(game);
+            return save();
+        }
+    }
+    return add(game);
+}
+
 bool GameHistory::save() {
     if (path_.empty()) {
         klog("GameHistory: no writable directory; the game is not kept");
@@ -304,6 +324,7 @@ std::string GameHistory::toText() const {
         // stays as the game has always written it.
         if (g.rules != GameRecord::kClassic) out += std::string(" ") + kBoard + "=" + g.rules;
         if (g.unfinished) out += std::string(" ") + kUnfinished + "=1";
+        if (!g.identity.empty()) out += std::string(" ") + kIdentity + "=" + g.identity;
         if (!g.otherMarks.empty()) out += " " + g.otherMarks;
     }
     out += "\ncount";
@@ -369,6 +390,8 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
                     g.unfinished = value == "1";
                 } else if (name == kBoard && boardId(value)) {
                     g.rules = value;
+                } else if (name == kIdentity) {
+                    g.identity = value;
                 } else {
                     g.otherMarks += (g.otherMarks.empty() ? "" : " ") + w[k];
                 }
