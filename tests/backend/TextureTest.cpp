@@ -1,6 +1,5 @@
 // Loading pictures, the shared cache and textures outliving the renderer that drew them.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -431,54 +430,4 @@ TEST_F(TextureTest, ScaledPartsMatchTheWholeScaledAndCopiesStayWithinTheirBytes)
     }
     EXPECT_EQ(page->frame(kSide + 39, kSide, 0), last) << "the last one used is kept";
     page->release();
-}
-
-// A picture without transparency is kept in three bytes a pixel at the window's density, scaled
-// as a four-byte one would be, and opaque.
-TEST_F(TextureTest, PicturesWithoutTransparencyKeepThreeBytesAPixel) {
-    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 24, SDL_PIXELFORMAT_RGB24);
-    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 40; ++x) {
-            const Color4B c = swirl(x, y);
-            auto* p = static_cast<uint8_t*>(rgb->pixels) + y * rgb->pitch + x * 3;
-            auto* q = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-            p[0] = q[0] = c.r;
-            p[1] = q[1] = c.g;
-            p[2] = q[2] = c.b;
-            q[3] = 255;
-        }
-    }
-    const std::string path = dir / "opaque.png";
-    ASSERT_EQ(IMG_SavePNG(rgb, path.c_str()), 0);
-    SDL_FreeSurface(rgb);
-    Texture* four = Texture::createFromSurface(rgba, "four");
-    ASSERT_NE(four, nullptr);
-    Texture* fourScaled = four->scaledTo(60, 45);
-    ASSERT_NE(fourScaled, nullptr);
-
-    TextureCache& cache = TextureCache::getInstance();
-    cache.setPixelsPerUnit(1.5f);
-    Texture* three = cache.addImage(path);
-    ASSERT_NE(three, nullptr);
-    ASSERT_NE(three->surface(), nullptr);
-    EXPECT_EQ(three->surface()->format->format, SDL_PIXELFORMAT_RGB24);
-    EXPECT_EQ(three->getPixelsWide(), 60);
-    EXPECT_EQ(three->getPixelsHigh(), 45);
-    EXPECT_FLOAT_EQ(three->getUnitsWide(), 40.0f);
-    EXPECT_TRUE(three->isOpaque());
-    // Against the four-byte copy scaled by SDL, channel by channel (its alpha left out).
-    int worst = 0;
-    for (int y = 0; y < 45; ++y) {
-        for (int x = 0; x < 60; ++x) {
-            const auto* p = static_cast<const uint8_t*>(three->surface()->pixels) +
-                            y * three->surface()->pitch + x * 3;
-            const auto* q = static_cast<const uint8_t*>(fourScaled->surface()->pixels) +
-                            y * fourScaled->surface()->pitch + x * 4;
-            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(p[k] - q[k]));
-        }
-    }
-    EXPECT_LE(worst, 2);
-    EXPECT_EQ(three->frame(10, 10, 0), nullptr) << "no particle frames of an opaque picture";
-    four->release();
 }

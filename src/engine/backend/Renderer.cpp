@@ -285,27 +285,13 @@ bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTran
 
 namespace {
 
-// Rows of an opaque RGBA32 (or RGB24) picture written over 32-bit output pixels as they are: what
+// Rows of an opaque RGBA32 picture written over 32-bit output pixels as they are: what
 // SDL's copy without blending makes of them (the alpha, where the output has one, is 255; an unused
 // byte, which nothing shows, is 0).
 void copyRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w,
               int h) {
     const SDL_PixelFormat* f = dst->format;
     const uint32_t alpha = f->Amask ? (255u << f->Ashift) : 0u;
-    if (src->format->format == SDL_PIXELFORMAT_RGB24) {
-        // Three bytes a pixel (a picture without transparency), spread over four.
-        const auto* from = static_cast<const uint8_t*>(src->pixels) + sy * src->pitch + sx * 3;
-        auto* to = static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch + dx * 4;
-        const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
-        for (int y = 0; y < h; ++y, from += src->pitch, to += dst->pitch) {
-            const uint8_t* s = from;
-            auto* d = reinterpret_cast<uint32_t*>(to);
-            for (int x = 0; x < w; ++x, s += 3) {
-                d[x] = uint32_t{s[0]} << rs | uint32_t{s[1]} << gs | uint32_t{s[2]} << bs | alpha;
-            }
-        }
-        return;
-    }
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     const auto* from = static_cast<const uint8_t*>(src->pixels) + sy * src->pitch + sx * 4;
     auto* to = static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch + dx * 4;
@@ -376,10 +362,7 @@ bool Renderer::copyDirect(Texture* picture, int sx, int sy, int sw, int sh, int 
         return false;
     }
     const SDL_Surface* src = picture->surface();
-    if (!src || (src->format->format != SDL_PIXELFORMAT_RGBA32 &&
-                 src->format->format != SDL_PIXELFORMAT_RGB24)) {
-        return false;
-    }
+    if (!src || src->format->format != SDL_PIXELFORMAT_RGBA32) return false;
     SDL_Rect view{}, area{};
     SDL_Surface* dst = directOutput(view, area);
     if (!dst) return false;

@@ -86,41 +86,6 @@ void place(int i, int from, int to, int& whole, unsigned& weight) {
     }
 }
 
-// An opaque RGB24 picture scaled to w x h with bilinear sampling (pixel centres mapped onto
-// pixel centres, edges held), into a new RGB24 surface; null when it cannot be made. Rows are
-// blended first, then the columns of the blended row, in 8-bit weights.
-SDL_Surface* stretchRGB(const SDL_Surface* src, int w, int h) {
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-    if (!out || src->w < 1 || src->h < 1) return out;
-    std::vector<int> column(static_cast<size_t>(w));
-    std::vector<unsigned> columnWeight(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x) place(x, src->w, w, column[x], columnWeight[x]);
-    const size_t rowBytes = static_cast<size_t>(src->w) * 3;
-    std::vector<uint8_t> row(rowBytes + 3);
-    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
-    for (int y = 0; y < h; ++y) {
-        int y0 = 0;
-        unsigned fy = 0;
-        place(y, src->h, h, y0, fy);
-        const uint8_t* a = pixels + static_cast<size_t>(y0) * src->pitch;
-        const uint8_t* b = fy ? a + src->pitch : a;
-        for (size_t i = 0; i < rowBytes; ++i) {
-            row[i] = static_cast<uint8_t>((a[i] * (256 - fy) + b[i] * fy + 128) >> 8);
-        }
-        // The last pixel once more, for the columns at the right edge (weight 0 there).
-        std::memcpy(row.data() + rowBytes, row.data() + rowBytes - 3, 3);
-        auto* to = static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch;
-        for (int x = 0; x < w; ++x, to += 3) {
-            const uint8_t* p = row.data() + static_cast<size_t>(column[x]) * 3;
-            const unsigned f = columnWeight[x], g = 256 - f;
-            to[0] = static_cast<uint8_t>((p[0] * g + p[3] * f + 128) >> 8);
-            to[1] = static_cast<uint8_t>((p[1] * g + p[4] * f + 128) >> 8);
-            to[2] = static_cast<uint8_t>((p[2] * g + p[5] * f + 128) >> 8);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 SDL_Surface* Texture::toRGBA32(SDL_Surface* surface) {
@@ -139,11 +104,6 @@ SDL_Surface* Texture::toDensity(SDL_Surface* surface, float fileScale, float pix
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(surface->w) * k)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(surface->h) * k)));
     if (w > 8192 || h > 8192) return surface;
-    if (surface->format->format == SDL_PIXELFORMAT_RGB24) {
-        SDL_Surface* out = stretchRGB(surface, w, h);
-        SDL_FreeSurface(surface);
-        return out;
-    }
     SDL_Surface* rgba = toRGBA32(surface);
     if (!rgba) return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -186,11 +146,9 @@ Texture* Texture::createFromFile(const std::string& fullPath) {
     return texture;
 }
 
-Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& name, bool fromFile,
-                                    bool keepRGB) {
+Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& name, bool fromFile) {
     if (!surface) return nullptr;
-    const bool rgb = keepRGB && surface->format->format == SDL_PIXELFORMAT_RGB24;
-    if (!rgb) surface = toRGBA32(surface);
+    surface = toRGBA32(surface);
     if (!surface) return nullptr;
     auto* texture = new Texture();
     texture->name_ = name;
@@ -200,8 +158,7 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& nam
     texture->unitsHigh_ = static_cast<float>(surface->h);
     texture->surface_ = surface;
     texture->fromFile_ = fromFile;
-    texture->rgb_ = rgb;
-    texture->opaque_ = rgb || allOpaque(surface);
+    texture->opaque_ = allOpaque(surface);
     return texture;
 }
 
@@ -248,18 +205,14 @@ Texture* Texture::scaledTo(int widthPx, int heightPx) {
             return t;
         }
     }
-    SDL_Surface* out = nullptr;
-    if (rgb_) {
-        out = stretchRGB(surface_, widthPx, heightPx);
-    } else {
-        out = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
-        if (out && SDL_SoftStretchLinear(surface_, nullptr, out, nullptr) != 0) {
-            SDL_FreeSurface(out);
-            out = nullptr;
-        }
-    }
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
-    Texture* t = createFromSurface(out, name_, false, rgb_);
+    if (SDL_SoftStretchLinear(surface_, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    Texture* t = createFromSurface(out, name_);
     if (!t) return nullptr;
     safeRelease(scaled_[1]);
     scaled_[1] = scaled_[0];
@@ -304,10 +257,6 @@ const std::vector<Texture::RowSpan>& Texture::visibleSpans() const {
     const SDL_Surface* s = pixels();
     if (!s) return spans_;
     spansKnown_ = true;
-    if (rgb_) {
-        spans_.assign(static_cast<size_t>(s->h), RowSpan{0, s->w});
-        return spans_;
-    }
     spans_.resize(static_cast<size_t>(s->h));
     for (int y = 0; y < s->h; ++y) {
         const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
@@ -322,7 +271,7 @@ const std::vector<Texture::RowSpan>& Texture::visibleSpans() const {
 bool Texture::looksRound() {
     if (round_ >= 0) return round_ == 1;
     round_ = 0;
-    if (rgb_ || width_ != height_ || width_ < 4 || !keepPixels()) return false;
+    if (width_ != height_ || width_ < 4 || !keepPixels()) return false;
     // Turned by an eighth of a turn, against the picture itself: a round spot differs only by
     // the rounding of the sampling.
     const double c = std::cos(M_PI / 4.0);
@@ -343,8 +292,7 @@ bool Texture::looksRound() {
 }
 
 Texture* Texture::frame(int widthPx, int heightPx, int step) {
-    if (rgb_ || widthPx <= 0 || heightPx <= 0 || widthPx > 1024 || heightPx > 1024 ||
-        !keepPixels()) {
+    if (widthPx <= 0 || heightPx <= 0 || widthPx > 1024 || heightPx > 1024 || !keepPixels()) {
         return nullptr;
     }
     step = ((step % kTurnSteps) + kTurnSteps) % kTurnSteps;
@@ -387,8 +335,8 @@ Texture* Texture::scaledPart(int widthPx, int heightPx, int x, int y, int w, int
         h == height_) {
         return this;
     }
-    if (rgb_ || widthPx <= 0 || heightPx <= 0 || widthPx > 8191 || heightPx > 8191 || x < 0 ||
-        y < 0 || w <= 0 || h <= 0 || x + w > widthPx || y + h > heightPx || !keepPixels()) {
+    if (widthPx <= 0 || heightPx <= 0 || widthPx > 8191 || heightPx > 8191 || x < 0 || y < 0 ||
+        w <= 0 || h <= 0 || x + w > widthPx || y + h > heightPx || !keepPixels()) {
         return nullptr;
     }
     // By scaled size and place (13 bits each); a part of another size there takes its slot.
@@ -440,10 +388,7 @@ Texture* Texture::scaledPart(int widthPx, int heightPx, int x, int y, int w, int
 
 SDL_Surface* Texture::pixels() const {
     if (surface_ || !fromFile_ || isTarget_) return surface_;
-    SDL_Surface* loaded = PictureFile::load(name_);
-    if (!rgb_ || (loaded && loaded->format->format != SDL_PIXELFORMAT_RGB24)) {
-        loaded = toRGBA32(loaded);
-    }
+    SDL_Surface* loaded = toRGBA32(PictureFile::load(name_));
     if (loaded && (loaded->w != width_ || loaded->h != height_) && contentScale_ != 1.0f) {
         // Scaled to the window's density when it was first loaded: scaled so again.
         const float fileScale =

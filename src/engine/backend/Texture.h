@@ -21,11 +21,9 @@ public:
     static Texture* createFromFile(const std::string& fullPath);
     // Takes ownership of the surface (converted to RGBA32); null when the surface is null.
     // fromFile: the pixels are those of the file `name`, so that they can be let go once the
-    // renderer has its own copy and decoded again should they be needed. keepRGB: a surface of
-    // three bytes a pixel (RGB24, a picture without transparency) is kept so, a quarter smaller
-    // than in RGBA32; it is copied, scaled and uploaded as it is, but makes no particle frames.
+    // renderer has its own copy and decoded again should they be needed.
     static Texture* createFromSurface(SDL_Surface* surface, const std::string& name,
-                                      bool fromFile = false, bool keepRGB = false);
+                                      bool fromFile = false);
     // The surface in RGBA32, the form every picture is kept in: itself when it is already, else a
     // converted copy (the surface is freed); null when null or it cannot be converted.
     static SDL_Surface* toRGBA32(SDL_Surface* surface);
@@ -57,7 +55,7 @@ public:
     float getUnitsHigh() const { return unitsHigh_; }
     // The picture scaled to a density (pixels per design unit) from pixels drawn at fileScale (2
     // for a double-size copy): unchanged when they match; else a new surface (the given one is
-    // freed), RGB24 for an RGB24 one, else RGBA32. Null when null or it cannot be made.
+    // freed) in RGBA32. Null when null or it cannot be made.
     static SDL_Surface* toDensity(SDL_Surface* surface, float fileScale, float pixelsPerUnit);
     const std::string& getName() const { return name_; }
     bool isTarget() const { return isTarget_; }
@@ -126,7 +124,6 @@ private:
     mutable SDL_Surface* surface_ = nullptr;
     mutable bool reloadFailed_ = false;
     bool fromFile_ = false;
-    bool rgb_ = false;  // the pixels are RGB24
     bool opaque_ = false;
     bool keepPixels_ = false;
     SDL_Texture* texture_ = nullptr;

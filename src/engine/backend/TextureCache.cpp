@@ -64,10 +64,7 @@ std::string TextureCache::chooseFile(const std::string& name, float& fileScale) 
 TextureCache::Decoded TextureCache::decode(const std::string& fullPath, float fileScale,
                                            float pixelsPerUnit) {
     Decoded d;
-    // A picture without transparency stays in three bytes a pixel (the background: a quarter
-    // less memory, and no conversion before the first frame).
-    SDL_Surface* file = PictureFile::load(fullPath);
-    if (file && file->format->format != SDL_PIXELFORMAT_RGB24) file = Texture::toRGBA32(file);
+    SDL_Surface* file = Texture::toRGBA32(PictureFile::load(fullPath));
     if (!file) return d;
     d.unitsWide = static_cast<float>(file->w) / fileScale;
     d.unitsHigh = static_cast<float>(file->h) / fileScale;
@@ -124,7 +121,7 @@ Texture* TextureCache::load(const std::string& name, float fileScale, bool quiet
             d = decode(fullPath, fileScale, pixelsPerUnit_);
             ++decodedWhenAsked_;
         }
-        texture = d.surface ? Texture::createFromSurface(d.surface, fullPath, true, true) : nullptr;
+        texture = d.surface ? Texture::createFromSurface(d.surface, fullPath, true) : nullptr;
         if (!texture) {
             klogWarning("Texture: cannot load %s", fullPath.c_str());
             missing_.insert(name);
