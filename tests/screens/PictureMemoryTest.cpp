@@ -11,7 +11,9 @@
 #include "engine/backend/Texture.h"
 #include "engine/backend/TextureCache.h"
 #include "engine/runtime/Keys.h"
+#include "engine/runtime/SettingsStore.h"
 #include "screens/ScreenPictures.h"
+#include "services/GameHistory.h"
 #include "support/Bot.h"
 
 #if defined(__has_feature)
@@ -36,6 +38,21 @@ size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 #endif
+}
+
+// What the game keeps apart from its pictures, in bytes: the heap in use once the files handed to
+// the writer are on disk and the pictures decoded ahead, the ones only the cache holds and the
+// scaled copies and particle frames are let go (all of them made again when asked for), less the
+// pixels of the pictures that stay. Those depend on the moment (the colours on the board, the
+// sizes a hopping ball was last drawn at, a decoding that a loaded machine has not finished yet);
+// the tests above keep them to what the screens need.
+size_t keptApartFromPictures() {
+    SettingsStore::getInstance()->waitForFlush();
+    GameHistory::getInstance()->waitWritten();
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeUnused();
+    cache.letGoOfCopies();
+    return heapInUse() - cache.pixelBytes();
 }
 
 // Whether the cache holds a picture of this resource name (in whichever density it chose).
@@ -143,22 +160,24 @@ TEST_F(PictureMemory, PicturesNoScreenNeedsAreLetGo) {
 }
 
 // Five hundred seeded moves (new games after the ones that end), with the pause panel and the
-// skin button on the way: once the first two hundred have warmed every cache, the heap grows by
-// less than a bound that a few hundred bytes a move would pass.
+// skin button on the way: once the first two hundred have warmed every cache, what the game
+// keeps grows by less than a bound that a few hundred bytes a move would pass.
 TEST_F(PictureMemory, FiveHundredMovesLeaveTheHeapAsTheyFoundIt) {
     launch();
     startNewGame();
     ktest::Bot bot(5);
     // Every skin twice over and several games ended by then.
     constexpr int kWarmUp = 200, kMoves = 500;
-    constexpr size_t kBound = 96 * 1024;
+    constexpr size_t kBound = 32 * 1024;
     size_t warm = 0;
     for (int played = 0; played < kMoves;) {
         if (move(bot)) {
-            // The harness's own records of log lines and sounds are not the game's.
+            // The harness's own records of log lines, sounds and platform calls are not the
+            // game's.
             h.clearLog();
             h.clearSounds();
-            if (++played == kWarmUp) warm = heapInUse();
+            platform->calls.clear();
+            if (++played == kWarmUp) warm = keptApartFromPictures();
             if (played % 50 == 25 && probeOf(play()).phase() == PlayScreen::Phase::Idle) {
                 tapButton("res/btn_menu1.png");
                 tapButton("res/btn_resume.png");
@@ -171,7 +190,7 @@ TEST_F(PictureMemory, FiveHundredMovesLeaveTheHeapAsTheyFoundIt) {
         tapButton("res/btn_newgame.png");
         h.advance(0.5);
     }
-    const size_t now = heapInUse();
+    const size_t now = keptApartFromPictures();
     EXPECT_LT(now, warm + kBound) << "grew by " << (now - warm) << " bytes over "
                                   << (kMoves - kWarmUp) << " moves";
 }
