@@ -255,6 +255,28 @@ TEST_F(TextureTest, ParticleFramesAreTurnedOnceAndRoundSpotsNever) {
     spot->release();
 }
 
+// What a picture's pixels take counts its scaled copies and particle frames, which are let go
+// on demand and made again when next asked for.
+TEST_F(TextureTest, CopiesCountWithTheirPictureAndAreMadeAgainOnceLetGo) {
+    Texture* bar = pictureOf(16, 16, [](int, int y) {
+        return y < 4 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
+    });
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->pixelBytes(), 16u * 16u * 4u);
+    const long alone = kovrat::Ref::liveCount();
+    ASSERT_NE(bar->scaledTo(8, 4), nullptr);
+    ASSERT_NE(bar->frame(16, 16, Texture::kTurnSteps / 4), nullptr);
+    EXPECT_EQ(bar->pixelBytes(), (16u * 16u + 8u * 4u + 16u * 16u) * 4u);
+    bar->letGoOfCopies();
+    EXPECT_EQ(kovrat::Ref::liveCount(), alone);
+    EXPECT_EQ(bar->pixelBytes(), 16u * 16u * 4u);
+    Texture* again = bar->scaledTo(8, 4);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPixelsWide(), 8);
+    EXPECT_EQ(bar->pixelBytes(), (16u * 16u + 8u * 4u) * 4u);
+    bar->release();
+}
+
 // On a dense screen a picture with a copy at twice its size is loaded from that copy, and the
 // scene measures it in units as it does the picture: the copy's pixels all reach the screen.
 TEST_F(TextureTest, DenseScreensTakeTheDoubleSizeCopyMeasuredInUnits) {

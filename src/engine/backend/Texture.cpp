@@ -386,6 +386,20 @@ Texture* Texture::scaledPart(int widthPx, int heightPx, int x, int y, int w, int
     return t;
 }
 
+void Texture::letGoOfCopies() {
+    for (Texture*& t : scaled_) safeRelease(t);
+    for (auto& entry : frames_) entry.second->release();
+    frames_.clear();
+}
+
+size_t Texture::pixelBytes() const {
+    size_t n =
+        surface_ ? static_cast<size_t>(surface_->pitch) * static_cast<size_t>(surface_->h) : 0;
+    for (const Texture* t : scaled_) n += t ? t->pixelBytes() : 0;
+    for (const auto& entry : frames_) n += entry.second->pixelBytes();
+    return n;
+}
+
 SDL_Surface* Texture::pixels() const {
     if (surface_ || !fromFile_ || isTarget_) return surface_;
     SDL_Surface* loaded = toRGBA32(PictureFile::load(name_));
