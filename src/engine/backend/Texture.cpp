@@ -388,15 +388,20 @@ Texture* Texture::scaledPart(int widthPx, int heightPx, int x, int y, int w, int
 
 void Texture::letGoOfCopies() {
     for (Texture*& t : scaled_) safeRelease(t);
-    for (auto& entry : frames_) entry.second->release();
-    frames_.clear();
+    for (auto* made : {&frames_, &parts_}) {
+        for (auto& entry : *made) entry.second.picture->release();
+        made->clear();
+    }
+    frameBytes_ = partBytes_ = 0;
 }
 
 size_t Texture::pixelBytes() const {
     size_t n =
         surface_ ? static_cast<size_t>(surface_->pitch) * static_cast<size_t>(surface_->h) : 0;
     for (const Texture* t : scaled_) n += t ? t->pixelBytes() : 0;
-    for (const auto& entry : frames_) n += entry.second->pixelBytes();
+    for (const auto* made : {&frames_, &parts_}) {
+        for (const auto& entry : *made) n += entry.second.picture->pixelBytes();
+    }
     return n;
 }
 

@@ -101,10 +101,10 @@ public:
     Texture* frame(int widthPx, int heightPx, int step);
     // Whether turning the picture leaves it as it is, to the eye.
     bool looksRound();
-    // Lets go of the scaled copies and particle frames; the next draw that needs one makes it
-    // again.
+    // Lets go of the scaled copies, scaled parts and particle frames; the next draw that needs
+    // one makes it again.
     void letGoOfCopies();
-    // The bytes of pixels held now: the picture's own, its scaled copies' and its frames'.
+    // The bytes of pixels held now: the picture's own, its scaled copies', parts' and frames'.
     size_t pixelBytes() const;
 
 private:
