@@ -291,6 +291,32 @@ bool Texture::looksRound() {
     return round_ == 1;
 }
 
+bool Texture::solidIn(int x0, int y0, int x1, int y1, Color4B& colour) {
+    for (const SolidPart& p : solidParts_) {
+        if (p.x0 == x0 && p.y0 == y0 && p.x1 == x1 && p.y1 == y1) {
+            colour = p.colour;
+            return p.solid;
+        }
+    }
+    if (x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_ || x1 <= x0 || y1 <= y0 || isTarget_ ||
+        !keepPixels() || surface_->format->format != SDL_PIXELFORMAT_RGBA32) {
+        return false;
+    }
+    // RGBA32: the bytes of a pixel are red, green, blue and alpha in that order.
+    const auto* pixels = static_cast<const uint8_t*>(surface_->pixels);
+    const uint8_t* first = pixels + static_cast<size_t>(y0) * surface_->pitch + x0 * 4;
+    bool solid = true;
+    for (int y = y0; solid && y < y1; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * surface_->pitch;
+        for (int x = x0; solid && x < x1; ++x) solid = std::memcmp(row + x * 4, first, 4) == 0;
+    }
+    constexpr size_t kMostParts = 16;
+    if (solidParts_.size() >= kMostParts) solidParts_.erase(solidParts_.begin());
+    colour = Color4B(first[0], first[1], first[2], first[3]);
+    solidParts_.push_back(SolidPart{x0, y0, x1, y1, solid, colour});
+    return solid;
+}
+
 Texture* Texture::frame(int widthPx, int heightPx, int step) {
     if (widthPx <= 0 || heightPx <= 0 || widthPx > 1024 || heightPx > 1024 || !keepPixels()) {
         return nullptr;

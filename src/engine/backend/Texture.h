@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/Color.h"
 #include "engine/base/Ref.h"
 
 struct SDL_Surface;
@@ -101,6 +102,11 @@ public:
     Texture* frame(int widthPx, int heightPx, int step);
     // Whether turning the picture leaves it as it is, to the eye.
     bool looksRound();
+    // Whether every pixel of the columns [x0, x1) and rows [y0, y1) has one colour, and which:
+    // such a part stretched over the screen is a fill, not a picture to scale. The answers for the
+    // last few parts asked about are kept, and so are the pixels once asked (a nine-slice panel
+    // asks the same few parts every frame).
+    bool solidIn(int x0, int y0, int x1, int y1, Color4B& colour);
     // Lets go of the scaled copies, scaled parts and particle frames; the next draw that needs
     // one makes it again.
     void letGoOfCopies();
@@ -143,6 +149,12 @@ private:
     size_t frameBytes_ = 0, partBytes_ = 0;
     uint64_t frameClock_ = 0;
     int round_ = -1;  // looksRound: -1 not yet known
+    struct SolidPart {
+        int x0, y0, x1, y1;
+        bool solid;
+        Color4B colour;
+    };
+    std::vector<SolidPart> solidParts_;  // solidIn's answers, the latest last
     mutable std::vector<RowSpan> spans_;
     mutable bool spansKnown_ = false;
 };
