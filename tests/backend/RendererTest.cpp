@@ -683,6 +683,47 @@ TEST(RendererCopy, OneColouredPartsStretchedAreFilledAsSdlStretchesThem) {
     for (Texture* picture : pictures) picture->release();
 }
 
+// A picture drawn larger is drawn from a copy scaled to that size; once it is drawn at its own
+// size again (a ball grown, a pulse over) the copy goes, and the next larger draw makes another.
+TEST(RendererCopy, ScaledCopiesGoOnceThePictureIsDrawnAtItsOwnSize) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 90, 70, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+    Texture* ball = Texture::createFromSurface(
+        backend_test::makeQuadrants(16, 16, kRed, kGreen, kBlue, kWhite), "ball");
+    ASSERT_NE(ball, nullptr);
+    const size_t own = ball->pixelBytes();
+    {
+        kovrat::Renderer r(sdl);
+        r.setView(1.0f, 70.0f);
+        r.setExactPictures(true);
+        r.setSoftwareOutput(nullptr, out);
+        const kovrat::Rect whole(0, 0, 16, 16);
+        const auto at = kovrat::AffineTransform::translation(10, 10);
+        const auto draw = [&](float size) {
+            return r.drawUpright(ball, whole, at, kovrat::Rect(0, 0, size, size), kWhite,
+                                 BlendMode::Alpha, false, false);
+        };
+        ASSERT_TRUE(draw(24));
+        EXPECT_EQ(ball->pixelBytes(), own + 24u * 24u * 4u);
+        ASSERT_TRUE(draw(20));
+        EXPECT_EQ(ball->pixelBytes(), own + (24u * 24u + 20u * 20u) * 4u);
+        ASSERT_TRUE(draw(16));
+        EXPECT_EQ(ball->pixelBytes(), own);
+        ASSERT_TRUE(draw(24));
+        EXPECT_EQ(ball->pixelBytes(), own + 24u * 24u * 4u);
+        // What the copy shows: the picture's red quarter, grown (rows 36 to 60 hold it, y up).
+        SDL_RenderFlush(sdl);
+        Uint32 v = 0;
+        std::memcpy(&v, static_cast<const uint8_t*>(out->pixels) + 40 * out->pitch + 14 * 4, 4);
+        Uint8 red = 0, green = 0, blue = 0;
+        SDL_GetRGB(v, out->format, &red, &green, &blue);
+        EXPECT_EQ(str(Color4B(red, green, blue, 255)), str(kRed));
+    }
+    ball->release();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(out);
+}
+
 }  // namespace
 
 // The saved picture (the share's score.jpg) goes through a private temporary file of a name of

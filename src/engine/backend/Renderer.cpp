@@ -295,6 +295,10 @@ bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTran
             sx = sy = 0;
         }
         if (!picture) return false;
+    } else {
+        // Shown at its own size again (a ball grown, a pulse over): the copies made for the
+        // sizes it passed through would seldom be asked for again.
+        texture->letGoOfScaledCopies();
     }
     const int pw = picture->getPixelsWide(), ph = picture->getPixelsHigh();
     sx = std::clamp(sx, 0, pw);

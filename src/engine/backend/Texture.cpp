@@ -413,7 +413,7 @@ Texture* Texture::scaledPart(int widthPx, int heightPx, int x, int y, int w, int
 }
 
 void Texture::letGoOfCopies() {
-    for (Texture*& t : scaled_) safeRelease(t);
+    letGoOfScaledCopies();
     for (auto* made : {&frames_, &parts_}) {
         for (auto& entry : *made) entry.second.picture->release();
         made->clear();

@@ -81,7 +81,8 @@ public:
 
     // The picture smoothly scaled to widthPx x heightPx once, for drawing without stretching it
     // on every frame; the picture itself at its own size, null when it cannot be made. Owned by
-    // this texture, which keeps the two sizes asked for last.
+    // this texture, which keeps the two sizes asked for last (the renderer lets them go once the
+    // picture is drawn at its own size again).
     Texture* scaledTo(int widthPx, int heightPx);
 
     // A part of the picture as it would be scaled whole to widthPx x heightPx: the columns
@@ -110,6 +111,10 @@ public:
     // Lets go of the scaled copies, scaled parts and particle frames; the next draw that needs
     // one makes it again.
     void letGoOfCopies();
+    // Lets go of the copies scaledTo made.
+    void letGoOfScaledCopies() {
+        for (Texture*& t : scaled_) safeRelease(t);
+    }
     // The bytes of pixels held now: the picture's own, its scaled copies', parts' and frames'.
     size_t pixelBytes() const;
 
