@@ -10,6 +10,7 @@
 #include "screens/MenuScreen.h"
 #include "screens/NewGameQuestion.h"
 #include "screens/PlayScreen.h"
+#include "screens/ToolTip.h"
 #include "services/GameOptions.h"
 
 using namespace kovrat;
@@ -40,6 +41,7 @@ bool GameApp::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->getView()) director->setView(View::create("My Game"));
     setUpDisplay(director);
+    ToolTip::install();
     Scene* menu = MenuScreen::createScene();
     director->runWithScene(menu);
     // Straight on the seed's game, over the menu; a stored game is not given up unasked.

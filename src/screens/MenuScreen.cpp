@@ -6,6 +6,7 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
 #include "engine/runtime/TransitionSlideInR.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -87,6 +88,14 @@ bool MenuScreen::init() {
         return b;
     };
     const Point2 centre(0.5f, 0.5f);
+    bestLabel = Label::createWithBMFont("fonts/font_digital.fnt", "");
+    if (bestLabel) {
+        bestLabel->setPosition(vw / 2, 735 * sy);
+        AppUtil::setScale(bestLabel, SCALE_MIN);
+        bestLabel->setScale(bestLabel->getScale() * 0.75f);
+        bestLabel->setColor(Color3B(150, 200, 240));
+        addChild(bestLabel, 0);
+    }
     Button* newGame = button(kNewGame, vw / 2, 640 * sy, centre, &MenuScreen::clickNewGame);
     resumeButton = button(kResume, vw / 2, 510 * sy, centre, &MenuScreen::clickResume);
     const float rw = resumeButton->getBoundingBox().size.width;
@@ -109,6 +118,13 @@ bool MenuScreen::init() {
     if (focusRing) {
         addChild(focusRing, 10);
         focusRing->setWidgets({newGame, resumeButton, share, rate, scores, exit, optionsButton});
+        focusRing->setShortcut(newGame, 'n', "New game");
+        focusRing->setShortcut(resumeButton, 'r', "Resume the stored game");
+        focusRing->setShortcut(share, 's', "Share your best score");
+        focusRing->setShortcut(rate, 'w', "The game's page");
+        focusRing->setShortcut(scores, 't', "Scores");
+        focusRing->setShortcut(optionsButton, 'o', "Options");
+        exit->setToolTip("Quit (Ctrl+Q)");
     }
     keyListener = EventListenerKeyboard::create([this](const KeyEvent& k) { return onKey(k); });
     keyListener->retain();
@@ -120,6 +136,11 @@ void MenuScreen::onEnter() {
     AbstractScreen::onEnter();
     // A closed play screen's pictures go, and what the menu opens is decoded ahead.
     TextureCache::getInstance().keepReady(ScreenPictures::fromMenu());
+    const int best = AppUtil::getInstance()->getHighScore("KEY_HIGHSCORE", 0);
+    if (bestLabel) {
+        bestLabel->setString("BEST " + AppUtil::getFormat00(5, best));
+        bestLabel->setVisible(best > 0);
+    }
     const bool canResume = PlayScreen::hasStoredGame();
     resumeButton->setEnabled(canResume);
     resumeButton->setOpacity(canResume ? 255 : 200);
@@ -154,7 +175,8 @@ void MenuScreen::clickRate(Ref*) {
 
 void MenuScreen::clickScores(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
-    Director::getInstance()->pushScene(TransitionSlideInR::create(0.2f, ScoresScreen::createScene()));
+    Director::getInstance()->pushScene(
+        TransitionSlideInR::create(0.2f, ScoresScreen::createScene()));
 }
 
 void MenuScreen::clickExit(Ref*) {

@@ -11,6 +11,7 @@
 namespace kovrat {
 class Button;
 class EventListenerKeyboard;
+class Label;
 struct KeyEvent;
 class Ref;
 class Scene;
@@ -44,12 +45,15 @@ public:
     kovrat::Button* getOptionsButton() const { return optionsButton; }
 
     kovrat::Button* getResumeButton() const { return resumeButton; }
+    // "BEST 00412" above the buttons, once a game has ended (hidden before).
+    kovrat::Label* getBestLabel() const { return bestLabel; }
 
 protected:
     MenuScreen() = default;
 
 private:
     kovrat::Button* resumeButton = nullptr;
+    kovrat::Label* bestLabel = nullptr;
     kovrat::Button* optionsButton = nullptr;
     FocusRing* focusRing = nullptr;                        // child
     kovrat::EventListenerKeyboard* keyListener = nullptr;  // retained

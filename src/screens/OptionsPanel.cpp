@@ -13,8 +13,8 @@ using namespace kovrat;
 namespace {
 constexpr float kWidth = 680.0f;
 constexpr float kHeight = 800.0f;
-const char* const kCaptions[] = {"Route preview", "Reachable cells", "Move speed",
-                                 "Reduced motion", "Pause when away"};
+const char* const kCaptions[] = {"Route preview", "Reachable cells", "Move speed", "Reduced motion",
+                                 "Pause when away"};
 // The rows' spacing, from the first row down to above the back button.
 constexpr float kFirstRowY = 580.0f;
 constexpr float kRowStep = 92.0f;
@@ -61,6 +61,7 @@ bool OptionsPanel::init() {
         value->setPosition(b->getContentSize().width / 2, b->getContentSize().height / 2 + 3);
         b->addChild(value, 1);
         rows_[r] = b;
+        focus_->setShortcut(b, static_cast<char>('1' + r), kCaptions[r]);
         values_[r] = value;
         refresh(row);
         order.push_back(b);
@@ -72,6 +73,7 @@ bool OptionsPanel::init() {
         SoundManager::gI()->playSound("sound/click.wav");
         close();
     });
+    back_->setToolTip("Back (Esc)");
     panel_->addChild(back_, 1);
     order.push_back(back_);
     focus_->setWidgets(order);

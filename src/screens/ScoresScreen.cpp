@@ -202,11 +202,14 @@ void ScoresScreen::build() {
     Button* daily = Button::create("res/btn_daily.png");
     daily->setPosition(190, 120);
     daily->addClickEventListener([this](Ref* sender) { clickDaily(sender); });
+    daily->setToolTip("Play the game of the day (D)");
+    AbstractScreen::onLetter(daily, 'd', [this] { clickDaily(nullptr); });
     content->addChild(daily, 1);
     Button* back = Button::create("res/btn_back.png");
     back->setPosition(545, 120);
     back->setScale(0.9f);
     back->addClickEventListener([this](Ref* sender) { clickBack(sender); });
+    back->setToolTip("Back to the menu (Esc)");
     content->addChild(back, 1);
 }
 
