@@ -222,6 +222,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     int status;
     {
         GameApp app(options.seed);
+        app.setRulesOnFirstStart(true);
         status = app.run();
     }
     DesktopPlatformHelper::setNoticeSink(nullptr);

@@ -5,8 +5,10 @@
 
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
+#include "screens/HelpOverlay.h"
 #include "screens/MenuScreen.h"
 #include "screens/NewGameQuestion.h"
 #include "screens/PlayScreen.h"
@@ -45,7 +47,16 @@ bool GameApp::applicationDidFinishLaunching() {
     Scene* menu = MenuScreen::createScene();
     director->runWithScene(menu);
     // Straight on the seed's game, over the menu; a stored game is not given up unasked.
-    if (startSeed_) NewGameQuestion::openPlayScreen(menu, startSeed_, false);
+    if (startSeed_) {
+        NewGameQuestion::openPlayScreen(menu, startSeed_, false);
+    } else if (rulesOnFirstStart_) {
+        SettingsStore* store = SettingsStore::getInstance();
+        if (!store->getBoolForKey(kRulesShownKey, false)) {
+            HelpOverlay::show(menu, HelpOverlay::Page::Rules);
+            store->setBoolForKey(kRulesShownKey, true);
+            store->flush();
+        }
+    }
     return true;
 }
 

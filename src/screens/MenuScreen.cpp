@@ -33,10 +33,11 @@ const char* const kRate = "res/btn_rate.png";
 const char* const kExit = "res/btn_exit.png";
 const char* const kOptions = "res/btn_options.png";
 const char* const kScores = "res/btn_scores.png";
+const char* const kRules = "res/btn_rules.png";
 }  // namespace
 
 std::vector<std::string> MenuScreen::pictures() {
-    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit, kScores, kOptions};
+    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit, kScores, kOptions, kRules};
 }
 
 MenuScreen* MenuScreen::create() {
@@ -113,11 +114,15 @@ bool MenuScreen::init() {
     const float ew = exit->getBoundingBox().size.width;
     optionsButton = button(kOptions, vw / 2 + ew / 2 + 16 * AppUtil::layout().scale, 240 * sy,
                            Point2(0.0f, 0.5f), &MenuScreen::clickOptions);
+    // How to play, under the exit button: the rules, then the keys.
+    rulesButton = button(kRules, vw / 2, 110 * sy, centre, &MenuScreen::clickRules);
+    rulesButton->setToolTip("How to play (F1)");
 
     focusRing = FocusRing::create();
     if (focusRing) {
         addChild(focusRing, 10);
-        focusRing->setWidgets({newGame, resumeButton, share, rate, scores, exit, optionsButton});
+        focusRing->setWidgets(
+            {newGame, resumeButton, share, rate, scores, exit, optionsButton, rulesButton});
         focusRing->setShortcut(newGame, 'n', "New game");
         focusRing->setShortcut(resumeButton, 'r', "Resume the stored game");
         focusRing->setShortcut(share, 's', "Share your best score");
@@ -181,6 +186,11 @@ void MenuScreen::clickScores(Ref*) {
 
 void MenuScreen::clickExit(Ref*) {
     Director::getInstance()->end();
+}
+
+void MenuScreen::clickRules(Ref*) {
+    SoundManager::gI()->playSound("sound/click.wav");
+    HelpOverlay::show(this, HelpOverlay::Page::Rules);
 }
 
 void MenuScreen::clickOptions(Ref*) {

@@ -38,6 +38,8 @@ public:
     // Opens the scores screen over the menu.
     void clickScores(kovrat::Ref* sender);
     void clickOptions(kovrat::Ref* sender);
+    // The help, on how to play.
+    void clickRules(kovrat::Ref* sender);
 
     // The keys the focus ring leaves: help, options and quit.
     bool onKey(const kovrat::KeyEvent& key);
@@ -55,6 +57,7 @@ private:
     kovrat::Button* resumeButton = nullptr;
     kovrat::Label* bestLabel = nullptr;
     kovrat::Button* optionsButton = nullptr;
+    kovrat::Button* rulesButton = nullptr;
     FocusRing* focusRing = nullptr;                        // child
     kovrat::EventListenerKeyboard* keyListener = nullptr;  // retained
 };

@@ -14,6 +14,7 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/CheckBox.h"
 #include "screens/ConfirmPanel.h"
+#include "screens/HelpOverlay.h"
 #include "screens/Notice.h"
 #include "screens/OptionsPanel.h"
 #include "screens/ScoresScreen.h"
@@ -52,7 +53,7 @@ protected:
         std::vector<Widget*> widgets;
         reachableWidgets(root ? root : running(), widgets);
         ASSERT_FALSE(widgets.empty()) << where;
-        static const std::regex named(R"(.+ \((Esc|Ctrl\+[A-Z]|[A-Z0-9])\))");
+        static const std::regex named(R"(.+ \((Esc|Ctrl\+[A-Z]|F[0-9]+|[A-Z0-9])\))");
         for (Widget* w : widgets) {
             EXPECT_TRUE(std::regex_match(w->getToolTip(), named))
                 << where << ": a button's tooltip reads \"" << w->getToolTip() << "\"";
@@ -178,4 +179,80 @@ TEST_F(ButtonTipsTest, TheSoundKeyAndAMissingDeviceAreTold) {
     h.advance(1.1);
     EXPECT_EQ(noticeText(running()), "");
     h.audio().setUnavailable(false);
+}
+
+namespace {
+// Every text shown on the help's page now.
+std::vector<std::string> textsOn(Node* node) {
+    std::vector<std::string> texts;
+    if (!node->isVisible()) return texts;
+    if (auto* label = dynamic_cast<Label*>(node)) texts.push_back(label->getString());
+    for (Node* child : node->getChildren()) {
+        for (const std::string& t : textsOn(child)) texts.push_back(t);
+    }
+    return texts;
+}
+
+bool shows(const std::vector<std::string>& texts, const std::string& part) {
+    for (const std::string& t : texts) {
+        if (t.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+}  // namespace
+
+// How to play, from the menu's button and F1: a move, runs of five or more in the four directions
+// and their scores, the small balls, undo, the end; F1 turns to the keys and back, any other key
+// closes it.
+TEST_F(ButtonTipsTest, HowToPlayExplainsTheGameAndTurnsToTheKeys) {
+    launch();
+    tapButton("res/btn_rules.png");
+    HelpOverlay* help = findUnder<HelpOverlay>(running());
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->getPage(), HelpOverlay::Page::Rules);
+    const std::vector<std::string> rules = textsOn(help->getPanel());
+    for (const char* part :
+         {"pick a ball, then a free cell", "shortest free way", "Five or more",
+          "a row, a column or either diagonal", "j x (j - 4)", "5: 5", "6: 12", "7: 21", "8: 32",
+          "9: 45", "small balls", "grow", "Undo", "once", "board is full"}) {
+        EXPECT_TRUE(shows(rules, part)) << part;
+    }
+    EXPECT_FALSE(shows(rules, "undo the last move")) << "the keys are on the other page";
+    h.pressKey(Key::F1);
+    EXPECT_EQ(help->getPage(), HelpOverlay::Page::Keys);
+    EXPECT_TRUE(shows(textsOn(help->getPanel()), "undo the last move"));
+    h.pressKey(Key::F1);
+    EXPECT_EQ(help->getPage(), HelpOverlay::Page::Rules);
+    h.pressKey(Key::Space);
+    EXPECT_EQ(findUnder<HelpOverlay>(running()), nullptr);
+    // F1 in play opens it too.
+    startNewGame();
+    h.pressKey(Key::F1);
+    ASSERT_NE(findUnder<HelpOverlay>(play()), nullptr);
+    EXPECT_EQ(findUnder<HelpOverlay>(play())->getPage(), HelpOverlay::Page::Rules);
+}
+
+// The program's first start on a data folder opens how to play over the menu, once.
+TEST_F(ButtonTipsTest, HowToPlayShowsOnTheFirstStartOnly) {
+    const auto start = [&](std::optional<uint32_t> seed) {
+        app.reset();
+        h.restart();
+        app = std::make_unique<GameApp>(seed);
+        app->setRulesOnFirstStart(true);
+        ASSERT_TRUE(app->launch());
+        h.frames(1);
+    };
+    start(std::nullopt);
+    HelpOverlay* help = findUnder<HelpOverlay>(running());
+    ASSERT_NE(help, nullptr) << "the first start";
+    EXPECT_EQ(help->getPage(), HelpOverlay::Page::Rules);
+    h.tap(10, 10);
+    EXPECT_EQ(findUnder<HelpOverlay>(running()), nullptr) << "a tap closes it";
+    start(std::nullopt);
+    EXPECT_EQ(findUnder<HelpOverlay>(running()), nullptr) << "the second start";
+    // A first start with a seed goes to its game.
+    TearDownGame();
+    start(7u);
+    EXPECT_EQ(findUnder<HelpOverlay>(running()), nullptr);
+    EXPECT_NE(play(), nullptr);
 }
