@@ -35,13 +35,13 @@
 #include "pathfinding/Reachable.h"
 #include "screens/MenuScreen.h"
 #include "screens/PlayScreen.h"
+#include "screens/ToolTip.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
 #include "services/GameOptions.h"
 #include "services/GameServices.h"
 #include "services/SoundManager.h"
 #include "support/PlayProbe.h"
-#include "screens/ToolTip.h"
 
 using namespace kovrat;
 
@@ -290,7 +290,8 @@ void playHistory(const std::string& dataDir, int games) {
     const size_t n = played.games().size();
     for (size_t i = 0; i < n; ++i) {
         GameRecord g = played.games()[i];
-        g.finishedAt = now - static_cast<int64_t>(n - i) * 13 * 3600 - static_cast<int64_t>(i % 7) * 1500;
+        g.finishedAt =
+            now - static_cast<int64_t>(n - i) * 13 * 3600 - static_cast<int64_t>(i % 7) * 1500;
         spread.add(g);
     }
     Log::setSink(nullptr);
