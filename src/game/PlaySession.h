@@ -41,6 +41,7 @@ public:
             CursorLeft,
             CursorRight,
             CursorPress,  // touch the cell under the cursor
+            CursorTo,     // the cursor onto a cell: where a finger held on the board is now
             AskNewGame,   // a new game, after a question while a game is in progress
             Help,         // the keys, over the board or the pause panel
             Options,      // the options, over the pause panel
@@ -49,11 +50,12 @@ public:
             PanelAside,   // move the game-over panel aside to show the final board, or back
         };
         Kind kind;
-        int cell = -1;  // for Touch, Select and MoveTo
+        int cell = -1;  // for Touch, Select, MoveTo and CursorTo
 
         static Command touch(int cell) { return {Kind::Touch, cell}; }
         static Command select(int cell) { return {Kind::Select, cell}; }
         static Command moveTo(int cell) { return {Kind::MoveTo, cell}; }
+        static Command cursorTo(int cell) { return {Kind::CursorTo, cell}; }
         static Command of(Kind kind) { return {kind, -1}; }
     };
 
@@ -195,6 +197,8 @@ private:
     int cursor_;  // from the centre
     bool paused_ = false;
     Panel panel_ = Panel::None;
+    // The game has ended and no undo has brought it back (the game-over panel may stay).
+    bool ended_ = false;
     // False for a short while after each skin change.
     bool skinReady_ = true;
 };

@@ -8,7 +8,8 @@
 //
 // SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
 // Marks are "name=value" words after the fields, which later copies of the game may add to; one
-// this copy does not know is kept as it is. Known: "unfinished=1", a game left for a new one.
+// this copy does not know is kept as it is. Known: "unfinished=1", a game left for a new one;
+// "id=", the game's identity.
 #include "services/GameHistory.h"
 
 #include <algorithm>
@@ -70,6 +71,7 @@ bool runCounts(const std::vector<std::string>& w, size_t from, GameRecord::RunCo
 }
 
 constexpr const char* kUnfinished = "unfinished";
+constexpr const char* kIdentity = "id";
 
 // "name=value", the name of lower-case letters, digits and '-'; the value without spaces.
 bool isMark(const std::string& word, std::string& name, std::string& value) {
@@ -214,6 +216,25 @@ bool GameHistory::replaceLast(const GameRecord& game) {
     return save();
 }
 
+bool GameHistory::holds(const std::string& identity) const {
+    if (identity.empty()) return false;
+    for (auto it = games_.rbegin(); it != games_.rend(); ++it) {
+        if (it->identity == identity) return true;
+    }
+    return false;
+}
+
+bool GameHistory::record(const GameRecord& game) {
+    if (!game.identity.empty()) {
+        for (auto it = games_.rbegin(); it != games_.rend(); ++it) {
+            if (it->identity != game.identity) continue;
+            *it = writable(game);
+            return save();
+        }
+    }
+    return add(game);
+}
+
 bool GameHistory::save() {
     if (path_.empty()) {
         klog("GameHistory: no writable directory; the game is not kept");
@@ -281,6 +302,7 @@ std::string GameHistory::toText() const {
         }
         for (int64_t r : g.runs) appendNumber(out, r);
         if (g.unfinished) out += std::string(" ") + kUnfinished + "=1";
+        if (!g.identity.empty()) out += std::string(" ") + kIdentity + "=" + g.identity;
         if (!g.otherMarks.empty()) out += " " + g.otherMarks;
     }
     out += "\ncount";
@@ -344,6 +366,8 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
                 }
                 if (name == kUnfinished) {
                     g.unfinished = value == "1";
+                } else if (name == kIdentity) {
+                    g.identity = value;
                 } else {
                     g.otherMarks += (g.otherMarks.empty() ? "" : " ") + w[k];
                 }
