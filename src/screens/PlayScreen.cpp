@@ -334,7 +334,7 @@ void PlayScreen::initGameOver() {
     result.seed = session_.tally().seed;
     result.newBest = finished.newBest;
     const std::vector<Widget*> widgets = panels_.showGameOver(
-        result, {[this](Ref* s) { clickNewGame(s); }, [this](Ref* s) { clickBack(s); },
+        result, {[this](Ref* s) { clickAskNewGame(s); }, [this](Ref* s) { clickBack(s); },
                  [this](Ref* s) { clickBoard(s); }});
     nameKeys(addFocusRing(panels_.layer(), widgets), widgets,
              {{'n', "New game"}, {'b', "Back to the menu"}, {'v', "Show the board"}});
@@ -343,11 +343,7 @@ void PlayScreen::initGameOver() {
 void PlayScreen::initMenuComponent() {
     PlayPanels::PauseButtons buttons;
     buttons.resume = [this](Ref* s) { clickResume(s); };
-    // The game in play is given up only after a yes.
-    buttons.newGame = [this](Ref*) {
-        SoundManager::gI()->playSound(kClick);
-        command(Command::of(Command::Kind::AskNewGame));
-    };
+    buttons.newGame = [this](Ref* s) { clickAskNewGame(s); };
     buttons.rate = [this](Ref* s) { clickRate(s); };
     buttons.share = [this](Ref* s) { clickShare(s); };
     buttons.back = [this](Ref* s) { clickBack(s); };
@@ -480,6 +476,15 @@ void PlayScreen::clickResume(Ref*) {
 void PlayScreen::clickNewGame(Ref*) {
     SoundManager::gI()->playSound(kClick);
     command(Command::of(Command::Kind::NewGame));
+}
+
+void PlayScreen::clickAskNewGame(Ref*) {
+    SoundManager::gI()->playSound(kClick);
+    // The game in play is given up only after a yes (a finished one at once); the game-over
+    // panel's button also works while the game stands still under it.
+    if (!command(Command::of(Command::Kind::AskNewGame))) {
+        command(Command::of(Command::Kind::NewGame));
+    }
 }
 
 void PlayScreen::clickShare(Ref*) {
