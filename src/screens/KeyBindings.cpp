@@ -104,7 +104,7 @@ const std::vector<KeyBinding>& keyBindings() {
         // ring of its screen or panel takes it.
         {KeyContext::BUTTONS,
          KeyCommand::NONE,
-         "A-Z  1-5",
+         "A-Z  1-6",
          "the key in a button's tooltip",
          {},
          false},

@@ -123,6 +123,9 @@ TEST_F(ButtonTipsTest, EveryButtonNamesItsKeyAndTheKeyPressesIt) {
     ScoresScreen* scores = findUnder<ScoresScreen>(running());
     ASSERT_NE(scores, nullptr);
     expectEveryButtonNamed("the scores");
+    const std::string board = scores->getBoard();
+    press('b');
+    EXPECT_NE(scores->getBoard(), board) << "B shows another board's scores";
     press('d');
     h.advance(0.3);
     ASSERT_NE(play(), nullptr) << "D plays the game of the day";
