@@ -135,6 +135,7 @@ bool GameStore::read(SavedGame& saved) {
     out.undoPoint.score = util->getHighScore(kCurScore, 0);
     out.undoPoint.playTime = store->getIntegerForKey(kLoadTime, 0);
     out.undoPointGame = store->getStringForKey(kLoadGame, "");
+    out.hinted = store->getBoolForKey(kHinted, false);
 
     const std::string text = store->getStringForKey(kPosition, "");
     if (!text.empty()) {
@@ -162,7 +163,7 @@ bool GameStore::read(SavedGame& saved) {
 }
 
 void GameStore::store(const Position* undoPoint, const Position& position, bool canUndo,
-                      const std::string& game) {
+                      bool hinted, const std::string& game) {
     SettingsStore* store = SettingsStore::getInstance();
     AppUtil* util = AppUtil::getInstance();
     JSONUtils* json = JSONUtils::gI();
@@ -177,6 +178,7 @@ void GameStore::store(const Position* undoPoint, const Position& position, bool 
     store->setStringForKey(kPositionScore, util->scoreText(position.score));
     store->setBoolForKey(kPositionUndo, canUndo);
     store->setStringForKey(kPositionGame, game);
+    store->setBoolForKey(kHinted, hinted);
     store->setStringForKey(kPositionBase, baseOf(store->getStringForKey(kLoad, ""),
                                                  store->getIntegerForKey(kLoadTime, 0)));
     store->flush();
@@ -191,8 +193,16 @@ void GameStore::storeClock(const PlaySession& session) {
     store->flush();
 }
 
+void GameStore::storeHinted(const PlaySession& session) {
+    SettingsStore* store = SettingsStore::getInstance();
+    if (store->getStringForKey(kLoad, "").empty()) return;
+    store->setBoolForKey(kHinted, session.tally().hinted);
+    store->flush();
+}
+
 void GameStore::forget() {
     SettingsStore* store = SettingsStore::getInstance();
+    store->setBoolForKey(kHinted, false);
     store->setStringForKey(kCurScore, AppUtil::getInstance()->scoreText(0));
     store->setStringForKey(kLoad, "");
     store->setStringForKey(kPosition, "");
@@ -219,11 +229,12 @@ void GameStore::storeGame(const PlaySession& session) {
     const Position& undoPoint = session.game().record();
     SettingsStore::Batch batch;
     SettingsStore::getInstance()->setStringForKey(kLoadGame, session.undoPointGame());
-    store(&undoPoint, undoPoint, false, session.undoPointGame());
+    store(&undoPoint, undoPoint, false, session.tally().hinted, session.undoPointGame());
 }
 
 void GameStore::storeCurrent(const PlaySession& session) {
-    store(nullptr, session.game().position(), session.game().canUndo(), session.currentGame());
+    store(nullptr, session.game().position(), session.game().canUndo(), session.tally().hinted,
+          session.currentGame());
 }
 
 GameStore::Finished GameStore::finishGame(const PlaySession& session, int skin) {

@@ -26,6 +26,8 @@ public:
     static constexpr const char* kPositionUndo = "KEY_POSITION_UNDO";    // undo available
     static constexpr const char* kPositionBase = "KEY_POSITION_BASE";    // which undo point
     static constexpr const char* kPositionGame = "KEY_POSITION_GAME";    // the game's count
+    // The game in progress was played with a hint (for a game of either position).
+    static constexpr const char* kHinted = "KEY_LOAD_HINTED";
 
     // A record's entries as the model reads them: an entry that is not a map cannot be read.
     static std::vector<RecordEntry> entriesOf(const kovrat::VariantVector& record);
@@ -63,6 +65,9 @@ public:
     // Only the clock of the stored position, so that leaving never turns it back; nothing when
     // no game is stored.
     void storeClock(const PlaySession& session);
+    // A hint was shown: the stored game is marked as played with one at once, so that leaving
+    // right away does not lose the mark.
+    void storeHinted(const PlaySession& session);
 
     // Game over: the best score, the stored game let go (a finished game is not offered for
     // resume), and the game's record in the history, with the skin it ended in. A game that ends
@@ -77,7 +82,7 @@ public:
 private:
     // Writes the position the player sees with the game's count at that position, and the undo
     // point with it when one is given, to the settings and to disk in one flush.
-    static void store(const Position* undoPoint, const Position& position, bool canUndo,
+    static void store(const Position* undoPoint, const Position& position, bool canUndo, bool hinted,
                       const std::string& game);
     // Record and position go, the stored score becomes 0.
     static void forget();

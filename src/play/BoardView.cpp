@@ -146,6 +146,13 @@ void BoardView::play(const PlaySession::Outcome& outcome) {
     }
 }
 
+void BoardView::showHint() {
+    if (!marks_) return;
+    const std::optional<PlaySession::Hint>& hint = session_.hint();
+    marks_->showHint(hint ? hint->from : -1,
+                     hint ? session_.game().route(hint->from, hint->to) : std::vector<int>());
+}
+
 void BoardView::playWalk(const TurnResult& turn) {
     LineCell* from = cellAt(turn.from);
     const int n = static_cast<int>(turn.route.size());

@@ -47,6 +47,8 @@ public:
     // The route preview of the selected ball to a cell, when it can go there and the preview is
     // on; any other cell clears it.
     void previewRouteTo(int index);
+    // The session's hint, or none when it has none: the ball and the route to its target.
+    void showHint();
 
     LineCell* cellAt(int index) const;
     int indexOf(const LineCell* cell) const;

@@ -21,6 +21,8 @@ struct GameRecord {
     int skin = 1;
     std::optional<uint32_t> seed;
     RunCounts runs{};  // runs[k]: runs of kShortestRun + k balls removed
+    // The solver's hint was shown during the game: its score is not the player's alone.
+    bool hinted = false;
 
     // a + b for counts that are never negative, held at the largest number instead of wrapping
     // round: the counts come from files a player may edit, and a wrapped negative written back

@@ -14,8 +14,8 @@
 #include "solver/SolverBoard.h"
 #include "solver/SolverGames.h"
 #include "solver/SolverWorker.h"
-#include "support/Bot.h"
 #include "support/BoardText.h"
+#include "support/Bot.h"
 
 using ktest::BoardText;
 
@@ -302,7 +302,8 @@ std::optional<SolverMove> awaitAnswer(SolverWorker& worker) {
 
 TEST(SolverWorker, AnswersWhatTheSolverPicksAndOnlyTheLastQuestion) {
     std::vector<Position> positions;
-    seededPositions(Rules(), 2, 9, [&](const GameModel& game) { positions.push_back(game.position()); });
+    seededPositions(Rules(), 2, 9,
+                    [&](const GameModel& game) { positions.push_back(game.position()); });
     ASSERT_GE(positions.size(), 6u);
     SolverWorker worker;
     Solver solver;
