@@ -104,6 +104,16 @@ const std::vector<CommandLine::Option> kOptions = {
          c.seed = seed;
          return "";
      }},
+    {"--demo", nullptr, nullptr,
+     "Open on the demo: the game's solver plays by itself at a pace to watch, one game after "
+     "another (with --seed N, from the game of seed N); a key, a click or a touch stops it and "
+     "shows the menu. The demo stores and records nothing. The menu also starts it after 30 "
+     "seconds without input.",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string&) -> std::string {
+         c.demo = true;
+         return "";
+     }},
     {"--scores", nullptr, nullptr,
      "Print the ten best games and the statistics, then leave; no window is opened.",
      Section::OPTIONS,
@@ -277,6 +287,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     if (c.json && !c.solve) c.scores = true;
     if (c.scores && c.solve) {
         c.error = "--scores and --solve cannot be asked at once";
+    } else if (c.demo && (c.scores || c.solve)) {
+        c.error = std::string("--demo and ") + (c.solve ? "--solve" : "--scores") +
+                  " cannot be asked at once";
     } else if (c.scores && c.seed) {
         c.error = "--scores opens no game to --seed";
     } else if (!c.solve && (c.games || c.budgetMs)) {

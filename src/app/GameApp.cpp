@@ -39,7 +39,9 @@ bool GameApp::applicationDidFinishLaunching() {
     if (!director->getView()) director->setView(View::create("My Game"));
     setUpDisplay(director);
     director->runWithScene(MenuScreen::createScene());
-    if (startSeed_) {
+    if (demo_) {
+        MenuScreen::startDemo(startSeed_);
+    } else if (startSeed_) {
         director->pushScene(PlayScreen::createScene(PlaySetup::seeded(*startSeed_)));
     }
     return true;

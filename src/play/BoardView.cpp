@@ -11,11 +11,11 @@ using namespace kovrat;
 namespace {
 constexpr float kCell = LineCell::kSize;
 using Played = PlaySession::Outcome::Kind;
-
-void playSound(const char* name) {
-    SoundManager::gI()->playSound(name);
-}
 }  // namespace
+
+void BoardView::playSound(const char* name) const {
+    if (!silent_) SoundManager::gI()->playSound(name);
+}
 
 BoardView* BoardView::create(const PlaySession& session) {
     auto* view = new BoardView(session);

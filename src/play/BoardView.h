@@ -59,6 +59,8 @@ public:
     BoardMarks* marks() const { return marks_; }
     // The skin the cells are in (every cell changes with the others).
     int skin() const;
+    // No sounds from the board (a game nobody plays, such as the demo).
+    void setSilent(bool silent) { silent_ = silent; }
 
 private:
     explicit BoardView(const PlaySession& session) : session_(session) {}
@@ -66,7 +68,10 @@ private:
     // The moving ball leaves at once and walks its route; the target shows it when it arrives.
     void playWalk(const TurnResult& turn);
 
+    void playSound(const char* name) const;
+
     const PlaySession& session_;
+    bool silent_ = false;
     kovrat::RefVector<LineCell> cells_;
     BoardMarks* marks_ = nullptr;  // child, over the cells
 };
