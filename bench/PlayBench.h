@@ -28,18 +28,6 @@ namespace kbench {
 
 using namespace kovrat;
 
-// The first visible button (in drawing order) under root that shows the picture; null when none.
-inline Button* findButton(Node* root, const std::string& picture) {
-    if (!root || !root->isVisible()) return nullptr;
-    if (auto* b = dynamic_cast<Button*>(root)) {
-        if (b->getRendererNormal() && b->getRendererNormal()->getFileName() == picture) return b;
-    }
-    for (Node* child : root->getChildren()) {
-        if (Button* found = findButton(child, picture)) return found;
-    }
-    return nullptr;
-}
-
 // Where a player's finger lands on a button, in design units.
 inline Point2 centreOf(Button* b) {
     const Rect box = b->getBoundingBox();

@@ -37,6 +37,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "json/JSONUtils.h"
 #include "screens/MenuScreen.h"
+#include "support/ScreenDriver.h"
 #include "services/GameServices.h"
 
 using namespace kovrat;
@@ -275,7 +276,7 @@ std::vector<FirstFrame> firstFramesOnce(HeadlessEngine& engine) {
         engine.frames(40);  // whatever it starts (a slide, a fade) runs out
     };
     const auto tapButton = [&](const char* picture) {
-        Button* b = kbench::findButton(d->getRunningScene(), picture);
+        Button* b = ktest::findButton(d->getRunningScene(), picture);
         if (!b) {
             std::fprintf(stderr, "bench: no button %s on screen\n", picture);
             std::exit(1);

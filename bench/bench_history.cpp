@@ -1,6 +1,9 @@
 // Storing a finished game in a full history (1,000 games): the history's text made and written
 // with one atomic replacement, next to the bare atomic replacement of a file of the same size.
-// The difference is what the history itself costs on top of the one write it must make.
+// The difference is what the history itself costs on top of the one write it must make. The
+// write is the writer thread's: BM_StoreFinishedGame waits for it to be on disk each time, and
+// BM_FinishedGameOnTheMainThread measures what the game's own thread spends (the text made and
+// handed over).
 //
 // Run with --benchmark_enable_random_interleaving=true (as `make bench` does), so both sides see
 // the same disk and the same machine.
@@ -8,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/runtime/AtomicFile.h"
@@ -32,15 +36,16 @@ GameRecord game(int i) {
 }
 
 // A history of 1,000 games on the disk.
-GameHistory fullHistory(const std::string& dir) {
-    GameHistory history(dir + "/games.txt");
-    for (int i = 0; i < static_cast<int>(GameHistory::kKeepRecent); ++i) history.add(game(i));
+std::unique_ptr<GameHistory> fullHistory(const std::string& dir) {
+    auto history = std::make_unique<GameHistory>(dir + "/games.txt");
+    for (int i = 0; i < static_cast<int>(GameHistory::kKeepRecent); ++i) history->add(game(i));
+    history->waitWritten();
     return history;
 }
 
 void BM_BareAtomicWrite(benchmark::State& state) {
     const std::string dir = scratchDir();
-    const std::string text = fullHistory(dir).toText();
+    const std::string text = fullHistory(dir)->toText();
     const std::string path = dir + "/bare.txt";
     for (auto _ : state) {
         const char* step = "";
@@ -53,14 +58,31 @@ BENCHMARK(BM_BareAtomicWrite)->Repetitions(7)->ReportAggregatesOnly(true);
 
 void BM_StoreFinishedGame(benchmark::State& state) {
     const std::string dir = scratchDir();
-    GameHistory history = fullHistory(dir);
+    std::unique_ptr<GameHistory> history = fullHistory(dir);
     int i = 0;
     for (auto _ : state) {
-        if (!history.add(game(++i))) state.SkipWithError("write failed");
+        if (!history->add(game(++i)) || !history->waitWritten()) state.SkipWithError("write failed");
     }
+    history.reset();
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StoreFinishedGame)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_FinishedGameOnTheMainThread(benchmark::State& state) {
+    const std::string dir = scratchDir();
+    std::unique_ptr<GameHistory> history = fullHistory(dir);
+    int i = 0;
+    for (auto _ : state) {
+        if (!history->add(game(++i))) state.SkipWithError("not handed over");
+        // The disk's part, off the clock: the next game finds the writer idle, as it would.
+        state.PauseTiming();
+        history->waitWritten();
+        state.ResumeTiming();
+    }
+    history.reset();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FinishedGameOnTheMainThread)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
 

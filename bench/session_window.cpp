@@ -19,6 +19,7 @@
 #include "app/GameApp.h"
 #include "services/GameServices.h"
 #include "support/Bot.h"
+#include "support/ScreenDriver.h"
 
 using namespace kovrat;
 
@@ -61,7 +62,7 @@ public:
     }
     // Taps the visible button showing the picture; false when there is none.
     bool tap(const std::string& picture) {
-        Button* b = kbench::findButton(Director::getInstance()->getRunningScene(), picture);
+        Button* b = ktest::findButton(Director::getInstance()->getRunningScene(), picture);
         if (!b) return false;
         window_->tap(kbench::centreOf(b));
         settle();

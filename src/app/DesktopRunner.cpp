@@ -231,8 +231,10 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     BitmapFont::purgeCache();
     TextureCache::getInstance().removeAll();
     d->setPlatform(nullptr);
+    // The last writes asked for reach the disk before the program ends, in the order they were
+    // handed over: the game history's (with the services), a new device id's, the settings'.
     services.reset();
-    // The last save asked for reaches the disk before the program ends.
+    DesktopPlatformHelper::finishWrites();
     SettingsStore::destroyInstance();
     return status;
 }

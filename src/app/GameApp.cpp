@@ -6,7 +6,9 @@
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
+#include "engine/scene/Scene.h"
 #include "screens/MenuScreen.h"
+#include "screens/NewGameQuestion.h"
 #include "screens/PlayScreen.h"
 #include "services/GameOptions.h"
 
@@ -38,11 +40,14 @@ bool GameApp::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->getView()) director->setView(View::create("My Game"));
     setUpDisplay(director);
-    director->runWithScene(MenuScreen::createScene());
+    Scene* menu = MenuScreen::createScene();
+    director->runWithScene(menu);
     if (demo_) {
+        // The demo (of the seed's game) over the menu, which it gives way to.
         MenuScreen::startDemo(startSeed_);
     } else if (startSeed_) {
-        director->pushScene(PlayScreen::createScene(PlaySetup::seeded(*startSeed_)));
+        // Straight on the seed's game, over the menu; a stored game is not given up unasked.
+        NewGameQuestion::openPlayScreen(menu, startSeed_, false);
     }
     return true;
 }

@@ -36,14 +36,17 @@ std::string ScoresExport::text(const GameHistory& history) {
     for (size_t i : best) {
         const GameRecord& g = games[i];
         const std::string seed = g.seed ? std::to_string(*g.seed) : "-";
-        out += format("  %2d  %6d  %-10s  %s  %5d  %5lld  %3d  %5d  %s\n", ++rank, g.score,
+        // A game played with a hint says so after its seed.
+        out += format("  %2d  %6d  %-10s  %s  %5d  %5lld  %3d  %5d  %s%s\n", ++rank, g.score,
                       ScoreTable::localDate(g.finishedAt).c_str(),
                       ScoreTable::duration(g.seconds).c_str(), g.moves,
-                      static_cast<long long>(g.lines()), g.longestRun(), g.undos, seed.c_str());
+                      static_cast<long long>(g.lines()), g.longestRun(), g.undos, seed.c_str(),
+                      g.hinted ? "  hint" : "");
     }
     const ScoreTable::Statistics s = ScoreTable::statistics(history);
     out += "\nStatistics\n";
     out += format("  games played   %lld\n", static_cast<long long>(s.games));
+    out += format("  unfinished     %lld\n", static_cast<long long>(s.unfinished));
     out += format("  average score  %.1f\n", s.average);
     out += format("  median score   %.1f\n", s.median);
     out += format("  best score     %d\n", s.best);
@@ -88,6 +91,8 @@ std::string ScoresExport::json(const GameHistory& history) {
         }
         w.Key("undos");
         w.Int(g.undos);
+        w.Key("hint");
+        w.Bool(g.hinted);
         w.EndObject();
     }
     w.EndArray();
@@ -96,6 +101,8 @@ std::string ScoresExport::json(const GameHistory& history) {
     w.StartObject();
     w.Key("games");
     w.Int64(s.games);
+    w.Key("unfinished");
+    w.Int64(s.unfinished);
     w.Key("average");
     w.Double(s.average);
     w.Key("median");

@@ -9,9 +9,10 @@ class GameHistory;
 class ScoresExport {
 public:
     static std::string text(const GameHistory& history);
-    // {"table": [{"score", "date", "seconds", "moves", "lines", "longest_run", "seed", "undos"},
-    //  ...best first; a date the calendar cannot name is null], "stats": {"games", "average",
-    //  "median", "best", "seconds", "lines", "longest_run"}}
+    // {"table": [{"score", "date", "seconds", "moves", "lines", "longest_run", "seed", "undos",
+    //  "hint"}, ...best first; a date the calendar cannot name is null; "hint": a hint was shown
+    //  in the game], "stats": {"games", "average", "median", "best", "seconds", "lines",
+    //  "longest_run"}}
     static std::string json(const GameHistory& history);
 
     // Prints the history of the data directory (empty: the default one) to standard output and

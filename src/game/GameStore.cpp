@@ -10,9 +10,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/runtime/SettingsStore.h"
+#include "game/EngineRandom.h"
 #include "json/JSONUtils.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
+#include "services/GameOptions.h"
 
 using namespace kovrat;
 
@@ -235,6 +237,28 @@ void GameStore::storeGame(const PlaySession& session) {
 void GameStore::storeCurrent(const PlaySession& session) {
     store(nullptr, session.game().position(), session.game().canUndo(), session.tally().hinted,
           session.currentGame());
+}
+
+void GameStore::abandon(const PlaySession& session, int skin) {
+    if (recorded_) return;
+    GameRecord record = session.tally();
+    if (record.moves == 0 && record.undos == 0) return;
+    record.score = session.game().position().score;
+    record.finishedAt = static_cast<int64_t>(std::time(nullptr));
+    record.seconds = session.game().position().playTime;
+    record.skin = skin;
+    record.unfinished = true;
+    GameHistory::getInstance()->add(record);
+    recorded_ = true;
+}
+
+void GameStore::abandonStored() {
+    if (!hasStoredGame()) return;
+    EngineRandom random;
+    PlaySession session(random);
+    GameStore store;
+    store.resume(session, std::nullopt);
+    store.abandon(session, GameOptions::getSkin());
 }
 
 GameStore::Finished GameStore::finishGame(const PlaySession& session, int skin) {

@@ -78,6 +78,13 @@ public:
         bool newBest = false;  // it beat the best stored before it
     };
     Finished finishGame(const PlaySession& session, int skin);
+    // A game left for a new one goes into the history as unfinished, so that nothing a player did
+    // vanishes without a trace: not when it has a record already (it ended), nor when nothing was
+    // played in it. No best score, and the stored game stays until the new one replaces it.
+    void abandon(const PlaySession& session, int skin);
+    // The same for the stored game, from a screen where it is not in play (the menu, the scores),
+    // in the skin the board shows.
+    static void abandonStored();
 
 private:
     // Writes the position the player sees with the game's count at that position, and the undo

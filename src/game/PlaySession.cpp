@@ -43,7 +43,8 @@ bool PlaySession::accepts(Kind kind) const {
         case Kind::CursorRight:
             return !paused_;
         case Kind::AskNewGame:
-            return boardOpen;
+            // Also from the pause panel.
+            return boardOpen || (paused_ && panel_ == Panel::Pause);
         case Kind::Help:
             // Over the board, or over the pause panel; not while a ball walks.
             return !pending_ || paused_;
@@ -270,7 +271,8 @@ bool PlaySession::endGame(bool& pauseClosed) {
 }
 
 bool PlaySession::tick() {
-    if (paused_) return false;
+    // A full board is a game over: its time is the one recorded, until an undo takes it back.
+    if (paused_ || game_.isBoardFull()) return false;
     game_.tick();
     return true;
 }

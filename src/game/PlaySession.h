@@ -171,7 +171,8 @@ public:
     // The board is full: the game-over panel takes the place of a pause panel opened while the
     // last ball walked. True when the game-over panel is to be shown (no other panel is).
     bool endGame(bool& pauseClosed);
-    // One second of play, unless the game stands still.
+    // One second of play, unless the game stands still or is over (an undo of the last move
+    // brings the clock back).
     bool tick();
 
     // The rules' operations under the names the game's behaviour is told by, on this game's

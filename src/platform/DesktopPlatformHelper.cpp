@@ -15,12 +15,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <random>
 #ifndef KOVRAT_NO_THREADS
 #include <thread>
 #endif
 
 #include "engine/base/Log.h"
+#include "engine/runtime/AsyncFileWriter.h"
 #include "engine/runtime/FileUtils.h"
 
 #ifndef __EMSCRIPTEN__
@@ -74,14 +77,36 @@ std::string readDeviceId(const std::string& path, int* error = nullptr) {
     return isDeviceId(text) ? text : std::string();
 }
 
+// Not synced here: the id is put in place at once (that decides it, see below) and made to last by
+// the writer thread, never by the player's frame waiting for the disk.
 bool writeWhole(const std::string& path, const std::string& text) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
     if (!ok) unlink(path.c_str());
     return ok;
+}
+
+std::mutex& deviceIdWriterMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<kovrat::AsyncFileWriter>& deviceIdWriter() {
+    static std::unique_ptr<kovrat::AsyncFileWriter> writer;
+    return writer;
+}
+
+// The id this copy put in place, replaced with itself by the writer thread: synced, and on disk
+// before the settings handed over after it (which hold scores bound to it).
+void makeLasting(const std::string& path, const std::string& id) {
+    std::lock_guard<std::mutex> lock(deviceIdWriterMutex());
+    std::unique_ptr<kovrat::AsyncFileWriter>& writer = deviceIdWriter();
+    if (!writer || writer->path() != path) {
+        writer = std::make_unique<kovrat::AsyncFileWriter>(path, "DesktopPlatformHelper: cannot store");
+    }
+    writer->submit(id + "\n");
 }
 
 // Two copies of the game starting together must agree on one identifier: the new one is written
@@ -108,18 +133,22 @@ std::string loadOrMakeDeviceId() {
         klogWarning("DesktopPlatformHelper: cannot write %s: %s", scratch.c_str(), std::strerror(errno));
         return id;
     }
-    if (link(scratch.c_str(), path.c_str()) != 0) {
+    bool placed = link(scratch.c_str(), path.c_str()) == 0;
+    if (!placed) {
         int error = errno;
         std::string stored = readDeviceId(path);
         if (!stored.empty()) {
-            id = stored;
-        } else if (rename(scratch.c_str(), path.c_str()) != 0) {
+            id = stored;  // another copy's, which that copy makes last
+        } else if (rename(scratch.c_str(), path.c_str()) == 0) {
+            placed = true;
+        } else {
             // A damaged file is replaced; when even that fails the id lasts for this run only.
             klogWarning("DesktopPlatformHelper: cannot store %s: %s", path.c_str(),
                  std::strerror(error == EEXIST ? errno : error));
         }
     }
     unlink(scratch.c_str());
+    if (placed) makeLasting(path, id);
     return id;
 }
 
@@ -220,6 +249,11 @@ void openInBrowser(const std::string& address) {
 
 DesktopPlatformHelper::~DesktopPlatformHelper() = default;
 
+void DesktopPlatformHelper::finishWrites() {
+    std::lock_guard<std::mutex> lock(deviceIdWriterMutex());
+    deviceIdWriter().reset();
+}
+
 void DesktopPlatformHelper::setNoticeSink(NoticeSink sink) {
     std::lock_guard<std::mutex> lock(noticeMutex());
     noticeSink() = std::move(sink);
@@ -275,8 +309,26 @@ void DesktopPlatformHelper::viewURL(std::string address) {
     openInBrowser(target);
 }
 
+void DesktopPlatformHelper::openRatePage(const std::string&) {
+    viewURL(KOVRAT_HOMEPAGE);
+}
+
+std::string DesktopPlatformHelper::shareText(int best) {
+    const std::string words = "Line up five balls of a colour on a 9 x 9 board: ";
+    if (best <= 0) return "Kovrat. " + words + KOVRAT_HOMEPAGE;
+    return "My best in Kovrat is " + std::to_string(best) + " points. " + words +
+           KOVRAT_HOMEPAGE;
+}
+
+void DesktopPlatformHelper::shareGame(const std::string&, const std::string&, int best) {
+    copyToClipboard(shareText(best));
+}
+
 void DesktopPlatformHelper::shareLinkOnWallFb(std::string title, std::string link) {
-    std::string text = title + " " + link;
+    copyToClipboard(title + " " + link);
+}
+
+void DesktopPlatformHelper::copyToClipboard(const std::string& text) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         klogWarning(
             "DesktopPlatformHelper::shareLinkOnWallFb: no clipboard without a window system; "
@@ -301,14 +353,10 @@ void DesktopPlatformHelper::postPhotoFacebook(std::string path) {
         notify("The picture could not be saved");
         return;
     }
-    // Shorter where it can be: the home folder as the shells write it.
-    const char* home = std::getenv("HOME");
-    std::string shown = path;
-    if (home && *home && path.compare(0, std::strlen(home), home) == 0 &&
-        path.size() > std::strlen(home) && path[std::strlen(home)] == '/') {
-        shown = "~" + path.substr(std::strlen(home));
-    }
-    notify("Picture saved to " + shown);
+    // By its name: the whole path is long enough to be drawn too small to read (the log has it).
+    const size_t slash = path.rfind('/');
+    notify("Picture saved as " + (slash == std::string::npos ? path : path.substr(slash + 1)) +
+           " in the data folder");
 }
 
 void DesktopPlatformHelper::vibration() {}

@@ -16,7 +16,10 @@ public:
 
     // 32 lower-case hex digits, read from "device-id" in the writable directory or made and
     // stored there on first use. Without a writable directory it lasts until the program ends.
+    // A new id is in the file when this returns; the writer thread syncs it.
     std::string getSerialNO() override;
+    // Waits until a new device id is on disk (the program calls it before it ends).
+    static void finishWrites();
     void vibration() override;
     void supportByViber(std::string number) override;
     void supportByCall(std::string number) override;
@@ -33,6 +36,13 @@ public:
     void fetchScores() override;
     void updateScore(int score) override;
     void postPhotoFacebook(std::string path) override;
+    // No store here: the game's own page (KOVRAT_HOMEPAGE), the one setting for it.
+    void openRatePage(const std::string& appId) override;
+    // The game's own words with the best score and its page, copied to the clipboard.
+    void shareGame(const std::string& title, const std::string& link, int best) override;
+    double photoPostDelay() const override { return 0.0; }
+    // The text a share copies.
+    static std::string shareText(int best);
 
     // Where the player is told, in a short line on screen, what a share or the store page did:
     // "Link copied to the clipboard", "Picture saved to ...", "No browser could be started".
@@ -48,6 +58,8 @@ public:
     static std::string browserAddressFor(const std::string& address);
 
 private:
+    static void copyToClipboard(const std::string& text);
+
     std::mutex idMutex_;
     std::string deviceId_;
 };

@@ -29,6 +29,14 @@ PlatformHelper::PlatformHelper() {
     gInstancesCreated.fetch_add(1);
 }
 
+void PlatformHelper::openRatePage(const std::string& appId) {
+    viewURL("market://details?id=" + appId);
+}
+
+void PlatformHelper::shareGame(const std::string& title, const std::string& link, int) {
+    shareLinkOnWallFb(title, link);
+}
+
 PlatformHelper::~PlatformHelper() {
     std::lock_guard<std::mutex> lock(instanceMutex());
     if (s_platformhelper == this) s_platformhelper = nullptr;

@@ -33,6 +33,16 @@ public:
     virtual void updateScore(int score) = 0;
     virtual void postPhotoFacebook(std::string path) = 0;
 
+    // What the rate button opens: the store's page of the application (viewURL of
+    // "market://details?id=<appId>"); a platform without a store overrides it.
+    virtual void openRatePage(const std::string& appId);
+    // The game shared as a link: the host posts the title and the store link; a platform that
+    // shares text itself overrides it with the game's own words and the best score.
+    virtual void shareGame(const std::string& title, const std::string& link, int best);
+    // How long after the picture of the board is made it is posted: a second, for the host's
+    // share sheet; where the picture is the share itself, at once.
+    virtual double photoPostDelay() const { return 1.0; }
+
     // The single instance, made on first use from whichever thread asks first: the phone
     // implementation when a Java VM is known, the desktop stand-in otherwise.
     static PlatformHelper* getInstance();

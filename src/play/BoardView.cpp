@@ -88,7 +88,8 @@ void BoardView::rebuild() {
             if (!cell) continue;
             cell->setPosition(kCell / 2 + kCell * c, kCell / 2 + kCell * (size - 1 - r));
             addChild(cell);
-            cell->setBoardSize(size);
+            // In the skin the player chose last, here or in an earlier game.
+            cell->setSkin(GameOptions::getSkin());
             cell->setPos(Point2(static_cast<float>(c), static_cast<float>(r)));
             cells_.pushBack(cell);
             showCell(rules.index(c, r));

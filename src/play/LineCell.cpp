@@ -165,6 +165,17 @@ void LineCell::effectMove(int step, int newValue) {
 }
 
 void LineCell::effectTouch() {
+    if (GameOptions::getReducedMotion()) {
+        // A soft glow that fades in and out where it is: no star, nothing grows or shrinks.
+        if (Sprite* glow = Sprite::create("effect/bgr-ball-light4-hd.png")) {
+            glow->setPosition(kCentre);
+            glow->setOpacity(0);
+            addChild(glow, kZBack);
+            glow->runAction(Sequence::create(
+                {FadeIn::create(0.2), FadeOut::create(0.3), RemoveSelf::create()}));
+        }
+        return;
+    }
     Sequence* flash = Sequence::create({
         Spawn::create({ScaleTo::create(0.3, 1.0f), FadeIn::create(0.3)}),
         Spawn::create({ScaleTo::create(0.3, 0.5f), FadeOut::create(0.3)}),
@@ -190,12 +201,13 @@ void LineCell::effectSelect() {
     isSelected_ = true;
 
     if (GameOptions::getReducedMotion()) {
-        // A still ring instead of the hop and the sparkle.
+        // A still ring instead of the hop and the sparkle, over the ball: behind it the ball
+        // hid all of it but a hairline.
         if (!selectRing_) {
             selectRing_ = Sprite::create("res/select_ring.png");
             if (selectRing_) {
                 selectRing_->setPosition(kCentre);
-                addChild(selectRing_, kZBall - 1);
+                addChild(selectRing_, kZBall + 1);
             }
         }
         return;
@@ -291,15 +303,6 @@ void LineCell::reloadSkin() {
             Sequence::create({ScaleTo::create(0.2, rest + 0.1f), ScaleTo::create(0.1, rest)}),
         }));
     }
-
-    bool second = bgIndex_ % 2 != 0;
-    background_->setTexture(second ? "res/bg_cell2.png" : "res/bg_cell.png");
-    background_->setOpacity(255);
-    if (second) {
-        int column = static_cast<int>(pos_.x);
-        int row = static_cast<int>(pos_.y);
-        const int last = boardSize_ - 1;
-        int ring = std::min(std::min(column, row), std::min(last - column, last - row));
-        if (ring % 2 != 0) background_->setOpacity(200);
-    }
+    // The tiles once switched to a darker picture, with every other ring dimmed, on every second
+    // cycle: the board looked darker for no reason a player could see. They stay as they are.
 }

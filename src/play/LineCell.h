@@ -17,8 +17,6 @@ class Sprite;
 class LineCell : public kovrat::LayerColor {
 public:
     static constexpr float kSize = 78.0f;
-    // How long a moving ball takes for one cell of its route at normal speed.
-    static constexpr double kStepSeconds = 0.01;
     // At the speed the player chose (0 for instant moves).
     static double stepSeconds();
 
@@ -31,9 +29,6 @@ public:
     virtual void setType(TypeCell t) { type_ = t; }
     virtual const kovrat::Point2& getPos() const { return pos_; }
     virtual void setPos(const kovrat::Point2& p) { pos_ = p; }
-    // Cells along a side of the board the cell is on; the second background picture shades
-    // alternate rings counted from the board's edge.
-    void setBoardSize(int size) { boardSize_ = size; }
     virtual int getValue() const { return value_; }
     virtual void setValue(int v) { value_ = v; }
 
@@ -50,8 +45,11 @@ public:
     void effectDestroy();
     // The trail of a moving ball passing this cell at step × stepSeconds().
     void effectMove(int step, int value);
-    // Next skin (1 → 2 → 3 → 1); every completed cycle switches the background picture.
+    // Next skin (1 → 2 → 3 → 1), with a short fade and bounce of the ball; the cell's tile stays
+    // as it is.
     void reloadSkin();
+    // The skin the cell starts in (1 to 3), before it shows a ball.
+    void setSkin(int skin) { skin_ = skin >= 1 && skin <= 3 ? skin : 1; }
     // The selected ball shakes its head: no route leads where it was sent. Still when motion is
     // reduced.
     void effectRefuse();
@@ -66,6 +64,7 @@ public:
     // The still ring that marks the selection when motion is reduced; null otherwise.
     kovrat::Sprite* getSelectRing() const { return selectRing_; }
     int getSkin() const { return skin_; }
+    // Completed cycles of the three skins.
     int getBgIndex() const { return bgIndex_; }
     bool getIsSelected() const { return isSelected_; }
     int getTrailValue() const { return trailValue_; }
@@ -82,7 +81,6 @@ private:
     TypeCell type_ = EMPTY;
     int value_ = 0;
     kovrat::Point2 pos_;
-    int boardSize_ = Rules().boardSize;
     int skin_ = 1;
     int bgIndex_ = 0;
     kovrat::Sprite* ball_ = nullptr;                  // child of the cell

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "platform/PlatformHelper.h"
 #include "screens/Toast.h"
+#include "services/AppUtil.h"
 #include "services/GameHistory.h"
 #include "services/GameServices.h"
 #include "services/SoundManager.h"
@@ -68,13 +69,14 @@ std::string AbstractScreen::storeWebLink(const std::string& appId) {
 }
 
 void AbstractScreen::goToStore(std::string appId) {
-    std::string address = "market://details?id=" + appId;
-    PlatformHelper::getInstance()->viewURL(address);
+    PlatformHelper::getInstance()->openRatePage(appId);
 }
 
 void AbstractScreen::shareFb() {
     SoundManager::gI()->playSound("sound/click.wav");
-    PlatformHelper::getInstance()->shareLinkOnWallFb(kShareTitle, storeWebLink(KOVRAT_APP_ID));
+    PlatformHelper::getInstance()->shareGame(kShareTitle, storeWebLink(KOVRAT_APP_ID),
+                                             AppUtil::getInstance()->getHighScore(
+                                                 "KEY_HIGHSCORE", 0));
 }
 
 std::string AbstractScreen::sceenshot(std::string& fileName) {
@@ -100,8 +102,14 @@ std::string AbstractScreen::sceenshot(std::string& fileName) {
 void AbstractScreen::shareFbTakeScreen() {
     std::string name = kPictureName;
     sharePhotoPath = sceenshot(name);
+    PlatformHelper* platform = PlatformHelper::getInstance();
+    const double delay = platform->photoPostDelay();
+    if (delay <= 0.0) {
+        platform->postPhotoFacebook(sharePhotoPath);
+        return;
+    }
     // The post is an action of this screen: it goes with the screen if the screen goes first.
-    runAction(Sequence::create({DelayTime::create(1.0), CallFunc::create([this] {
+    runAction(Sequence::create({DelayTime::create(delay), CallFunc::create([this] {
                                     PlatformHelper::getInstance()->postPhotoFacebook(
                                         std::string(sharePhotoPath));
                                 })}));

@@ -17,11 +17,12 @@ public:
     // the running scene; the listener goes with the node.
     static void onLetter(kovrat::Node* node, char letter, std::function<void()> action);
 
-    // Opens the application's page in the store app.
+    // Opens the application's page in the store app (on the desktop, the game's own page).
     void goToStore(std::string appId);
-    // Shares the store link with the game's title.
+    // Shares the store link with the game's title (on the desktop, the game's own words with the
+    // best score).
     void shareFb();
-    // Takes a picture of the running scene and posts it one second later.
+    // Takes a picture of the running scene and posts it, a second later for the host's share.
     void shareFbTakeScreen();
     // Draws the running scene into a JPEG of that name in the writable directory; returns the
     // file's full path, or the empty text when it could not be made.

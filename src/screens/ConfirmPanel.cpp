@@ -1,6 +1,7 @@
 // The question panel: two lines of text, the yes button, the back button.
 #include "screens/ConfirmPanel.h"
 
+#include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "screens/FocusRing.h"
 #include "services/SoundManager.h"
@@ -10,12 +11,13 @@ using namespace kovrat;
 namespace {
 constexpr float kWidth = 680.0f;
 constexpr float kHeight = 440.0f;
+constexpr float kDetailScale = 0.62f;
 }  // namespace
 
 ConfirmPanel* ConfirmPanel::create(const std::string& question, const std::string& yesPicture,
-                                   std::function<void()> onYes) {
+                                   std::function<void()> onYes, const std::string& detail) {
     auto* panel = new ConfirmPanel();
-    if (!panel->initWith(question, yesPicture, std::move(onYes))) {
+    if (!panel->initWith(question, yesPicture, std::move(onYes), detail)) {
         delete panel;
         return nullptr;
     }
@@ -24,9 +26,17 @@ ConfirmPanel* ConfirmPanel::create(const std::string& question, const std::strin
 }
 
 bool ConfirmPanel::initWith(const std::string& question, const std::string& yesPicture,
-                            std::function<void()> onYes) {
+                            std::function<void()> onYes, const std::string& detail) {
     if (!initWithPanel(kWidth, kHeight)) return false;
-    addText(question, kWidth / 2, 350, Point2(0.5f, 0.5f));
+    addText(question, kWidth / 2, detail.empty() ? 350 : 365, Point2(0.5f, 0.5f));
+    if (!detail.empty()) {
+        if (Label* line = addText(detail, kWidth / 2, 315, Point2(0.5f, 0.5f), kDetailScale)) {
+            // Narrowed to the panel when it is long.
+            const float width = line->getContentSize().width * kDetailScale;
+            const float room = kWidth - 60;
+            if (width > room) line->setScale(kDetailScale * room / width);
+        }
+    }
     Button* yes = Button::create(yesPicture);
     Button* no = Button::create("res/btn_back.png");
     if (!yes || !no) return false;
@@ -45,5 +55,6 @@ bool ConfirmPanel::initWith(const std::string& question, const std::string& yesP
     panel_->addChild(yes, 1);
     panel_->addChild(no, 1);
     focus_->setWidgets({yes, no});
+    focus_->focus(no);
     return true;
 }

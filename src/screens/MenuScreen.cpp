@@ -13,6 +13,7 @@
 #include "screens/FocusRing.h"
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
+#include "screens/NewGameQuestion.h"
 #include "screens/OptionsPanel.h"
 #include "screens/PlayScreen.h"
 #include "screens/ScoresScreen.h"
@@ -124,8 +125,14 @@ void MenuScreen::onEnter() {
     const bool canResume = PlayScreen::hasStoredGame();
     resumeButton->setEnabled(canResume);
     resumeButton->setOpacity(canResume ? 255 : 200);
-    // Return on a fresh start begins a game.
-    if (focusRing) focusRing->focusFirst();
+    // Return goes on with a stored game; on a fresh start it begins one.
+    if (focusRing) {
+        if (canResume) {
+            focusRing->focus(resumeButton);
+        } else {
+            focusRing->focusFirst();
+        }
+    }
     // Coming back (from a game, the scores, the demo) is the player's doing: the wait begins anew.
     inputsSeen = Director::getInstance()->getInputCount();
     idleSeconds = 0;
@@ -150,19 +157,15 @@ void MenuScreen::startDemo(std::optional<uint32_t> seed) {
     if (Scene* demo = DemoScreen::createScene(seed)) Director::getInstance()->pushScene(demo);
 }
 
-void MenuScreen::openPlayScreen(bool resume) {
-    SoundManager::gI()->playSound("sound/click.wav");
-    const PlaySetup setup = resume ? PlaySetup::resumed() : PlaySetup();
-    Director::getInstance()->pushScene(
-        TransitionSlideInR::create(0.2f, PlayScreen::createScene(setup)));
-}
-
 void MenuScreen::clickNewGame(Ref*) {
-    openPlayScreen(false);
+    SoundManager::gI()->playSound("sound/click.wav");
+    NewGameQuestion::openPlayScreen(this, std::nullopt);
 }
 
 void MenuScreen::clickResume(Ref*) {
-    openPlayScreen(true);
+    SoundManager::gI()->playSound("sound/click.wav");
+    Director::getInstance()->pushScene(
+        TransitionSlideInR::create(0.2f, PlayScreen::createScene(PlaySetup::resumed())));
 }
 
 void MenuScreen::clickShare(Ref*) {

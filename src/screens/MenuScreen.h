@@ -57,7 +57,6 @@ protected:
     MenuScreen() = default;
 
 private:
-    void openPlayScreen(bool resume);
     // Once a second: counts the seconds with no input anywhere, and starts the demo after
     // kDemoAfterSeconds of them.
     void watchIdle();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/base/Extent2.h"
+
 namespace kovrat {
 class Node;
 }
@@ -19,9 +21,14 @@ public:
     // The widest a notice may be, in design units; longer texts are drawn smaller.
     static constexpr float kMaxWidth = 660.0f;
 
-    // Shows the text near the bottom of the running scene, in place of a notice still shown.
-    // Main thread only; returns the notice, or null when no scene runs or the font is missing.
+    // Shows the text near the bottom of the running scene, where it covers no button, in place
+    // of a notice still shown. Main thread only; returns the notice, or null when no scene runs
+    // or the font is missing.
     static kovrat::Node* show(const std::string& text);
+    // The height, in the scene, of the middle of a notice of that size: low on the screen, and
+    // the nearest to that where it keeps this far from every button shown.
+    static float placeFor(kovrat::Node* scene, const kovrat::Extent2& size);
+    static constexpr float kGap = 6.0f;
     // The same from any thread: shown on the main thread at the next frame.
     static void post(const std::string& text);
 };

@@ -22,9 +22,11 @@
 #include "screens/FocusRing.h"
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
+#include "screens/NewGameQuestion.h"
 #include "screens/OptionsPanel.h"
 #include "screens/ScreenPictures.h"
 #include "services/AppUtil.h"
+#include "services/GameOptions.h"
 #include "services/SoundManager.h"
 
 using namespace kovrat;
@@ -228,6 +230,8 @@ void PlayScreen::play(const PlaySession::Outcome& outcome) {
         case Played::SkinChanged:
             view_->refreshMarks();
             view_->reloadSkin();
+            // The next game, and the next start, show the balls as the player left them.
+            GameOptions::setSkin(view_->skin());
             // The skin left goes; the one the button turns to next is decoded ahead.
             TextureCache::getInstance().keepReady(ScreenPictures::whilePlaying(view_->skin()));
             runAction(Sequence::create({DelayTime::create(kSkinCoolDown),
@@ -242,6 +246,8 @@ void PlayScreen::play(const PlaySession::Outcome& outcome) {
             panels_.close();
             break;
         case Played::NewGame: {
+            // The game left (unless it ended) goes into the history as unfinished.
+            store_.abandon(session_, view_->skin());
             // A fresh record, score and clock, then a new deal: one write.
             resume_ = false;
             {
@@ -252,11 +258,16 @@ void PlayScreen::play(const PlaySession::Outcome& outcome) {
             panels_.close();
             break;
         }
-        case Played::AskNewGame:
-            showModal(ConfirmPanel::create("Start a new game?", "res/btn_newgame.png", [this] {
-                command(Command::of(Command::Kind::NewGame));
-            }));
+        case Played::AskNewGame: {
+            ConfirmPanel* question = NewGameQuestion::create([this] { clickNewGame(nullptr); });
+            if (session_.paused()) {
+                // Over the pause panel, which stays until the answer is yes.
+                if (question) addChild(question, ModalLayer::kZ);
+            } else {
+                showModal(question);
+            }
             break;
+        }
         case Played::Help:
             showHelp();
             break;
@@ -346,7 +357,11 @@ void PlayScreen::initGameOver() {
 void PlayScreen::initMenuComponent() {
     PlayPanels::PauseButtons buttons;
     buttons.resume = [this](Ref* s) { clickResume(s); };
-    buttons.newGame = [this](Ref* s) { clickNewGame(s); };
+    // The game in play is given up only after a yes.
+    buttons.newGame = [this](Ref*) {
+        SoundManager::gI()->playSound(kClick);
+        command(Command::of(Command::Kind::AskNewGame));
+    };
     buttons.rate = [this](Ref* s) { clickRate(s); };
     buttons.share = [this](Ref* s) { clickShare(s); };
     buttons.back = [this](Ref* s) { clickBack(s); };

@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "screens/NewGameQuestion.h"
 #include "screens/PlayScreen.h"
 #include "screens/ScoreChart.h"
 #include "services/AppUtil.h"
@@ -34,6 +35,9 @@ const Color4B kMarkColour(255, 170, 60, 70);
 
 // Table columns: the x of each and how the text hangs from it.
 constexpr float kRankX = 30, kScoreX = 195, kDateX = 215, kTimeX = 405, kSeedX = 545;
+// The sign of a game played with a hint, between the rank (two digits) and a five-digit score.
+constexpr float kHintX = 88;
+const char* const kHintSign = "res/mark_hint.png";
 constexpr float kHeaderY = 1110, kFirstRowY = 1065, kRowStep = 42;
 constexpr float kRowScale = 0.5f, kCaptionScale = 0.34f, kStatScale = 0.45f;
 
@@ -151,6 +155,14 @@ void ScoresScreen::build() {
         if (Label* seed = text(row, g.seed ? std::to_string(*g.seed) : "-", kSeedX, y, kRowScale)) {
             seed->setColor(kSeedColour);
         }
+        // A game in which a hint was shown: the hint's bulb between the rank and the score.
+        if (g.hinted) {
+            if (Sprite* sign = Sprite::create(kHintSign)) {
+                sign->setName(kHinted);
+                sign->setPosition(kHintX, y);
+                row->addChild(sign, 1);
+            }
+        }
     }
 
     // The statistics, two to a row.
@@ -163,6 +175,7 @@ void ScoresScreen::build() {
         {"TIME PLAYED", ScoreTable::duration(s.seconds)},
         {"LINES", std::to_string(s.lines)},
         {"LONGEST RUN", std::to_string(s.longestRun)},
+        {"UNFINISHED", std::to_string(s.unfinished)},
     };
     for (size_t i = 0; i < std::size(stats); ++i) {
         const float left = i % 2 ? 380 : 30, right = i % 2 ? 690 : 340;
@@ -173,19 +186,16 @@ void ScoresScreen::build() {
         }
     }
 
-    // The last fifty scores beside the runs by length.
-    std::vector<int> last;
-    int bestBefore = 0;
-    const size_t from = games.size() > ScoreChart::kLastGames
-                            ? games.size() - ScoreChart::kLastGames
-                            : 0;
-    for (size_t i = 0; i < games.size(); ++i) {
-        if (i < from) {
-            bestBefore = std::max(bestBefore, games[i].score);
-        } else {
-            last.push_back(games[i].score);
-        }
+    // The last fifty scores beside the runs by length; a game left unfinished has none.
+    std::vector<int> finished;
+    for (const GameRecord& g : games) {
+        if (!g.unfinished) finished.push_back(g.score);
     }
+    const size_t from =
+        finished.size() > ScoreChart::kLastGames ? finished.size() - ScoreChart::kLastGames : 0;
+    const int bestBefore =
+        from > 0 ? *std::max_element(finished.begin(), finished.begin() + from) : 0;
+    const std::vector<int> last(finished.begin() + from, finished.end());
     caption(content, "LAST 50 GAMES", 30, 450);
     Node* chart = ScoreChart::createScores(last, bestBefore, 440, 160);
     chart->setPosition(30, 250);
@@ -213,9 +223,7 @@ void ScoresScreen::build() {
 
 void ScoresScreen::clickDaily(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
-    const PlaySetup daily = PlaySetup::seeded(ScoreTable::dailySeed(std::time(nullptr)));
-    Director::getInstance()->pushScene(
-        TransitionSlideInR::create(0.2f, PlayScreen::createScene(daily)));
+    NewGameQuestion::openPlayScreen(this, ScoreTable::dailySeed(std::time(nullptr)));
 }
 
 void ScoresScreen::clickBack(Ref*) {

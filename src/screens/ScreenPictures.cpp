@@ -29,7 +29,8 @@ std::vector<std::string> ScreenPictures::help() {
 }
 
 std::vector<std::string> ScreenPictures::scores() {
-    return {"res/bg.png", "res/txt_scores.png", "res/btn_daily.png", "res/btn_back.png"};
+    return {"res/bg.png", "res/txt_scores.png", "res/btn_daily.png", "res/btn_back.png",
+            "res/mark_hint.png"};
 }
 
 std::vector<std::string> ScreenPictures::skin(int skin) {

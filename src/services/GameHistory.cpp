@@ -3,10 +3,13 @@
 //
 //   kovrat-games 1
 //   earlier GAMES SCORES SECONDS MOVES RUNS5 RUNS6 RUNS7 RUNS8 RUNS9
-//   game SCORE FINISHED SECONDS MOVES UNDOS SKIN SEED RUNS5 RUNS6 RUNS7 RUNS8 RUNS9
+//   game SCORE FINISHED SECONDS MOVES UNDOS SKIN SEED RUNS5 RUNS6 RUNS7 RUNS8 RUNS9 [MARK ...]
 //   count N
 //
 // SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
+// Marks are "name=value" words after the fields, which later copies of the game may add to; one
+// this copy does not know is kept as it is. Known: "unfinished=1", a game left for a new one;
+// "hint=1", a game in which the solver's hint was shown.
 #include "services/GameHistory.h"
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/runtime/AsyncFileWriter.h"
 #include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/DamagedFile.h"
 #include "engine/runtime/FileUtils.h"
@@ -66,6 +70,22 @@ bool runCounts(const std::vector<std::string>& w, size_t from, GameRecord::RunCo
     return true;
 }
 
+constexpr const char* kUnfinished = "unfinished";
+constexpr const char* kHint = "hint";
+
+// "name=value", the name of lower-case letters, digits and '-'; the value without spaces.
+bool isMark(const std::string& word, std::string& name, std::string& value) {
+    const size_t equals = word.find('=');
+    if (equals == 0 || equals == std::string::npos) return false;
+    for (size_t i = 0; i < equals; ++i) {
+        const char c = word[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
+    name = word.substr(0, equals);
+    value = word.substr(equals + 1);
+    return true;
+}
+
 // A space and the number: the history is written at the end of every game, so its thousand lines
 // are put together without streams.
 void appendNumber(std::string& out, int64_t value) {
@@ -110,11 +130,21 @@ std::string GameHistory::currentProblem() {
 std::string GameHistory::problem() const {
     if (readOnly_) return std::string();
     if (!notWritten_.empty()) return notWritten_;
-    return writeError_ != 0 ? SettingsStore::reasonFor(writeError_) : std::string();
+    // The writer's last replacement of the file, which the writer thread may still be making.
+    const int error = writer_ ? writer_->status().error : 0;
+    return error != 0 ? SettingsStore::reasonFor(error) : std::string();
 }
 
 GameHistory::GameHistory(std::string path, Access access) : path_(std::move(path)) {
     load(access);
+}
+
+GameHistory::~GameHistory() = default;
+
+bool GameHistory::waitWritten() {
+    if (!writer_) return true;
+    const AsyncFileWriter::Status status = writer_->wait();
+    return status.written == status.submitted;
 }
 
 void GameHistory::load(Access access) {
@@ -195,14 +225,11 @@ bool GameHistory::save() {
         klog("GameHistory: %s; the game is not kept", notWritten_.c_str());
         return false;
     }
-    const char* step = "";
-    const int error = AtomicFile::replace(path_, toText(), step);
-    if (error != 0) {
-        klog("GameHistory: cannot write %s (%s failed: %s)", path_.c_str(), step,
-             std::strerror(error));
-    }
-    writeError_ = error;
-    return error == 0;
+    // The disk's work (and its wait for the sync) is the writer thread's, never the frame's; a
+    // failure is logged there as "GameHistory: cannot write PATH (STEP failed: REASON)".
+    if (!writer_) writer_ = std::make_unique<AsyncFileWriter>(path_, "GameHistory: cannot write");
+    writer_->submit(toText());
+    return true;
 }
 
 void GameHistory::trim() {
@@ -220,9 +247,12 @@ void GameHistory::trim() {
             continue;
         }
         const GameRecord& g = games_[i];
-        // Capped, so that what is written back is a file the reader takes.
-        earlier_.games = GameRecord::capped(earlier_.games, 1);
-        earlier_.scoreSum = GameRecord::capped(earlier_.scoreSum, g.score);
+        // Capped, so that what is written back is a file the reader takes. A game left
+        // unfinished counts its play, but neither as a game nor as a score.
+        if (!g.unfinished) {
+            earlier_.games = GameRecord::capped(earlier_.games, 1);
+            earlier_.scoreSum = GameRecord::capped(earlier_.scoreSum, g.score);
+        }
         earlier_.seconds = GameRecord::capped(earlier_.seconds, g.seconds);
         earlier_.moves = GameRecord::capped(earlier_.moves, g.moves);
         for (size_t k = 0; k < g.runs.size(); ++k) {
@@ -252,6 +282,9 @@ std::string GameHistory::toText() const {
             out += " -";
         }
         for (int64_t r : g.runs) appendNumber(out, r);
+        if (g.unfinished) out += std::string(" ") + kUnfinished + "=1";
+        if (g.hinted) out += std::string(" ") + kHint + "=1";
+        if (!g.otherMarks.empty()) out += " " + g.otherMarks;
     }
     out += "\ncount";
     appendNumber(out, static_cast<int64_t>(games_.size()));
@@ -295,7 +328,7 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
                 why = "bad " + where;
                 return false;
             }
-        } else if (w[0] == "game" && w.size() == 8 + GameRecord::kRunLengths) {
+        } else if (w[0] == "game" && w.size() >= 8 + GameRecord::kRunLengths) {
             GameRecord g;
             uint32_t seed = 0;
             const bool seedOk = w[7] == "-" || number(w[7], seed);
@@ -306,6 +339,20 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
                 return false;
             }
             if (w[7] != "-") g.seed = seed;
+            for (size_t k = 8 + GameRecord::kRunLengths; k < w.size(); ++k) {
+                std::string name, value;
+                if (!isMark(w[k], name, value)) {
+                    why = "bad " + where;
+                    return false;
+                }
+                if (name == kUnfinished) {
+                    g.unfinished = value == "1";
+                } else if (name == kHint) {
+                    g.hinted = value == "1";
+                } else {
+                    g.otherMarks += (g.otherMarks.empty() ? "" : " ") + w[k];
+                }
+            }
             games.push_back(g);
         } else if (w[0] == "count" && w.size() == 2) {
             size_t count = 0;

@@ -1,13 +1,20 @@
 // The record of finished games, kept in a file of its own in the writable directory: the last
 // thousand games and the best ten of all time, plus the totals of the games let go, so that the
-// statistics still count every game. Written only when a game ends, with one atomic replacement.
+// statistics still count every game. Written only when a game ends, with one atomic replacement
+// by the writer thread that the settings use, in the order the two were handed over: the
+// history of a finished game reaches the disk before the settings that forget the game.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "services/GameRecord.h"
+
+namespace kovrat {
+class AsyncFileWriter;
+}
 
 class GameHistory {
 public:
@@ -41,14 +48,21 @@ public:
     // damaged one that could not be set aside or that a reader found; then nothing is written
     // over it, and the games of this run are kept in memory. Nothing here stops the game.
     explicit GameHistory(std::string path, Access access = Access::Owner);
+    // Whatever was handed to the writer reaches the disk first.
+    ~GameHistory();
 
-    // Appends a finished game, lets go of the games beyond the bounds and writes the file. False
-    // (and a log line) when the file could not be written; the game is kept in memory all the
-    // same.
+    // Appends a finished game, lets go of the games beyond the bounds and hands the file's new
+    // contents to the writer thread. False (and a log line) when the file is not written at all
+    // (no writable directory, a history left as it is); a write that fails on the disk is logged
+    // by the writer and seen in waitWritten. The game is kept in memory all the same.
     bool add(const GameRecord& game);
     // The last game again, as it ended after all (play went on after an undo at its end); the
     // same as add on an empty history.
     bool replaceLast(const GameRecord& game);
+
+    // Blocks until the writer has nothing of this history left to write; true when the last
+    // contents handed over are on disk (also when none were).
+    bool waitWritten();
 
     // Oldest first: the last kKeepRecent games, and any older game still among the best kKeepBest.
     const std::vector<GameRecord>& games() const { return games_; }
@@ -78,7 +92,9 @@ private:
     std::string path_;
     std::string notWritten_;
     bool readOnly_ = false;  // notWritten_ is that this copy does not hold the folder
-    int writeError_ = 0;     // of the last write, 0 when it reached the file
+    // Made with the first write; its destruction writes what still waits. Its status holds the
+    // last write's failure.
+    std::unique_ptr<kovrat::AsyncFileWriter> writer_;
     std::vector<GameRecord> games_;
     Earlier earlier_;
 };

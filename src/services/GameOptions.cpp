@@ -11,6 +11,7 @@ const char* const kReachableCells = "KEY_REACHABLE_CELLS";
 const char* const kMoveSpeed = "KEY_MOVE_SPEED";
 const char* const kReducedMotion = "KEY_REDUCED_MOTION";
 const char* const kPauseWhenAway = "KEY_PAUSE_ON_FOCUS_LOSS";
+const char* const kSkin = "KEY_SKIN";
 
 void store(const char* key, bool on) {
     SettingsStore* s = SettingsStore::getInstance();
@@ -64,16 +65,27 @@ void GameOptions::setPauseWhenAway(bool on) {
     store(kPauseWhenAway, on);
 }
 
+int GameOptions::getSkin() {
+    const int skin = SettingsStore::getInstance()->getIntegerForKey(kSkin, 1);
+    return skin >= 1 && skin <= 3 ? skin : 1;
+}
+
+void GameOptions::setSkin(int skin) {
+    SettingsStore* s = SettingsStore::getInstance();
+    s->setIntegerForKey(kSkin, skin);
+    s->flush();
+}
+
 double GameOptions::stepSecondsFor(MoveSpeed speed) {
     switch (speed) {
         case MoveSpeed::FAST:
-            return 0.004;
+            return 0.02;
         case MoveSpeed::INSTANT:
             return 0.0;
         case MoveSpeed::NORMAL:
             break;
     }
-    return 0.01;
+    return 0.05;
 }
 
 double GameOptions::getStepSeconds() {

@@ -1,6 +1,6 @@
 // The player's play-comfort choices (route preview, reachable cells, move speed, reduced motion,
-// pause when the window is left), kept in the settings file. Read where they are used, so a change in the options panel takes
-// effect on the next selection or move.
+// pause when the window is left) and the balls' skin, kept in the settings file. Read where they
+// are used, so a change in the options panel takes effect on the next selection or move.
 #pragma once
 
 enum class MoveSpeed { NORMAL = 0, FAST = 1, INSTANT = 2 };
@@ -24,7 +24,13 @@ public:
     static bool getPauseWhenAway();
     static void setPauseWhenAway(bool on);
 
-    // Seconds per cell of a route at the chosen speed: 0.01 normal, 0.004 fast, 0 instant.
+    // The balls' skin (1 to 3) the board shows, kept from the last change over new games and
+    // restarts; a stored value the game does not know reads as 1.
+    static int getSkin();
+    static void setSkin(int skin);
+
+    // Seconds per cell of a route at the chosen speed: 0.05 normal (a walk across the board in
+    // under a second, followed by the eye), 0.02 fast, 0 instant.
     static double getStepSeconds();
     static double stepSecondsFor(MoveSpeed speed);
     // normal → fast → instant → normal.

@@ -1,10 +1,13 @@
-// One finished game as the history keeps it: its score, when it ended, how long and how it was
-// played, and the seed of its deal when it was a seeded game.
+// One game as the history keeps it: its score, when it ended, how long and how it was played,
+// the seed of its deal when it was a seeded game, whether it was left unfinished for a new one
+// (then its score is no finished score: it is in no table of the best, nor in the average), and
+// whether a hint was shown in it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct GameRecord {
     // Runs are kept by length: five (the shortest that is removed) to nine (a whole line).
@@ -21,6 +24,10 @@ struct GameRecord {
     int skin = 1;
     std::optional<uint32_t> seed;
     RunCounts runs{};  // runs[k]: runs of kShortestRun + k balls removed
+    bool unfinished = false;
+    // Marks of a newer copy of the game that this one does not know, as the file held them
+    // ("name=value" words): kept, so that a game rewritten by this copy loses none of them.
+    std::string otherMarks;
     // The solver's hint was shown during the game: its score is not the player's alone.
     bool hinted = false;
 

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 std::vector<size_t> ScoreTable::best(const std::vector<GameRecord>& games, size_t count) {
-    std::vector<size_t> order(games.size());
-    std::iota(order.begin(), order.end(), size_t{0});
+    // Only finished games have a score to rank.
+    std::vector<size_t> order;
+    order.reserve(games.size());
+    for (size_t i = 0; i < games.size(); ++i) {
+        if (!games[i].unfinished) order.push_back(i);
+    }
     const size_t n = std::min(count, order.size());
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end(),
                       [&games](size_t a, size_t b) {
@@ -24,18 +27,24 @@ ScoreTable::Statistics ScoreTable::statistics(const GameHistory& history) {
     const GameHistory::Earlier& earlier = history.earlier();
     Statistics s;
     // Capped sums: the totals come from a file, and a hand-edited one may hold any number.
-    s.games = GameRecord::capped(earlier.games, static_cast<int64_t>(history.games().size()));
+    s.games = earlier.games;
     int64_t scoreSum = earlier.scoreSum;
     s.seconds = earlier.seconds;
     s.runs = earlier.runs;
     std::vector<int> scores;
     for (const GameRecord& g : history.games()) {
-        scoreSum = GameRecord::capped(scoreSum, g.score);
+        // A game left unfinished counts its time and its runs, but not as a game or a score.
         s.seconds = GameRecord::capped(s.seconds, g.seconds);
-        s.best = std::max(s.best, g.score);
         for (int k = 0; k < GameRecord::kRunLengths; ++k) {
             s.runs[k] = GameRecord::capped(s.runs[k], g.runs[k]);
         }
+        if (g.unfinished) {
+            ++s.unfinished;
+            continue;
+        }
+        s.games = GameRecord::capped(s.games, 1);
+        scoreSum = GameRecord::capped(scoreSum, g.score);
+        s.best = std::max(s.best, g.score);
         scores.push_back(g.score);
     }
     for (int k = 0; k < GameRecord::kRunLengths; ++k) {

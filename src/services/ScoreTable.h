@@ -13,10 +13,13 @@ class ScoreTable {
 public:
     static constexpr size_t kTableSize = GameHistory::kKeepBest;
 
+    // Of finished games: a game left unfinished for a new one only counts as that, and with its
+    // time and its runs.
     struct Statistics {
         int64_t games = 0;
-        double average = 0;  // over every game played
-        double median = 0;   // over the games listed in the history
+        double average = 0;  // over every game finished
+        double median = 0;   // over the finished games listed in the history
+        int64_t unfinished = 0;  // games left for a new one, of those listed
         int best = 0;
         int64_t seconds = 0;
         int64_t lines = 0;
@@ -24,7 +27,7 @@ public:
         GameRecord::RunCounts runs{};  // runs removed, by length, over every game
     };
 
-    // Positions in `games` of the best `count` games, best first. Of two equal scores the earlier
+    // Positions in `games` of the best `count` finished games, best first. Of two equal scores the earlier
     // game ranks first: it reached the score first.
     static std::vector<size_t> best(const std::vector<GameRecord>& games,
                                     size_t count = kTableSize);

@@ -97,6 +97,28 @@ TEST(ScoresExport, TextListsTheSameTable) {
     EXPECT_NE(text.find("best score     300\n"), std::string::npos);
 }
 
+TEST(ScoresExport, AGameLeftUnfinishedIsCountedApartAndIsNoScore) {
+    ScratchDir dir;
+    {
+        GameHistory history(dir / "games.txt");
+        history.add(game(40, 1766000000, std::nullopt));
+        GameRecord left = game(700, 1766000100, std::nullopt);
+        left.unfinished = true;
+        history.add(left);
+    }
+    rapidjson::Document doc;
+    const std::string json = printed(dir.path(), true);
+    ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+    ASSERT_EQ(doc["table"].Size(), 1u);
+    EXPECT_EQ(doc["table"][0]["score"].GetInt(), 40);
+    EXPECT_EQ(doc["stats"]["games"].GetInt(), 1);
+    EXPECT_EQ(doc["stats"]["unfinished"].GetInt(), 1);
+    EXPECT_EQ(doc["stats"]["best"].GetInt(), 40);
+    const std::string text = printed(dir.path(), false);
+    EXPECT_NE(text.find("games played   1\n  unfinished     1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("700"), std::string::npos) << text;
+}
+
 TEST(ScoresExport, AnEmptyHistoryGivesAnEmptyTableAndNoFolder) {
     ScratchDir dir;
     const std::string none = dir / "never-played";
@@ -182,4 +204,25 @@ TEST(CommandLine, ReadsTheSeedAndTheScoresSwitches) {
     for (const char* option : {"--seed", "--scores", "--json"}) {
         EXPECT_NE(CommandLine::usage("kovrat").find(option), std::string::npos) << option;
     }
+}
+
+// A game played with a hint says so: after its seed in the text, as "hint" in the JSON.
+TEST(ScoresExport, AGamePlayedWithAHintSaysSo) {
+    ScratchDir dir;
+    {
+        GameHistory history(dir.path() + "/games.txt");
+        GameRecord hinted = game(400, 1798111647, 20261224u);
+        hinted.hinted = true;
+        history.add(hinted);
+        history.add(game(100, 1798000000, std::nullopt));
+        ASSERT_TRUE(history.waitWritten());
+    }
+    const std::string text = printed(dir.path(), false);
+    EXPECT_NE(text.find("  20261224  hint\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("hint"), text.rfind("hint")) << text;
+    rapidjson::Document doc;
+    const std::string json = printed(dir.path(), true);
+    ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+    EXPECT_TRUE(doc["table"][0]["hint"].GetBool());
+    EXPECT_FALSE(doc["table"][1]["hint"].GetBool());
 }

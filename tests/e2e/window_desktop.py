@@ -6,8 +6,13 @@ The window's place: the first window and its frame fit on a 1920 x 1080 screen; 
 player chose is kept to the pixel over three restarts; a place saved on a 1280 x 1024 screen
 opens wholly on a 720 x 1280 one. A second start while the game runs brings the running window
 to the front (out of being minimised) and opens no other.
+
+The game over restarts, by keys alone in a 720 x 1280 window: a move and a skin change, Ctrl+Q,
+a start again and Return resume the game (no new deal, nothing in the history) in the skin left;
+the clock stands still under the game-over panel and goes on after an undo.
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -16,7 +21,10 @@ import sys
 import tempfile
 import time
 
-from xdisplay import Display, Failure, Window, stop, wait_for
+from PIL import Image, ImageChops
+
+from xdisplay import HEIGHT, WIDTH, Display, Failure, Window, stop, wait_for
+from window_playthrough import arrows, board_cell_centre, read_settings, region_matches
 
 
 def client_geometry(env, window):
@@ -73,14 +81,15 @@ class Player:
         self.data = tempfile.mkdtemp(prefix="kovrat-e2e-desktop-")
         self.starts = 0
 
-    def command(self):
+    def command(self, *extra):
         return [self.program, "--data-dir", self.data, "--renderer", "software",
-                "--resources", self.resources]
+                "--resources", self.resources, *extra]
 
-    def start(self, screen):
+    def start(self, screen, *extra):
         self.starts += 1
         log = open(os.path.join(self.out, f"start-{self.starts}.txt"), "w")
-        window = Window(screen.display, self.command(), stdout=log, stderr=subprocess.STDOUT)
+        window = Window(screen.display, self.command(*extra), stdout=log,
+                        stderr=subprocess.STDOUT)
         window.log = log
         # The window manager frames the window, and the game puts it in its place.
         wait_for(lambda: map_state(screen.env, window.id) == "IsViewable", "the window shown")
@@ -95,6 +104,175 @@ class Player:
 
     def remove(self):
         shutil.rmtree(self.data, ignore_errors=True)
+
+    def settings(self):
+        path = os.path.join(self.data, "settings.txt")
+        return read_settings(path) if os.path.exists(path) else {}
+
+    def wait_settings(self, condition, what):
+        wait_for(lambda: condition(self.settings()), what, timeout=30.0, step=0.1)
+        return self.settings()
+
+
+class PlainScreen:
+    """A 720 x 1280 Xvfb screen without a window manager, where the layout is the design's."""
+
+    def __init__(self):
+        self.display = Display()
+        self.env = self.display.env
+
+    def close(self):
+        self.display.close()
+
+
+def keys(window, *names, settle=0.4):
+    window.keys(*names)
+    time.sleep(settle)
+
+
+def shot(screen, out, name):
+    path = os.path.join(out, name + ".png")
+    subprocess.run(["import", "-window", "root", path], env=screen.env, check=True)
+    return Image.open(path).convert("RGB")
+
+
+def quit_by_keys(window):
+    keys(window, "ctrl+q", settle=0.2)
+    try:
+        code = window.proc.wait(15)
+    except subprocess.TimeoutExpired:
+        raise Failure("Ctrl+Q did not end the game")
+    window.log.close()
+    if code != 0:
+        raise Failure(f"the game ended with {code} after Ctrl+Q")
+
+
+def one_step_move(record):
+    """A ball and a free cell beside it, the ball of a colour too rare on the board to make a
+    run there."""
+    def count(colour):
+        return sum(1 for c in record if c["TYPE"] in (1, 2) and c["NUM"] == colour)
+
+    for source, c in enumerate(record):
+        if c["TYPE"] != 2 or count(c["NUM"]) > 4:
+            continue
+        row, col = divmod(source, 9)
+        for dr, dc in ((0, 1), (0, -1), (1, 0), (-1, 0)):
+            r, k = row + dr, col + dc
+            if 0 <= r < 9 and 0 <= k < 9 and record[r * 9 + k]["TYPE"] == 0:
+                return source, r * 9 + k
+    raise Failure("no ball with a free neighbour")
+
+
+def difference(image, picture, x, y):
+    """Mean difference where the picture is solid, centred at a design point."""
+    w, h = picture.size
+    left, top = int(round(x - w / 2)), int(round(HEIGHT - y - h / 2))
+    crop = image.crop((left, top, left + w, top + h))
+    mask = picture.getchannel("A").point(lambda a: 255 if a > 250 else 0)
+    diff = ImageChops.difference(crop, picture.convert("RGB")).convert("L")
+    histogram = diff.histogram(mask)
+    total = sum(histogram)
+    return sum(i * n for i, n in enumerate(histogram)) / max(total, 1)
+
+
+TOP_BAR = (0, 8, WIDTH, 8 + 150)
+
+
+def top_bars_differ(a, b):
+    diff = ImageChops.difference(a.crop(TOP_BAR), b.crop(TOP_BAR)).convert("L")
+    return diff.point(lambda v: 255 if v > 24 else 0).getbbox() is not None
+
+
+def check_resume_and_skin(args):
+    """Return on the menu after a restart goes on with the game, in the skin left."""
+    player = Player(args.program, args.resources, args.out)
+    screen = PlainScreen()
+    size = ("--size", f"{WIDTH}x{HEIGHT}")
+    try:
+        window = player.start(screen, *size)
+        keys(window, "Return", settle=1.0)  # a fresh start: the focus is on new game
+        dealt = player.wait_settings(lambda v: v.get("KEY_POSITION", ("", ""))[1] != "",
+                                     "the dealt game")
+        record = json.loads(dealt["KEY_POSITION"][1])
+        source, target = one_step_move(record)
+        keys(window, *arrows(40, source), "Return")
+        keys(window, *arrows(source, target), "Return", settle=1.0)
+        moved = player.wait_settings(
+            lambda v: v["KEY_POSITION"][1] != dealt["KEY_POSITION"][1], "the move stored")
+        keys(window, "s", settle=0.8)
+        player.wait_settings(lambda v: v.get("KEY_SKIN", ("", ""))[1] == "2", "the skin stored")
+        left = player.settings()["KEY_POSITION"][1]
+        quit_by_keys(window)
+
+        window = player.start(screen, *size)
+        time.sleep(0.5)
+        keys(window, "Return", settle=1.5)  # the focus is on resume
+        resumed = shot(screen, args.out, "resumed-by-return")
+        if not region_matches(resumed, Image.open(os.path.join(
+                args.resources, "res/btn_menu1.png")).convert("RGBA"), 85,
+                HEIGHT - 24 - 150 - 9 * 78 - 75):
+            raise Failure("Return on the menu after a restart did not open the play screen")
+        if player.settings()["KEY_POSITION"][1] != left:
+            raise Failure("Return on the menu after a restart did not resume the stored game")
+        if os.path.exists(os.path.join(player.data, "games.txt")):
+            raise Failure("the stored game went into the history")
+        # A ball is drawn in the second skin.
+        board = json.loads(left)
+        ball = next(i for i, c in enumerate(board) if c["TYPE"] == 2)
+        x, y = board_cell_centre(ball)
+        pictures = [Image.open(os.path.join(args.resources, f"res/skin{k}/{board[ball]['NUM']}"
+                                            "-hd.png")).convert("RGBA") for k in (1, 2)]
+        first, second = (difference(resumed, p, x, y - 3) for p in pictures)
+        if not second < first:
+            raise Failure(f"the resumed board is not in the skin left (skin 1 {first:.1f}, "
+                          f"skin 2 {second:.1f}, resumed-by-return.png)")
+        quit_by_keys(window)
+    finally:
+        screen.close()
+        player.remove()
+
+
+def nearly_full_settings():
+    """A settings file holding a game one move from a full board, with no run anywhere: cell 1
+    a preview ball, cell 0 a ball beside it."""
+    record = []
+    for i in range(81):
+        r, c = divmod(i, 9)
+        record.append({"TYPE": 1 if i in (1, 40, 80) else 2, "NUM": (r + 2 * c) % 8})
+    text = json.dumps(record, separators=(",", ":"))
+    escaped = "".join(ch if 0x20 < ord(ch) < 0x7f and ch != "%" else f"%{ord(ch):02X}"
+                      for ch in text)
+    return f"kovrat-settings 1\ns KEY_LOAD {escaped}\ni KEY_LOAD_TIME 100\ncount 2\n"
+
+
+def check_clock_at_game_over(args):
+    player = Player(args.program, args.resources, args.out)
+    with open(os.path.join(player.data, "settings.txt"), "w") as f:
+        f.write(nearly_full_settings())
+    screen = PlainScreen()
+    try:
+        window = player.start(screen, "--size", f"{WIDTH}x{HEIGHT}")
+        time.sleep(0.5)
+        keys(window, "Return", settle=1.2)  # resume
+        # From the centre cell to cell 0, select it, and send it onto the preview ball beside it.
+        keys(window, *arrows(40, 0), "Return", "Right", "Return", settle=2.0)
+        over = shot(screen, args.out, "over-1")
+        time.sleep(3.0)
+        later = shot(screen, args.out, "over-2")
+        if top_bars_differ(over, later):
+            raise Failure("the clock runs on under the game-over panel (over-1, over-2)")
+        keys(window, "ctrl+z", settle=2.5)
+        undone = shot(screen, args.out, "over-undone")
+        time.sleep(2.0)
+        going = shot(screen, args.out, "over-undone-later")
+        if not top_bars_differ(undone, going):
+            raise Failure("after an undo under the game-over panel the clock stands still "
+                          "(over-undone, over-undone-later)")
+        quit_by_keys(window)
+    finally:
+        screen.close()
+        player.remove()
 
 
 def expect_wholly_on(screen, window, what):
@@ -203,6 +381,8 @@ def main():
     try:
         check_place(args)
         check_second_start(args)
+        check_resume_and_skin(args)
+        check_clock_at_game_over(args)
     except Failure as e:
         print("FAILED:", e)
         return 1

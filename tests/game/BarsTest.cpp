@@ -113,8 +113,7 @@ TEST_F(Bars, SkinButtonCyclesTheBoard) {
     struct Stage {
         int presses;
         int skin;
-        const char* background;
-    } stages[] = {{1, 2, "res/bg_cell.png"}, {3, 1, "res/bg_cell2.png"}, {6, 1, "res/bg_cell.png"}};
+    } stages[] = {{1, 2}, {3, 1}, {6, 1}};
     int done = 0;
     for (const Stage& s : stages) {
         for (; done < s.presses; ++done) {
@@ -124,7 +123,7 @@ TEST_F(Bars, SkinButtonCyclesTheBoard) {
         SCOPED_TRACE(s.presses);
         for (LineCell* c : probe.cells()) {
             EXPECT_EQ(c->getSkin(), s.skin);
-            EXPECT_EQ(c->getBackground()->getFileName(), s.background);
+            EXPECT_EQ(c->getBackground()->getFileName(), "res/bg_cell.png");
         }
         EXPECT_EQ(cell(0, 0)->getBall()->getFileName(),
                   "res/skin" + std::to_string(s.skin) + "/1-hd.png");

@@ -97,7 +97,7 @@ TEST_F(Commands, ABallOnItsWayKeepsTheBoardClosedThroughPauseAndResume) {
     EXPECT_EQ(probe.phase(), Phase::Moving);
     EXPECT_FALSE(screen->command(Command::select(80)));
     EXPECT_FALSE(probe.takesInput());
-    h.advance(0.5);
+    h.advance(1.0);
     EXPECT_EQ(probe.phase(), Phase::Idle);
     EXPECT_EQ(shown(), board());
     EXPECT_TRUE(screen->command(Command::select(79)));

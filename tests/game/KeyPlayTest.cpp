@@ -242,7 +242,11 @@ TEST_F(KeyPlay, Shortcuts) {
     EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
     EXPECT_FALSE(probe.paused());
     EXPECT_EQ(board()[0], "1........");
+    // The focus starts on keeping the game: Return keeps it, the answer above it deals anew.
     h.pressKeys({keyOf('n'), Key::Return});
+    EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
+    EXPECT_EQ(board()[0], "1........");
+    h.pressKeys({keyOf('n'), Key::Up, Key::Return});
     EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
     int balls = 0;
     for (LineCell* c : probe.cells()) balls += c->getType() == BALL;
@@ -281,7 +285,7 @@ TEST_F(KeyPlay, ShortcutCommandsFollowThePhase) {
     } cases[] = {
         {"idle", true, true, false},
         {"moving", false, false, false},
-        {"paused", false, true, true},
+        {"paused", true, true, true},
         {"over", true, true, false},
     };
     for (const Case& c : cases) {
@@ -313,12 +317,15 @@ TEST_F(KeyPlay, ShortcutCommandsFollowThePhase) {
             EXPECT_EQ(findUnder<OptionsPanel>(screen), nullptr);
             EXPECT_TRUE(probe.pausePanelShown()) << "the pause panel stays";
         }
-        // A new game: asked while a game is in progress, at once when it is over.
+        // A new game: asked while a game is in progress (over the pause panel too), at once when
+        // it is over.
         EXPECT_EQ(send(Kind::AskNewGame), c.askNewGame);
-        if (phase == "idle") {
+        if (phase == "idle" || phase == "paused") {
             ASSERT_NE(findUnder<ConfirmPanel>(screen), nullptr);
             h.pressKey(Key::Escape);
             EXPECT_EQ(board()[0], "1.......2") << "back keeps the game";
+            EXPECT_EQ(probe.pausePanelShown(), phase == "paused");
+            EXPECT_EQ(probe.paused(), phase == "paused");
         } else if (phase == "over") {
             EXPECT_EQ(findUnder<ConfirmPanel>(screen), nullptr);
             EXPECT_FALSE(probe.gameOverShown());
@@ -345,7 +352,7 @@ TEST_F(KeyPlay, AWholeGameByKeysAlone) {
         ASSERT_EQ(probe.selectedCell(), probe.cell(m.from));
         cursorTo(m.to);
         h.pressKey(Key::Space);
-        h.advance(0.2);
+        finishTurn();
         ASSERT_TRUE(probe.takesInput());
         ++moves;
     }
@@ -403,10 +410,24 @@ TEST_F(KeyPlay, ReducedMotionKeepsTheBallStillAndDropsTheBursts) {
     EXPECT_TRUE(cell(0, 0)->getIsSelected());
     ASSERT_NE(cell(0, 0)->getSelectRing(), nullptr);
     EXPECT_EQ(cell(0, 0)->getSelectEffect(), nullptr);
+    // Over the ball, where it is seen whole.
+    EXPECT_GT(cell(0, 0)->getSelectRing()->getLocalZOrder(),
+              cell(0, 0)->getBall()->getLocalZOrder());
+    // The touch's glow only fades where it is; no star sparkles.
+    bool starSeen = false;
     for (int i = 0; i < 30; ++i) {
         h.frames(1);
         ASSERT_EQ(cell(0, 0)->getBall()->getPosition(), Point2(39, 36));
+        for (Node* child : cell(0, 0)->getChildren()) {
+            auto* sprite = dynamic_cast<Sprite*>(child);
+            if (!sprite) continue;
+            starSeen = starSeen || sprite->getFileName() == "effect/star-big-hd.png";
+            if (sprite->getFileName() == "effect/bgr-ball-light4-hd.png") {
+                EXPECT_FLOAT_EQ(sprite->getScale(), 1.0f);
+            }
+        }
     }
+    EXPECT_FALSE(starSeen);
     // Another ball: the ring goes with the selection.
     tapCell(0, 4);
     EXPECT_EQ(cell(0, 0)->getSelectRing(), nullptr);

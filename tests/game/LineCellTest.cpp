@@ -2,6 +2,8 @@
 // read off the nodes while the headless clock runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,6 +50,11 @@ protected:
             }
         }
         return out;
+    }
+
+    // The whole frames that end at least half a frame before `seconds` have passed.
+    void framesBefore(double seconds) {
+        h.frames(static_cast<int>(std::floor(seconds * 60.0 - 0.5)));
     }
 
     ktest::Harness h;
@@ -147,10 +154,10 @@ TEST_F(CellTest, ArrivalShowsTheBallAfterItsSteps) {
     EXPECT_EQ(cell->getType(), BALL);  // the model does not wait
     EXPECT_EQ(cell->getValue(), 2);
     EXPECT_FALSE(cell->getBall()->isVisible());
-    h.frames(2);  // 0.033 s
+    framesBefore(5 * LineCell::stepSeconds());
     EXPECT_FALSE(cell->getBall()->isVisible());
     EXPECT_TRUE(particles("effect/effect_move.plist").empty());
-    h.frames(1);  // 0.05 s
+    h.frames(2);  // five steps have passed
     EXPECT_TRUE(cell->getBall()->isVisible());
     EXPECT_EQ(cell->getBall()->getFileName(), "res/skin1/2-hd.png");
     auto trail = particles("effect/effect_move.plist");
@@ -188,16 +195,17 @@ TEST_F(CellTest, TrailFlash) {
     cell = passed;
     cell->effectMove(3, 4);
     EXPECT_EQ(cell->getTrailValue(), 4);
-    h.frames(1);  // 0.017 s
+    framesBefore(3 * LineCell::stepSeconds());
     EXPECT_TRUE(particles("effect/effect_move.plist").empty());
-    h.frames(1);  // 0.033 s: 3 steps of 0.01 s have passed
+    h.frames(2);  // three steps have passed
     EXPECT_EQ(particles("effect/effect_move.plist").size(), 1u);
     auto ghosts = extraSprites("res/skin1/4-hd.png");
     ASSERT_EQ(ghosts.size(), 1u);
     EXPECT_EQ(ghosts[0]->getLocalZOrder(), 5);
     EXPECT_EQ(ghosts[0]->getPosition(), Point2(39, 36));
     EXPECT_FALSE(cell->getBall()->isVisible());  // the flash does not touch the ball
-    h.frames(1);                                 // the ghost lasts 0.01 s
+    framesBefore(LineCell::stepSeconds());      // the ghost lasts one step
+    h.frames(2);
     EXPECT_TRUE(extraSprites("res/skin1/4-hd.png").empty());
 }
 
@@ -205,9 +213,9 @@ TEST_F(CellTest, LaterTrailReplacesAPendingOne) {
     cell->effectMove(2, 1);
     cell->effectMove(5, 6);
     EXPECT_EQ(cell->getTrailValue(), 6);
-    h.frames(2);
+    framesBefore(5 * LineCell::stepSeconds());
     EXPECT_TRUE(particles("effect/effect_move.plist").empty());
-    h.frames(1);
+    h.frames(2);
     EXPECT_EQ(extraSprites("res/skin1/6-hd.png").size(), 1u);
     EXPECT_TRUE(extraSprites("res/skin1/1-hd.png").empty());
 }

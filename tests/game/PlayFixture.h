@@ -119,6 +119,13 @@ protected:
         tapCell(fromRow, fromColumn);
         tapCell(toRow, toColumn);
         h.advance(wait);
+        finishTurn();
+    }
+    // The frames until a walking ball has arrived and its turn is shown (a walk across the board
+    // takes most of a second at the normal speed).
+    void finishTurn() {
+        for (int frame = 0; frame < 120 && probe.moving(); ++frame) h.frames(1);
+        h.frames(1);
     }
 
     kovrat::SettingsStore* store() const { return kovrat::SettingsStore::getInstance(); }

@@ -207,25 +207,10 @@ TEST_F(BoardTest, RebuildLeavesNothingOfTheOldBoard) {
     EXPECT_EQ(board(), rebuilt);
 }
 
-TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
+// The skins cycle 1 → 2 → 3 → 1 on every cell; the tiles stay as they are (they once turned darker,
+// with every other ring dimmed, on every second cycle).
+TEST_F(BoardTest, SkinCycleKeepsTheTilesAsTheyAre) {
     setBoard({"5g"});
-    // The cells at opacity 200 on the second background, written out by row.
-    const std::set<std::pair<int, int>> dimmed = [] {
-        std::set<std::pair<int, int>> s;  // (row, column)
-        for (int r : {1, 7}) {
-            for (int c = 1; c <= 7; ++c) s.insert({r, c});
-        }
-        for (int r : {2, 6}) {
-            for (int c : {1, 7}) s.insert({r, c});
-        }
-        for (int r : {3, 5}) {
-            for (int c : {1, 3, 4, 5, 7}) s.insert({r, c});
-        }
-        for (int c : {1, 3, 5, 7}) s.insert({4, c});
-        return s;
-    }();
-    ASSERT_EQ(dimmed.size(), 32u);
-
     auto press = [&] {
         for (LineCell* c : probe.cells()) c->reloadSkin();
         h.advance(0.4);
@@ -233,11 +218,7 @@ TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
     struct Stage {
         int presses;  // in total
         int skin;
-        const char* background;
-        bool ringPattern;
-    } stages[] = {{1, 2, "res/bg_cell.png", false}, {2, 3, "res/bg_cell.png", false},
-                  {3, 1, "res/bg_cell2.png", true}, {4, 2, "res/bg_cell2.png", true},
-                  {5, 3, "res/bg_cell2.png", true}, {6, 1, "res/bg_cell.png", false}};
+    } stages[] = {{1, 2}, {2, 3}, {3, 1}, {4, 2}, {5, 3}, {6, 1}};
     int done = 0;
     for (const Stage& st : stages) {
         while (done < st.presses) {
@@ -247,11 +228,9 @@ TEST_F(BoardTest, SkinCycleSwitchesBackgroundsWithTheRingPattern) {
         SCOPED_TRACE(st.presses);
         for (size_t k = 0; k < 81; ++k) {
             LineCell* cell = probe.cells()[k];
-            int row = static_cast<int>(k / 9), column = static_cast<int>(k % 9);
             EXPECT_EQ(cell->getSkin(), st.skin);
-            EXPECT_EQ(cell->getBackground()->getFileName(), st.background);
-            int opacity = st.ringPattern && dimmed.count({row, column}) ? 200 : 255;
-            EXPECT_EQ(cell->getBackground()->getOpacity(), opacity) << row << "," << column;
+            EXPECT_EQ(cell->getBackground()->getFileName(), "res/bg_cell.png") << k;
+            EXPECT_EQ(cell->getBackground()->getOpacity(), 255) << k;
         }
         std::string n = std::to_string(st.skin);
         EXPECT_EQ(probe.cells()[0]->getBall()->getFileName(), "res/skin" + n + "/5-hd.png");

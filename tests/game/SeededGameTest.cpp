@@ -26,7 +26,7 @@ protected:
 
     // The wait is the walk's own length and a frame or two more.
     void play(const BotMove& m) {
-        move(m.from / 9, m.from % 9, m.to / 9, m.to % 9, m.steps * LineCell::kStepSeconds + 0.04);
+        move(m.from / 9, m.from % 9, m.to / 9, m.to % 9, m.steps * LineCell::stepSeconds() + 0.04);
     }
 
     // A seeded game played by a bot; its moves come out of the boards, so the same boards give

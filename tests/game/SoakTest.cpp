@@ -7,6 +7,7 @@
 
 #include "engine/runtime/Director.h"
 #include "game/PlayFixture.h"
+#include "services/GameOptions.h"
 #include "support/Bot.h"
 
 using namespace kovrat;
@@ -57,7 +58,7 @@ protected:
             const int timeBefore = probe.playTime();
             tapIndex(m.to);
             // Just past the move: the second tap's frame already counts.
-            h.frames(static_cast<int>(std::ceil(m.steps * 0.01 / frame)));
+            h.frames(static_cast<int>(std::ceil(m.steps * GameOptions::getStepSeconds() / frame)));
             ++stats.turns;
 
             SCOPED_TRACE(::testing::Message() << "seed " << seed << " turn " << stats.turns);

@@ -250,7 +250,7 @@ TEST_F(StoredGameTest, ResumeDuringTheWalkKeepsTheBoardClosedUntilTheBallArrives
         EXPECT_EQ(cell(8, 8)->getType(), BALL);
         EXPECT_EQ(probe.selectedCell(), nullptr);
 
-        h.advance(0.5);
+        h.advance(1.0);
         EXPECT_TRUE(probe.takesInput());
         EXPECT_EQ(shown(), ktest::normal({"", "", "", "", "", "", "", "", "........2"}));
         EXPECT_EQ(board(), shown());

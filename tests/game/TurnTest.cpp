@@ -121,9 +121,11 @@ TEST_F(Turn, AOneStepMoveArrivesAfterOneStep) {
     Random::script({0, 0, 0, 78, 77, 76});
     Point2 p = worldOf(0, 1);
     h.touchDown(p.x, p.y);
-    // The frame of the lift runs 1/60 s, longer than the 0.01 s step: the ball has arrived
-    // and the turn has ended within it.
     h.touchUp(p.x, p.y);
+    // On its way for one step: the rules have moved it, the cells show it when it arrives.
+    EXPECT_EQ(board()[0], ".1.......");
+    EXPECT_FALSE(probe.takesInput());
+    h.frames(static_cast<int>(std::ceil(LineCell::stepSeconds() * 60.0)) + 1);
     EXPECT_EQ(cell(0, 0)->getType(), EMPTY);
     EXPECT_FALSE(cell(0, 0)->getBall()->isVisible());
     EXPECT_EQ(cell(0, 1)->getType(), BALL);
@@ -179,7 +181,7 @@ TEST_F(Turn, MoveOntoAPreviewBallThatCompletesALine) {
     uint64_t draws = Random::drawCount();
     h.clearSounds();
     tapCell(0, 4);
-    h.advance(0.1);
+    h.advance(0.5);
     EXPECT_EQ(Random::drawCount(), draws);
     EXPECT_EQ(board(), ktest::normal({"....b...."}));
     EXPECT_EQ(cell(0, 4)->getBall()->getFileName(), "res/skin1/1.png");

@@ -82,7 +82,7 @@ TEST_F(Undo, RefusedWhileMovingOrPaused) {
     BoardText moving = board();
     screen->clickUndo(nullptr);
     EXPECT_EQ(board(), moving);
-    h.advance(0.5);
+    h.advance(1.0);
     // Paused.
     screen->clickMenu(nullptr);
     BoardText paused = board();

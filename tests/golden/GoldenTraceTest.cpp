@@ -120,7 +120,8 @@ std::string playGame(uint32_t seed, bool greedy, MoveSpeed speed = MoveSpeed::NO
         }
         tapIndex(m.from);
         tapIndex(m.to);
-        h.frames(static_cast<int>(std::ceil(m.steps * 0.01 / frame)));
+        h.frames(static_cast<int>(
+            std::ceil(m.steps * GameOptions::stepSecondsFor(MoveSpeed::NORMAL) / frame)));
         std::ostringstream what;
         what << "t" << turn << ' ' << m.from << '-' << m.to << '/' << m.steps;
         trace += tracer.line(what.str());

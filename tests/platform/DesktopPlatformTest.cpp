@@ -42,7 +42,11 @@ bool isDeviceId(const std::string& id) {
 class DesktopPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override { FileUtils::getInstance()->setWritablePath(dir.path()); }
-    void TearDown() override { FileUtils::getInstance()->setWritablePath(""); }
+    void TearDown() override {
+        // A new id's sync reaches the folder before it goes.
+        DesktopPlatformHelper::finishWrites();
+        FileUtils::getInstance()->setWritablePath("");
+    }
     ScratchDir dir;
 };
 
@@ -71,6 +75,7 @@ TEST_F(DesktopPlatformTest, TheDeviceIdIsMadeOnceAndKeptInTheWritableDirectory) 
     FileUtils::getInstance()->setWritablePath(other.path());
     DesktopPlatformHelper elsewhere;
     std::string otherId = elsewhere.getSerialNO();
+    DesktopPlatformHelper::finishWrites();  // before its folder goes
     EXPECT_TRUE(isDeviceId(otherId));
     EXPECT_NE(otherId, id);
 }
@@ -83,6 +88,9 @@ TEST_F(DesktopPlatformTest, ADamagedDeviceIdFileIsReplaced) {
         DesktopPlatformHelper p;
         std::string id = p.getSerialNO();
         EXPECT_TRUE(isDeviceId(id)) << damaged;
+        EXPECT_EQ(kovrat_test::readFile(dir / "device-id"), id + "\n") << damaged;
+        // Synced before the next round damages the file again.
+        DesktopPlatformHelper::finishWrites();
         EXPECT_EQ(kovrat_test::readFile(dir / "device-id"), id + "\n") << damaged;
     }
     // A stored id with a line end, as the game writes it, is read back as it is.
@@ -111,6 +119,7 @@ TEST_F(DesktopPlatformTest, CopiesStartingTogetherAgreeOnOneDeviceId) {
             threads.emplace_back([&id] { id = DesktopPlatformHelper().getSerialNO(); });
         }
         for (std::thread& t : threads) t.join();
+        DesktopPlatformHelper::finishWrites();
         EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 1u) << round;
         EXPECT_EQ(kovrat_test::readFile(fresh / "device-id"), ids[0] + "\n");
         EXPECT_TRUE(kovrat_test::exists(fresh / "device-id"));
@@ -316,13 +325,42 @@ TEST_F(DesktopPlatformTest, SharesSayOnScreenWhatBecameOfTheLinkOrThePicture) {
     p.postPhotoFacebook(dir / ".local/share/kovrat/score.jpg");
     p.postPhotoFacebook("/srv/games/score.jpg");
     p.postPhotoFacebook("");
+    // By the file's name: a whole path is drawn too small to read.
     EXPECT_EQ(told.texts(), (std::vector<std::string>{
                                 "The link could not be copied: no clipboard",
                                 "Link copied to the clipboard",
-                                "Picture saved to ~/.local/share/kovrat/score.jpg",
-                                "Picture saved to /srv/games/score.jpg",
+                                "Picture saved as score.jpg in the data folder",
+                                "Picture saved as score.jpg in the data folder",
                                 "The picture could not be saved",
                             }));
+    // The picture is the share itself: no wait for a share sheet.
+    EXPECT_EQ(p.photoPostDelay(), 0.0);
+}
+
+// No store on a desktop: rate opens the game's own page, and a share copies the game's own words
+// with the best score and that page (not the phone store's title and link).
+TEST_F(DesktopPlatformTest, RateOpensTheGamesPageAndAShareCopiesItsOwnWords) {
+    DesktopPlatformHelper p;
+    {
+        LogCapture log;
+        p.openRatePage(KOVRAT_APP_ID);
+        EXPECT_EQ(log.count(std::string("DesktopPlatformHelper::viewURL would open ") +
+                            KOVRAT_HOMEPAGE),
+                  1);
+    }
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    for (int best : {0, 412}) {
+        p.shareGame("Kovrat - Kovrat colors HD", kStorePage, best);
+        char* text = SDL_GetClipboardText();
+        const std::string copied = text ? text : "";
+        SDL_free(text);
+        EXPECT_EQ(copied, DesktopPlatformHelper::shareText(best));
+        EXPECT_NE(copied.find(KOVRAT_HOMEPAGE), std::string::npos) << copied;
+        EXPECT_EQ(copied.find("colors HD"), std::string::npos) << copied;
+        EXPECT_EQ(copied.find(kStorePage), std::string::npos) << copied;
+        EXPECT_EQ(copied.find("412") != std::string::npos, best == 412) << copied;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(DesktopPlatformTest, EveryOtherRequestReturnsAndTheDeviceIdIsNeverEmpty) {

@@ -62,13 +62,16 @@ TEST_F(ScreenTest, MenuFocusWalksTheEnabledButtonsBothWaysAndWraps) {
     EXPECT_NEAR(ring_at.y, button.getMidY(), 0.5);
     EXPECT_GT(ring->getRing()->getContentSize().width, button.size.width);
 
-    // With a stored game, resume takes its place in the walk.
+    // With a stored game, resume takes its place in the walk, and the focus starts on it: Return
+    // goes on with the game and never gives it up.
     startNewGame();
     const ktest::BoardText stored = probeOf(play()).board();
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_back.png");
     h.frames(2);
     ring = menu()->getFocusRing();
+    EXPECT_EQ(focusedPicture(ring), "res/btn_resume.png");
+    h.pressKey(Key::Up);
     EXPECT_EQ(focusedPicture(ring), "res/btn_newgame.png");
     h.pressKey(Key::Down);
     EXPECT_EQ(focusedPicture(ring), "res/btn_resume.png");

@@ -2,12 +2,15 @@
 // the ball to its cell and nothing played, gone with the next command, and the game marked as
 // played with a hint through a restart.
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "ScreenFixture.h"
 #include "engine/runtime/Keys.h"
 #include "engine/runtime/SettingsStore.h"
 #include "play/BoardMarks.h"
+#include "services/GameHistory.h"
 #include "solver/Solver.h"
 
 using namespace kovrat;
@@ -97,4 +100,37 @@ TEST_F(ScreenTest, AHintAskedAndOvertakenByAMoveIsNeverShown) {
     EXPECT_EQ(probeOf(p).tally().moves, 1);
     // A new game is not a game played with a hint.
     EXPECT_FALSE(SettingsStore::getInstance()->getBoolForKey("KEY_LOAD_HINTED", true));
+}
+
+// The game played with a hint to its end: its record in the history says so, in the file too.
+TEST_F(ScreenTest, AFinishedGameThatUsedAHintIsRecordedAsSuch) {
+    for (bool hint : {false, true}) {
+        SCOPED_TRACE(hint ? "with a hint" : "without");
+        storeNearlyFullGame(40, 100);
+        launch();
+        tapButton("res/btn_resume.png");
+        h.advance(0.25);
+        PlayScreen* p = play();
+        ASSERT_NE(p, nullptr);
+        std::vector<int> move = {0, 1};
+        if (hint) {
+            tapButton("res/btn_hint.png");
+            waitForHint(h, p);
+            move = probeOf(p).marks()->hintShown();
+            ASSERT_GE(move.size(), 2u);
+        }
+        tapCell(move.front());
+        tapCell(move.back());
+        h.advance(0.3);
+        ASSERT_TRUE(probeOf(p).boardFull());
+        const std::vector<GameRecord>& games = GameHistory::getInstance()->games();
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_EQ(games.back().hinted, hint);
+        ASSERT_TRUE(GameHistory::getInstance()->waitWritten());
+        std::ifstream file(h.dataDir() + GameHistory::kFileName);
+        const std::string text((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find(" hint=1\n") != std::string::npos, hint) << text;
+        TearDownGame();
+    }
 }

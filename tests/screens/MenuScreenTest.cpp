@@ -87,7 +87,7 @@ TEST_F(ScreenTest, NewGameAndResumeEachPushAFreshPlayScreen) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 2u);
     EXPECT_EQ(ballsOn(first), 6);
-    // Change the skin, so the next screen shows whether it starts afresh.
+    // Change the skin: the next screen shows the balls in it too.
     tapButton("res/btn_skin1.png");
     h.advance(0.5);
     const ktest::BoardText dealt = probeOf(first).board();
@@ -102,7 +102,7 @@ TEST_F(ScreenTest, NewGameAndResumeEachPushAFreshPlayScreen) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(PlayScreen::gI(), second);
     EXPECT_FALSE(probeOf(second).canUndo());
-    for (LineCell* c : probeOf(second).cells()) EXPECT_EQ(c->getSkin(), 1);
+    for (LineCell* c : probeOf(second).cells()) EXPECT_EQ(c->getSkin(), 2);
     EXPECT_EQ(probeOf(second).board(), dealt);
     EXPECT_EQ(probeOf(second).shownBoard(), dealt);
 }

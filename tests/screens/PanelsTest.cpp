@@ -12,6 +12,8 @@
 #include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Label.h"
+#include "screens/ConfirmPanel.h"
+#include "screens/FocusRing.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
 #include "services/GameOptions.h"
@@ -116,6 +118,8 @@ TEST_F(ScreenTest, RateKeepsThePanelOpen) {
     EXPECT_TRUE(probeOf(p).paused());
 }
 
+// New game on the pause panel asks first, over the panel, with the focus on keeping the game;
+// yes starts afresh (in the skin chosen last).
 TEST_F(ScreenTest, NewGameFromThePausePanelStartsAfresh) {
     launch();
     startNewGame();
@@ -123,12 +127,25 @@ TEST_F(ScreenTest, NewGameFromThePausePanelStartsAfresh) {
     h.advance(3.0);
     tapButton("res/btn_skin1.png");
     h.advance(0.5);
+    const ktest::BoardText dealt = probeOf(p).board();
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_newgame.png");
+    ConfirmPanel* question = ktest::findUnder<ConfirmPanel>(p);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getFocusRing()->getFocused(),
+              ktest::findButton(question, "res/btn_back.png"));
+    h.pressKey(Key::Return);  // keeps the game
+    EXPECT_EQ(ktest::findUnder<ConfirmPanel>(p), nullptr);
+    EXPECT_TRUE(probeOf(p).pausePanelShown());
+    EXPECT_EQ(probeOf(p).board(), dealt);
+    tapButton("res/btn_newgame.png");
+    question = ktest::findUnder<ConfirmPanel>(p);
+    ASSERT_NE(question, nullptr);
+    h.tapNode(ktest::findButton(question, "res/btn_newgame.png"));
     expectNewGameStarted(p);
     EXPECT_EQ(probeOf(p).playTime(), 0);
     EXPECT_EQ(probeOf(p).nextCells().size(), 3u);
-    for (LineCell* c : probeOf(p).cells()) EXPECT_EQ(c->getSkin(), 1);
+    for (LineCell* c : probeOf(p).cells()) EXPECT_EQ(c->getSkin(), 2);
     h.advance(1.0);
     EXPECT_EQ(probeOf(p).playTime(), 1);
 }
@@ -217,6 +234,21 @@ TEST_F(ScreenTest, SharePostsAPictureOfTheBoardWithoutThePanelOneSecondLater) {
     EXPECT_LT(diff, 6.0) << "the shared picture differs from the screen without the panel";
     SDL_FreeSurface(jpeg);
     SDL_FreeSurface(png);
+}
+
+// On a desktop the picture in the data folder is the share itself: it is posted (and its notice
+// told) with the press, as the rate button's is.
+TEST_F(ScreenTest, WhereThePictureIsTheShareItIsPostedAtOnce) {
+    platform->postDelay = 0.0;
+    launch();
+    startNewGame();
+    tapButton("res/btn_menu1.png");
+    tapButton("res/btn_share.png");
+    auto posts = platform->callsNamed("postPhotoFacebook");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].args[0], h.dataDir() + "score.jpg");
+    h.advance(1.5);
+    EXPECT_EQ(platform->callsNamed("postPhotoFacebook").size(), 1u);
 }
 
 TEST_F(ScreenTest, TwoSharesWithinASecondPostTwiceTheSamePath) {
@@ -422,7 +454,15 @@ TEST_F(GameOverTest, UndoTakesBackTheLastMoveAndThePanelStays) {
     finishGame(40, 100);
     PlayScreen* p = play();
     Layer* panel = probeOf(p).panel();
+    // The clock stands at the time the game is recorded with; an undo sets it going again.
+    const int time = probeOf(p).playTime();
+    EXPECT_EQ(GameHistory::getInstance()->games().back().seconds, time);
+    h.advance(5.0);
+    EXPECT_EQ(probeOf(p).playTime(), time);
+    EXPECT_EQ(probeOf(p).timeLabel()->getString(), PlayScreen::formatPlayTime(time));
     tapButton("res/btn_undo.png");
+    h.advance(2.0);
+    EXPECT_EQ(probeOf(p).playTime(), time + 2);
     EXPECT_FALSE(probeOf(p).boardFull());
     EXPECT_EQ(probeOf(p).cells().at(1)->getType(), NEXT);
     EXPECT_EQ(probeOf(p).cells().at(0)->getType(), BALL);

@@ -4,6 +4,7 @@
 
 #include "ScreenFixture.h"
 #include "engine/scene/Label.h"
+#include "screens/ConfirmPanel.h"
 #include "screens/ScoreChart.h"
 #include "screens/ScoresScreen.h"
 #include "services/GameHistory.h"
@@ -129,6 +130,14 @@ TEST_F(ScoresTest, StatisticsAndChartsFollowTheHistory) {
     std::vector<int> played;
     for (int i = 0; i < 60; ++i) played.push_back((i * 37) % 200);
     addGames(played);
+    // Two games left for new ones, one of them with a score above every finished one: counted as
+    // unfinished, and in neither the table nor the chart.
+    for (int score : {900, 3}) {
+        GameRecord left;
+        left.score = score;
+        left.unfinished = true;
+        GameHistory::getInstance()->add(left);
+    }
     launch();
     openScores();
     std::vector<std::string> stats;
@@ -140,7 +149,12 @@ TEST_F(ScoresTest, StatisticsAndChartsFollowTheHistory) {
     std::snprintf(average, sizeof average, "%.1f", s.average);
     std::snprintf(median, sizeof median, "%.1f", s.median);
     EXPECT_EQ(stats, (std::vector<std::string>{"60", std::to_string(s.best), average, median,
-                                               ScoreTable::duration(s.seconds), "60", "7"}));
+                                               ScoreTable::duration(s.seconds), "60", "7", "2"}));
+    EXPECT_EQ(s.best, 199);
+    std::vector<int> table;
+    for (Node* row : named(content(), ScoresScreen::kRow)) table.push_back(row->getTag());
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table[0], 199);
 
     // The chart: the last fifty games, oldest on the left.
     Node* chart = named(content(), ScoresScreen::kScores).at(0);
@@ -229,6 +243,7 @@ TEST_F(ScoresTest, SeedOpensStraightOnTheGameWithTheMenuUnderIt) {
     // Only the first game is seeded: new game from the pause panel deals as it comes.
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_newgame.png");
+    h.tapNode(ktest::findButton(ktest::findUnder<ConfirmPanel>(play()), "res/btn_newgame.png"));
     EXPECT_FALSE(probeOf(play()).tally().seed.has_value());
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_back.png");
@@ -249,4 +264,23 @@ TEST_F(TabletScoresTest, EverythingFitsASquarerWindow) {
     EXPECT_LE(box.getMaxX(), 720.0f);
     Button* back = ktest::findButton(running(), "res/btn_back.png");
     EXPECT_GT(back->getParent()->convertToWorldSpace(back->getPosition()).y, 0.0f);
+}
+
+// A game in which a hint was shown carries the hint's sign in its row, and only such a game.
+TEST_F(ScoresTest, GamesPlayedWithAHintCarryItsSign) {
+    addGames({120, 300, 75});
+    GameRecord hinted;
+    hinted.score = 200;
+    hinted.finishedAt = 1799000000;
+    hinted.hinted = true;
+    GameHistory::getInstance()->add(hinted);
+    launch();
+    openScores();
+    std::vector<int> signed_;
+    for (Node* row : named(content(), ScoresScreen::kRow)) {
+        const std::vector<Node*> signs = named(row, ScoresScreen::kHinted);
+        if (!signs.empty()) signed_.push_back(row->getTag());
+        EXPECT_LE(signs.size(), 1u);
+    }
+    EXPECT_EQ(signed_, std::vector<int>{200});
 }

@@ -7,6 +7,7 @@
 #include "engine/runtime/SettingsStore.h"
 #include "engine/ui/CheckBox.h"
 #include "json/JSONUtils.h"
+#include "screens/ConfirmPanel.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
 
@@ -79,6 +80,10 @@ void ScreenTest::tapSoundSwitch() {
 
 void ScreenTest::startNewGame() {
     tapButton("res/btn_newgame.png");
+    // Over a stored game, the question first; yes.
+    if (ConfirmPanel* question = ktest::findUnder<ConfirmPanel>(running())) {
+        h.tapNode(ktest::findButton(question, "res/btn_newgame.png"));
+    }
     h.advance(0.25);
     ASSERT_NE(play(), nullptr);
 }

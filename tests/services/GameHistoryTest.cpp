@@ -96,6 +96,52 @@ TEST(GameHistory, EveryFieldSurvivesARestart) {
     GameHistory::destroyInstance();
 }
 
+// A game left for a new one is kept as unfinished; marks that a later copy of the game writes
+// after the fields are read past and written back as they were.
+TEST(GameHistory, UnfinishedGamesAndLaterMarksSurviveARewrite) {
+    ScratchDir dir;
+    const std::string path = dir / "games.txt";
+    writeFile(path,
+              "kovrat-games 1\nearlier 0 0 0 0 0 0 0 0 0\n"
+              "game 40 1000 300 20 0 2 - 1 0 0 0 0 unfinished=1 rule=diagonal-free\n"
+              "game 75 1100 400 30 1 1 7 2 0 0 0 0 hint-used=1\n"
+              "game 9 1200 50 4 0 1 - 0 0 0 0 0\n"
+              "count 3\n");
+    {
+        GameHistory history(path);
+        ASSERT_EQ(history.games().size(), 3u);
+        EXPECT_TRUE(history.games()[0].unfinished);
+        EXPECT_EQ(history.games()[0].otherMarks, "rule=diagonal-free");
+        EXPECT_FALSE(history.games()[1].unfinished);
+        EXPECT_EQ(history.games()[1].otherMarks, "hint-used=1");
+        EXPECT_FALSE(history.games()[2].unfinished);
+        GameRecord left = game(120);
+        left.unfinished = true;
+        EXPECT_TRUE(history.add(left));
+    }
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find(" 1 0 0 0 0 unfinished=1 rule=diagonal-free\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 2 0 0 0 0 hint-used=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("game 9 1200 50 4 0 1 - 0 0 0 0 0\n"), std::string::npos) << text;
+    GameHistory again(path);
+    ASSERT_EQ(again.games().size(), 4u);
+    EXPECT_TRUE(again.games()[3].unfinished);
+    EXPECT_EQ(again.games()[3].score, 120);
+    EXPECT_TRUE(again.games()[3].otherMarks.empty());
+
+    // Let go after a thousand games, the unfinished ones leave their time in the totals, but no
+    // game and no score; the finished ones stay among the best.
+    for (int i = 0; i < 1000; ++i) again.add(game(5));
+    ASSERT_TRUE(again.waitWritten());
+    const GameHistory reread(path);
+    EXPECT_EQ(reread.games().size(), 1002u);
+    EXPECT_EQ(reread.earlier().games, 0);
+    EXPECT_EQ(reread.earlier().scoreSum, 0);
+    EXPECT_EQ(reread.earlier().seconds, 600);
+    EXPECT_EQ(ScoreTable::statistics(reread).games, 1002);
+    EXPECT_EQ(ScoreTable::statistics(reread).unfinished, 0);
+}
+
 TEST(GameHistory, KeepsTheLastThousandAndTheBestTenForEver) {
     ScratchDir dir;
     const std::string path = dir / "games.txt";
@@ -117,6 +163,7 @@ TEST(GameHistory, KeepsTheLastThousandAndTheBestTenForEver) {
         GameHistory history(path);
         ASSERT_EQ(history.games().size(), 1000u);
         ASSERT_TRUE(history.add(game(7)));
+        ASSERT_TRUE(history.waitWritten());
 
         GameHistory reread(path);
         EXPECT_EQ(reread.games().size(), c.kept);
@@ -139,6 +186,7 @@ TEST(GameHistory, TheBestTenOutliveAnyNumberOfGames) {
     writeFile(dir / "games.txt", fileOf(scores));
     GameHistory history(dir / "games.txt");
     for (int i = 0; i < 1049; ++i) history.add(game(5));
+    ASSERT_TRUE(history.waitWritten());
     GameHistory reread(dir / "games.txt");
     EXPECT_EQ(reread.games().size(), 1010u);
     const std::vector<int> kept = scoresOf(reread.games());
@@ -165,6 +213,10 @@ TEST(GameHistory, ADamagedFileIsSetAsideAndTheGameGoesOn) {
         {"a missing field", {"kovrat-games 1\ngame 5 1000 300 2 0 1 - 0 0 0 0\ncount 1\n"}},
         {"text after the count", {good + "game 5 1000 300 2 0 1 - 0 0 0 0 0\n"}},
         {"a stray word", {"kovrat-games 1\nscore 5\ncount 0\n"}},
+        {"a word after the fields that is no mark",
+         {"kovrat-games 1\ngame 5 1000 300 2 0 1 - 0 0 0 0 0 extra\ncount 1\n"}},
+        {"a mark without a name",
+         {"kovrat-games 1\ngame 5 1000 300 2 0 1 - 0 0 0 0 0 =1\ncount 1\n"}},
         {"not text", {std::string("kovrat-games 1\n\0\xff\n", 18)}},
         {"two damaged histories in a row", {"first damage", good.substr(0, good.size() - 3)}},
     };
@@ -194,6 +246,7 @@ TEST(GameHistory, ADamagedFileIsSetAsideAndTheGameGoesOn) {
         // The next game starts a good file.
         GameHistory history(path);
         EXPECT_TRUE(history.add(game(30)));
+        EXPECT_TRUE(history.waitWritten());
         EXPECT_EQ(scoresOf(GameHistory(path).games()), std::vector<int>{30});
     }
     // A good file is read as it is.
@@ -313,6 +366,7 @@ TEST(GameHistory, TotalsAtTheTopOfTheirRangeStayThereAndTheFileStillReads) {
     GameRecord odd = game(-40, 1766570000, -5);
     odd.moves = -1;
     ASSERT_TRUE(history.add(odd));
+    ASSERT_TRUE(history.waitWritten());
 
     GameHistory reread(path);
     ASSERT_EQ(reread.games().size(), 1000u) << "the file still reads";
@@ -335,7 +389,9 @@ TEST(GameHistory, AnUnwritableFolderKeepsTheGameInMemory) {
     GameHistory history(dir / "no-such-folder/games.txt");
     ktest::LogCapture log;
     EXPECT_TRUE(history.problem().empty());
-    EXPECT_FALSE(history.add(game(30)));
+    // Handed over; the writer finds no folder to write in.
+    EXPECT_TRUE(history.add(game(30)));
+    EXPECT_FALSE(history.waitWritten());
     EXPECT_EQ(log.count("GameHistory: cannot write"), 1);
     EXPECT_EQ(history.games().size(), 1u);
     // What the player is told, until a game reaches the file.
@@ -419,6 +475,23 @@ TEST(ScoreTable, StatisticsOfKnownGames) {
     history.add(game(30));
     EXPECT_DOUBLE_EQ(ScoreTable::statistics(history).median, 27.5);
     // No games: zeros, not a division by zero.
+    // A game left unfinished is no score: not in the table, the average, the median or the best,
+    // and no game of the count; its time and runs are played all the same.
+    GameRecord left = game(500, 1000, 77);
+    left.countRun(8);
+    left.unfinished = true;
+    history.add(left);
+    const ScoreTable::Statistics withLeft = ScoreTable::statistics(history);
+    EXPECT_EQ(withLeft.games, 6);
+    EXPECT_EQ(withLeft.unfinished, 1);
+    EXPECT_DOUBLE_EQ(withLeft.average, 267.0 / 6);
+    EXPECT_DOUBLE_EQ(withLeft.median, 27.5);
+    EXPECT_EQ(withLeft.best, 140);
+    EXPECT_EQ(withLeft.seconds, 1090 + 300 + 77);
+    EXPECT_EQ(withLeft.runs, (GameRecord::RunCounts{5, 3, 0, 1, 1}));
+    const std::vector<size_t> table = ScoreTable::best(history.games());
+    EXPECT_EQ(std::count(table.begin(), table.end(), history.games().size() - 1), 0);
+    EXPECT_EQ(table.size(), 6u);
     const ScoreTable::Statistics none = ScoreTable::statistics(GameHistory(""));
     EXPECT_EQ(none.games, 0);
     EXPECT_EQ(none.average, 0);
@@ -464,4 +537,27 @@ TEST(ScoreTable, TheGameOfTheDayIsTheDateAsANumber) {
         EXPECT_EQ(ScoreTable::dailySeed(lateOnChristmasEve), 20261225u);
     }
     tzset();
+}
+
+// A game in which a hint was shown carries the mark "hint=1", read back as such; the others
+// carry nothing new, so that a copy of the game from before the hint reads them all as it did.
+TEST(GameHistory, AGamePlayedWithAHintKeepsItsMark) {
+    ScratchDir dir;
+    const std::string path = dir / "games.txt";
+    {
+        GameHistory history(path);
+        GameRecord hinted = game(300);
+        hinted.hinted = true;
+        EXPECT_TRUE(history.add(hinted));
+        EXPECT_TRUE(history.add(game(200)));
+        ASSERT_TRUE(history.waitWritten());
+    }
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find(" hint=1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("hint=1"), text.rfind("hint=1")) << text;
+    const GameHistory again(path);
+    ASSERT_EQ(again.games().size(), 2u);
+    EXPECT_TRUE(again.games()[0].hinted);
+    EXPECT_TRUE(again.games()[0].otherMarks.empty());
+    EXPECT_FALSE(again.games()[1].hinted);
 }

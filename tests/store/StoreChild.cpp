@@ -28,6 +28,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "json/JSONUtils.h"
+#include "play/LineCell.h"
+#include "screens/ConfirmPanel.h"
 #include "screens/PlayScreen.h"
 #include "services/AppUtil.h"
 #include "support/Bot.h"
@@ -74,6 +76,13 @@ public:
         if (!b) die(picture);
         h_.tapNode(b);
     }
+    // Yes to the question on the screen (a new game over the game in play).
+    void answerYes() {
+        ConfirmPanel* q = ktest::findUnder<ConfirmPanel>(Director::getInstance()->getRunningScene());
+        Button* yes = q ? ktest::findButton(q, "res/btn_newgame.png") : nullptr;
+        if (!yes) die("no question with a yes");
+        h_.tapNode(yes);
+    }
     void tapSoundSwitch() {
         CheckBox* c = ktest::findCheckBox(Director::getInstance()->getRunningScene());
         if (!c) die("no sound switch");
@@ -93,7 +102,7 @@ public:
         if (m.steps == 0) return false;
         tapCell(m.from);
         tapCell(m.to);
-        h_.advance(m.steps * 0.01 + 0.7);
+        h_.advance(m.steps * LineCell::stepSeconds() + 0.7);
         return true;
     }
     ktest::Harness& harness() { return h_; }
@@ -187,6 +196,7 @@ int script(const std::string& dir, const std::string& snapshots, int kill) {
         game.tapSoundSwitch();
         step("sound switch");
         game.tap("res/btn_newgame.png");
+        game.answerYes();
         game.harness().advance(0.25);
         step("new game from the pause panel");
         game.tap("res/btn_menu1.png");

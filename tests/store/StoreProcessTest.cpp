@@ -266,7 +266,9 @@ TEST(StoreProcesses, EveryChangeIsOneSaveAndAKillAtAnySaveLeavesTheOneBefore) {
             {"undo", {1, 1}},
             {"sound switch", {1, 1}},
             {"new game from the pause panel", {1, 1}},
-            {"a nearly full game stored", {1, 1}},
+            // The pause panel stores the clock when it ticked since the deal, then the stored
+            // game.
+            {"a nearly full game stored", {1, 2}},
             // The resumed game (stored only with the older keys) gets its position; then the
             // move's own save, then game over's (best score, stored game, score). A save that
             // comes while the one before still waits for the writer takes its place.

@@ -47,6 +47,9 @@ public:
     void postPhotoFacebook(std::string path) override {
         calls.push_back({"postPhotoFacebook", {path}});
     }
+    // The host's second by default; a desktop's 0 when set so.
+    double postDelay = 1.0;
+    double photoPostDelay() const override { return postDelay; }
 
 private:
     PlatformHelper* previous_;

@@ -386,6 +386,19 @@ def _hint_icon(d, cx, cy, s):
           width=int(3 * s))
 
 
+def hint_mark():
+    """The scores table's sign of a game in which a hint was shown: the hint
+    button's bulb, small and gold, on a clear ground."""
+    s = SS
+    W = H = 26
+    k = s * 0.62
+    img = Image.new("RGBA", (W * s, H * s), (0, 0, 0, 0))
+    m = Image.new("L", (W * s, H * s), 0)
+    _hint_icon(ImageDraw.Draw(m), W * s / 2, H * s / 2 - 1.5 * k, k)
+    _ink(img, m, color=(255, 214, 120), s=s)
+    return down(img, W, H)
+
+
 def _skin_icon(d, cx, cy, s):
     r = 8 * s
     for dx, dy in ((-11, 7), (11, 7), (0, -10)):
@@ -692,6 +705,7 @@ def build(out):
     save_png(tool_button("MENU", _menu_icon), r + "btn_menu1.png")
     save_png(tool_button("UNDO", _undo_icon), r + "btn_undo.png")
     save_png(tool_button("HINT", _hint_icon), r + "btn_hint.png")
+    save_png(hint_mark(), r + "mark_hint.png")
     save_png(tool_button("SKIN", _skin_icon), r + "btn_skin1.png")
     save_png(label_button(420, 100, "NEW GAME", (28, 150, 112),
                           icon=icon_plus), r + "btn_newgame.png")

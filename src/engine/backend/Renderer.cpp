@@ -1028,6 +1028,8 @@ bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_
 
     // Encoded in memory, then written as the settings are: a private temporary file of a name
     // no one can guess, created exclusively and never through a link, renamed over the picture.
+    // Not synced: a picture is saved on the main thread when the player shares one, and the
+    // next share makes it again; whole is what it must be, not lasting through a power cut.
     std::string bytes;
     SDL_RWops* out = memoryWriter(bytes);
     const int rc = !out                      ? -1
@@ -1035,7 +1037,8 @@ bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_
                                              : IMG_SavePNG_RW(surface, out, 1);
     SDL_FreeSurface(surface);
     const char* step = "encode";
-    const int error = rc != 0 ? EIO : AtomicFile::replace(path, bytes, step);
+    const int error =
+        rc != 0 ? EIO : AtomicFile::replace(path, bytes, step, AtomicFile::Sync::No);
     if (error != 0) {
         klogWarning("Renderer: cannot write %s (%s failed: %s)", path.c_str(), step,
                     rc != 0 ? SDL_GetError() : std::strerror(error));

@@ -1,16 +1,16 @@
 // One file written off the main thread: the caller hands over whole contents and goes on; a
 // worker thread replaces the file with them (AtomicFile), always with the newest contents asked
-// for, never an older set after a newer one. In a build without threads (KOVRAT_NO_THREADS) the
-// same replacement happens at once, on the caller's thread, before submit returns.
+// for, never an older set after a newer one. Every file shares one worker, which takes them in
+// the order of their newest contents: a file handed over after another reaches the disk after it
+// (the game history before the settings that forget the game it records). In a build without
+// threads (KOVRAT_NO_THREADS) the same replacement happens at once, on the caller's thread,
+// before submit returns.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#ifndef KOVRAT_NO_THREADS
-#include <thread>
-#endif
 
 namespace kovrat {
 
@@ -28,34 +28,31 @@ public:
     // A failed write logs one line: `logPrefix` (such as "SettingsStore: cannot save settings
     // to"), the path, and the failed step with its reason.
     AsyncFileWriter(std::string path, std::string logPrefix);
-    // Writes whatever is still waiting, then stops the worker.
+    // Writes whatever is still waiting for this file (and so whatever was handed over before
+    // it); the worker stops with the last writer.
     ~AsyncFileWriter();
     AsyncFileWriter(const AsyncFileWriter&) = delete;
     AsyncFileWriter& operator=(const AsyncFileWriter&) = delete;
 
     // Hands over the file's next contents and returns their generation. Contents still waiting
-    // are replaced: only the newest reach the disk.
+    // are replaced: only the newest reach the disk, after those of the files handed over before.
     uint64_t submit(std::string data);
-    // Blocks until nothing waits or is being written; the status then.
+    // Blocks until nothing of this file waits or is being written; the status then.
     Status wait();
     Status status() const;
     const std::string& path() const { return path_; }
 
 private:
-    void run();
-    // Replaces the file with the contents of `generation`; `lock` is held on entry and on return,
-    // but not while the disk works.
+    class Worker;
+    // Replaces the file with the contents of `generation`; `lock` (the worker's) is held on entry
+    // and on return, but not while the disk works.
     void write(std::unique_lock<std::mutex>& lock, std::string data, uint64_t generation);
 
     const std::string path_, logPrefix_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_, idle_;
+    // Guarded by the worker's mutex.
     std::string pending_;
-    bool hasPending_ = false, writing_ = false, stopping_ = false;
+    bool hasPending_ = false, writing_ = false;
     Status status_;
-#ifndef KOVRAT_NO_THREADS
-    std::thread worker_;
-#endif
 };
 
 }  // namespace kovrat

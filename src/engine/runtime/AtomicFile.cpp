@@ -79,7 +79,8 @@ void AtomicFile::setDoneHook(DoneHook hook) {
     doneSlot() = std::move(hook);
 }
 
-int AtomicFile::replace(const std::string& path, const std::string& data, const char*& step) {
+int AtomicFile::replace(const std::string& path, const std::string& data, const char*& step,
+                        Sync sync) {
     step = "create";
     std::string tmp;
     int error = runHook(step, path, data);
@@ -93,7 +94,7 @@ int AtomicFile::replace(const std::string& path, const std::string& data, const 
         error = runHook(step, path, data);
         if (error == 0 && !writeAll(fd, data)) error = errno;
     }
-    if (error == 0) {
+    if (error == 0 && sync == Sync::ToDisk) {
         step = "sync";
         error = runHook(step, path, data);
         if (error == 0 && ::fsync(fd) != 0) error = errno;

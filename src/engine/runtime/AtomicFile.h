@@ -13,7 +13,13 @@ public:
     // that failed, whose name ("create", "write", "sync", "close", "rename") goes to `step`.
     // The temporary file has a name of its own ("<name>.tmp-XXXXXX"), is created exclusively,
     // never through a symbolic link, with mode 0600, and is removed when the replacement fails.
-    static int replace(const std::string& path, const std::string& data, const char*& step);
+    // Without Sync::ToDisk the new contents are not waited for to reach the disk (no "sync"
+    // step): a reader still never sees half a file, but a power cut may take the replacement
+    // back. For files that are made again anyway (a shared picture), written where a thread
+    // must not wait for the disk.
+    enum class Sync { ToDisk, No };
+    static int replace(const std::string& path, const std::string& data, const char*& step,
+                       Sync sync = Sync::ToDisk);
 
     // Removes the temporary files a crashed replacement of `path` may have left (also the
     // "<name>.tmp" of older versions). Only safe while no other process writes the same file.
