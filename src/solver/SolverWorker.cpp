@@ -2,8 +2,6 @@
 // is handed over under the lock.
 #include "solver/SolverWorker.h"
 
-#include <algorithm>
-
 #ifndef KOVRAT_NO_THREADS
 
 // The thread starts with the worker, so that the first question is not held up by its start.
@@ -79,7 +77,7 @@ SolverWorker::SolverWorker(const Rules& rules) : solver_(rules) {}
 SolverWorker::~SolverWorker() = default;
 
 void SolverWorker::ask(const Position& position, int budgetMs) {
-    answer_ = solver_.pick(position, std::min(budgetMs, kInFrameBudgetMs));
+    answer_ = solver_.pick(position, budgetFor(budgetMs));
 }
 
 std::optional<SolverMove> SolverWorker::answer() {

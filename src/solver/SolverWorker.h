@@ -23,6 +23,14 @@ class SolverWorker {
 public:
     // The budget of a question answered on the caller's thread: a few milliseconds of a frame.
     static constexpr int kInFrameBudgetMs = 1;
+    // The budget a question asked with `budgetMs` is answered with in this build.
+    static constexpr int budgetFor(int budgetMs) {
+#ifdef KOVRAT_NO_THREADS
+        return budgetMs < kInFrameBudgetMs ? budgetMs : kInFrameBudgetMs;
+#else
+        return budgetMs;
+#endif
+    }
 
     explicit SolverWorker(const Rules& rules = Rules());
     // Waits for a move being thought about (at most one budget) and lets the thread go.

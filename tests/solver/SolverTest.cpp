@@ -311,7 +311,7 @@ TEST(SolverWorker, AnswersWhatTheSolverPicksAndOnlyTheLastQuestion) {
         worker.ask(p, 2);
         const std::optional<SolverMove> m = awaitAnswer(worker);
         ASSERT_TRUE(m.has_value());
-        EXPECT_EQ(*m, solver.pick(p, 2));
+        EXPECT_EQ(*m, solver.pick(p, SolverWorker::budgetFor(2)));
         EXPECT_FALSE(worker.waiting());
         // Taken once.
         EXPECT_FALSE(worker.answer().has_value());
@@ -321,7 +321,8 @@ TEST(SolverWorker, AnswersWhatTheSolverPicksAndOnlyTheLastQuestion) {
     for (const Position& p : positions) worker.ask(p, Solver::kDefaultBudgetMs);
     const std::optional<SolverMove> last = awaitAnswer(worker);
     ASSERT_TRUE(last.has_value());
-    EXPECT_EQ(*last, solver.pick(positions.back(), Solver::kDefaultBudgetMs));
+    EXPECT_EQ(*last,
+              solver.pick(positions.back(), SolverWorker::budgetFor(Solver::kDefaultBudgetMs)));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(worker.answer().has_value());
 }
