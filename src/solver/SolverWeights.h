@@ -1,6 +1,6 @@
 // How much the solver makes of each thing it sees on a board, and how it looks ahead. The defaults
-// were chosen by playing seeded games with one setting changed at a time
-// (bench/bench_solver.cpp measures the result).
+// were chosen by playing seeded games with one setting changed at a time (the numbers are in
+// src/solver/README.md; bench/bench_solver.cpp measures the result).
 #pragma once
 
 struct SolverWeights {
