@@ -106,7 +106,8 @@ bench: deps
 	@$(MAKE) --no-print-directory build-web
 	@echo "== bench/web_bench.py (the browser build against the desktop program)"
 	/usr/bin/python3 bench/web_bench.py --site build-web/site --program build-release/kovrat \
-	  --resources resources --frames build-release/bench/bench_frames
+	  --resources resources --frames build-release/bench/bench_frames \
+	  --counter build-release/bench/libpresent_counter.so
 
 fuzz: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

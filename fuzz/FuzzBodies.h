@@ -487,7 +487,8 @@ inline const char* checkSettings(const uint8_t* data, size_t size) {
 inline bool sameRecord(const GameRecord& a, const GameRecord& b) {
     return a.score == b.score && a.finishedAt == b.finishedAt && a.seconds == b.seconds &&
            a.moves == b.moves && a.undos == b.undos && a.skin == b.skin && a.seed == b.seed &&
-           a.runs == b.runs;
+           a.runs == b.runs && a.unfinished == b.unfinished && a.identity == b.identity &&
+           a.otherMarks == b.otherMarks;
 }
 
 inline bool sameHistory(const std::vector<GameRecord>& games, const GameHistory::Earlier& earlier,
@@ -532,8 +533,8 @@ inline const char* checkHistory(const uint8_t* data, size_t size) {
     }
     if (!sameHistory(games, earlier, history)) return "the history written reads back otherwise";
     const ScoreTable::Statistics s = ScoreTable::statistics(history);
-    if (s.games < static_cast<int64_t>(history.games().size()) || s.seconds < 0 || s.lines < 0 ||
-        !(s.average >= 0) || s.best < 0) {
+    if (GameRecord::capped(s.games, s.unfinished) < static_cast<int64_t>(history.games().size()) ||
+        s.unfinished < 0 || s.seconds < 0 || s.lines < 0 || !(s.average >= 0) || s.best < 0) {
         return "statistics out of range";
     }
     for (const GameRecord& g : history.games()) {

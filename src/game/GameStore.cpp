@@ -4,9 +4,11 @@
 // that shares the file writes only the old keys).
 #include "game/GameStore.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <random>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/SettingsStore.h"
@@ -36,6 +38,24 @@ std::string baseOf(const std::string& recordText, int playTime) {
     for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(playTime >> (8 * i)));
     char text[17];
     std::snprintf(text, sizeof text, "%016" PRIx64, h);
+    return text;
+}
+
+// Sixty-four bits no other game on any machine is likely to have: from the system's random
+// source where it has one, mixed with the time and a count so that two games of one second differ
+// all the same. Never drawn from the game's own source, whose draws make the deal.
+std::string newIdentity() {
+    static std::atomic<uint64_t> made{0};
+    uint64_t bits = static_cast<uint64_t>(std::time(nullptr)) * 0x9e3779b97f4a7c15ull;
+    bits ^= ++made * 0xbf58476d1ce4e5b9ull;
+    try {
+        std::random_device device;
+        bits ^= (static_cast<uint64_t>(device()) << 32) ^ device();
+    } catch (...) {
+        // No random source: the time and the count alone.
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, bits);
     return text;
 }
 
@@ -136,16 +156,25 @@ bool GameStore::read(SavedGame& saved) {
     out.undoPoint.record = entriesOf(record);
     out.undoPoint.score = util->getHighScore(kCurScore, 0);
     out.undoPoint.playTime = store->getIntegerForKey(kLoadTime, 0);
-    out.undoPointGame = store->getStringForKey(kLoadGame, "");
-    out.hinted = store->getBoolForKey(kHinted, false);
+    const std::string base = baseOf(undoText, out.undoPoint.playTime);
+    const std::string loadBase = store->getStringForKey(kLoadBase, "");
+    if (loadBase.empty() || loadBase == base) {
+        out.undoPointGame = store->getStringForKey(kLoadGame, "");
+    } else {
+        klog("Stored game: %s belongs to another game; the game is counted afresh", kLoadGame);
+    }
+    // The identity and the hint's mark are this game's only when written with its undo point.
+    if (loadBase == base) {
+        out.identity = store->getStringForKey(kGameId, "");
+        out.hinted = store->getBoolForKey(kHinted, false);
+    }
 
     const std::string text = store->getStringForKey(kPosition, "");
     if (!text.empty()) {
         if (!readRecord(text, record, damage)) {
             klog("Stored game: %s is %s; the game resumes at its last move's start", kPosition,
                  damage.c_str());
-        } else if (store->getStringForKey(kPositionBase, "") !=
-                   baseOf(undoText, out.undoPoint.playTime)) {
+        } else if (store->getStringForKey(kPositionBase, "") != base) {
             klog(
                 "Stored game: %s belongs to another game; the game resumes at its last move's "
                 "start",
@@ -169,11 +198,18 @@ void GameStore::store(const Position* undoPoint, const Position& position, bool 
     SettingsStore* store = SettingsStore::getInstance();
     AppUtil* util = AppUtil::getInstance();
     JSONUtils* json = JSONUtils::gI();
-    if (undoPoint) {
-        store->setStringForKey(kLoad, json->JSONStringFromArray(recordOf(undoPoint->cells)));
+    const std::string base = [&] {
+        if (!undoPoint) {
+            return baseOf(store->getStringForKey(kLoad, ""), store->getIntegerForKey(kLoadTime, 0));
+        }
+        const std::string text = json->JSONStringFromArray(recordOf(undoPoint->cells));
+        store->setStringForKey(kLoad, text);
         store->setIntegerForKey(kLoadTime, undoPoint->playTime);
         store->setStringForKey(kCurScore, util->scoreText(undoPoint->score));
-    }
+        return baseOf(text, undoPoint->playTime);
+    }();
+    // The undo point's count and identity are written with it (storeGame), and name it.
+    if (undoPoint) store->setStringForKey(kLoadBase, base);
     store->setStringForKey(kPosition, json->JSONStringFromArray(recordOf(position.cells)));
     store->setStringForKey(kPositionNext, previewsText(position.previews));
     store->setIntegerForKey(kPositionTime, position.playTime);
@@ -181,8 +217,7 @@ void GameStore::store(const Position* undoPoint, const Position& position, bool 
     store->setBoolForKey(kPositionUndo, canUndo);
     store->setStringForKey(kPositionGame, game);
     store->setBoolForKey(kHinted, hinted);
-    store->setStringForKey(kPositionBase, baseOf(store->getStringForKey(kLoad, ""),
-                                                 store->getIntegerForKey(kLoadTime, 0)));
+    store->setStringForKey(kPositionBase, base);
     store->flush();
 }
 
@@ -212,17 +247,20 @@ void GameStore::forget() {
 }
 
 void GameStore::newGame() {
-    recorded_ = false;
+    identity_ = newIdentity();
     AppUtil::getInstance()->saveScore(0, kCurScore);
 }
 
 void GameStore::resume(PlaySession& session, std::optional<uint32_t> seed) {
-    recorded_ = false;
     SavedGame saved;
     if (!read(saved)) {
+        identity_ = newIdentity();
         session.resumeEmpty(SettingsStore::getInstance()->getIntegerForKey(kLoadTime, 0), seed);
         return;
     }
+    // A game stored without an identity (by an older copy) gets one now, written with its next
+    // undo point.
+    identity_ = saved.identity.empty() ? newIdentity() : saved.identity;
     if (!session.resume(saved, seed)) storeCurrent(session);
 }
 
@@ -231,6 +269,7 @@ void GameStore::storeGame(const PlaySession& session) {
     const Position& undoPoint = session.game().record();
     SettingsStore::Batch batch;
     SettingsStore::getInstance()->setStringForKey(kLoadGame, session.undoPointGame());
+    SettingsStore::getInstance()->setStringForKey(kGameId, identity_);
     store(&undoPoint, undoPoint, false, session.tally().hinted, session.undoPointGame());
 }
 
@@ -240,7 +279,8 @@ void GameStore::storeCurrent(const PlaySession& session) {
 }
 
 void GameStore::abandon(const PlaySession& session, int skin) {
-    if (recorded_) return;
+    GameHistory* history = GameHistory::getInstance();
+    if (history->holds(identity_)) return;
     GameRecord record = session.tally();
     if (record.moves == 0 && record.undos == 0) return;
     record.score = session.game().position().score;
@@ -248,8 +288,10 @@ void GameStore::abandon(const PlaySession& session, int skin) {
     record.seconds = session.game().position().playTime;
     record.skin = skin;
     record.unfinished = true;
-    GameHistory::getInstance()->add(record);
-    recorded_ = true;
+    // With its identity: should the game come back after all (a crash before the new one was
+    // stored) and end, its record replaces this one.
+    record.identity = identity_;
+    history->add(record);
 }
 
 void GameStore::abandonStored() {
@@ -266,24 +308,25 @@ GameStore::Finished GameStore::finishGame(const PlaySession& session, int skin) 
     Finished finished;
     finished.score = session.game().position().score;
     const int bestBefore = util->getHighScore(kHighScore, 0);
+    GameRecord record = session.tally();
+    record.score = finished.score;
+    record.finishedAt = static_cast<int64_t>(std::time(nullptr));
+    record.seconds = session.game().position().playTime;
+    record.skin = skin;
+    record.identity = identity_;
+    // The record first, the stored game let go after it: a crash between the two leaves the game
+    // to resume, and its identity makes the record of its end replace this one. The other way
+    // round a crash would lose the game. So the stored game with its identity is on disk before
+    // the record that bears it (the last store may still be on its way to the disk), and the
+    // record before the stored game is let go.
+    SettingsStore::getInstance()->waitForFlush();
+    GameHistory::getInstance()->record(record);
     {
         // Best score, stored game and current score change together.
         SettingsStore::Batch batch;
         util->saveHighScore(finished.score, kHighScore);
         forget();
     }
-    GameRecord record = session.tally();
-    record.score = finished.score;
-    record.finishedAt = static_cast<int64_t>(std::time(nullptr));
-    record.seconds = session.game().position().playTime;
-    record.skin = skin;
-    GameHistory* history = GameHistory::getInstance();
-    if (recorded_) {
-        history->replaceLast(record);
-    } else {
-        history->add(record);
-    }
-    recorded_ = true;
     finished.newBest = record.score > bestBefore;
     finished.best = util->getHighScore(kHighScore, 0);
     return finished;

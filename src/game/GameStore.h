@@ -26,6 +26,10 @@ public:
     static constexpr const char* kPositionUndo = "KEY_POSITION_UNDO";    // undo available
     static constexpr const char* kPositionBase = "KEY_POSITION_BASE";    // which undo point
     static constexpr const char* kPositionGame = "KEY_POSITION_GAME";    // the game's count
+    // Of the undo point: which undo point its count and the game's identity were written with
+    // (an older copy that plays on from the same file writes the undo point alone).
+    static constexpr const char* kLoadBase = "KEY_LOAD_BASE";
+    static constexpr const char* kGameId = "KEY_GAME_ID";  // the game's identity
     // The game in progress was played with a hint (for a game of either position).
     static constexpr const char* kHinted = "KEY_LOAD_HINTED";
 
@@ -44,11 +48,14 @@ public:
     static bool hasStoredGame();
     // The stored game, or false when none can be read (`saved` is then left as it was). The
     // left position is not used when it is missing, damaged, or was written for another undo
-    // point than the one stored (each logs one line).
+    // point than the one stored (each logs one line); nor are the undo point's count and the
+    // game's identity when they were written for another undo point (a file without their
+    // base, from before there was one, keeps its count).
     static bool read(SavedGame& saved);
 
     // The moments of a game, each with what it writes.
-    // A new game: its score is 0 from now (written with its deal), and it is not recorded yet.
+    // A new game: its score is 0 from now (written with its deal), and an identity of its own,
+    // so that it is not recorded yet.
     void newGame();
     // The stored game goes into the session; with nothing readable an empty board keeps the
     // stored clock. A game stored by an older copy (or with a position that could not be used)
@@ -69,9 +76,10 @@ public:
     // right away does not lose the mark.
     void storeHinted(const PlaySession& session);
 
-    // Game over: the best score, the stored game let go (a finished game is not offered for
-    // resume), and the game's record in the history, with the skin it ended in. A game that ends
-    // again after an undo replaces its own record.
+    // Game over: the game's record in the history, with the skin it ended in, then the best
+    // score and the stored game let go (a finished game is not offered for resume). A game that
+    // ends again (after an undo, a resume, a restart, or a crash before the stored game was let
+    // go) replaces its own record: the identity stored with it says which.
     struct Finished {
         int score = 0;
         int best = 0;          // after this game
@@ -94,5 +102,5 @@ private:
     // Record and position go, the stored score becomes 0.
     static void forget();
 
-    bool recorded_ = false;  // this game's record is in the history
+    std::string identity_;  // of the game in play, stored with it
 };

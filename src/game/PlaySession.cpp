@@ -41,6 +41,7 @@ bool PlaySession::accepts(Kind kind) const {
         case Kind::CursorDown:
         case Kind::CursorLeft:
         case Kind::CursorRight:
+        case Kind::CursorTo:
             return !paused_;
         case Kind::AskNewGame:
             // Also from the pause panel.
@@ -127,9 +128,17 @@ PlaySession::Outcome PlaySession::command(const Command& command) {
             return moveCursor(-1, 0);
         case Kind::CursorRight:
             return moveCursor(1, 0);
+        case Kind::CursorTo:
+            // Only a change is news: a finger held still reports the same cell again and again.
+            if (!onBoard(command.cell) || command.cell == cursor_) return out;
+            cursor_ = command.cell;
+            out.kind = Played::CursorMoved;
+            out.cell = cursor_;
+            return out;
         case Kind::AskNewGame:
-            // With the game over there is nothing to lose.
-            if (phase() == Phase::Over) return this->command(Command::of(Kind::NewGame));
+            // With the game over there is nothing to lose; an undo under the game-over panel
+            // brought the game back, and that one is asked about as any game in progress.
+            if (phase() == Phase::Over && ended_) return this->command(Command::of(Kind::NewGame));
             out.kind = Played::AskNewGame;
             return out;
         case Kind::Help:
@@ -231,6 +240,7 @@ PlaySession::Outcome PlaySession::undo() {
     tally_.countUndo();
     random_ = randomBeforeTurn_;
     selected_ = -1;
+    ended_ = false;
     // The position and the undo point both: leaving now must not bring the undone move back.
     markUndoPoint();
     out.kind = Played::Undone;
@@ -258,6 +268,7 @@ std::unique_ptr<TurnResult> PlaySession::arrive() {
 }
 
 bool PlaySession::endGame(bool& pauseClosed) {
+    ended_ = true;
     // The pause panel was opened while the final move was still on its way: the end of the game
     // takes its place, or the player would be left with a full board and no result.
     pauseClosed = panel_ == Panel::Pause;
@@ -278,6 +289,7 @@ bool PlaySession::tick() {
 }
 
 void PlaySession::startTally(std::optional<uint32_t> seed) {
+    ended_ = false;
     tally_.start(seed);
     random_ = GameRandom(seed, &unseeded_);
     randomBeforeTurn_ = random_;

@@ -41,6 +41,7 @@ public:
             CursorLeft,
             CursorRight,
             CursorPress,  // touch the cell under the cursor
+            CursorTo,     // the cursor onto a cell: where a finger held on the board is now
             AskNewGame,   // a new game, after a question while a game is in progress
             Help,         // the keys, over the board or the pause panel
             Options,      // the options, over the pause panel
@@ -50,11 +51,12 @@ public:
             Hint,         // show a good move, without playing it
         };
         Kind kind;
-        int cell = -1;  // for Touch, Select and MoveTo
+        int cell = -1;  // for Touch, Select, MoveTo and CursorTo
 
         static Command touch(int cell) { return {Kind::Touch, cell}; }
         static Command select(int cell) { return {Kind::Select, cell}; }
         static Command moveTo(int cell) { return {Kind::MoveTo, cell}; }
+        static Command cursorTo(int cell) { return {Kind::CursorTo, cell}; }
         static Command of(Kind kind) { return {kind, -1}; }
     };
 
@@ -214,6 +216,8 @@ private:
     int cursor_;  // from the centre
     bool paused_ = false;
     Panel panel_ = Panel::None;
+    // The game has ended and no undo has brought it back (the game-over panel may stay).
+    bool ended_ = false;
     // False for a short while after each skin change.
     bool skinReady_ = true;
     bool hintWanted_ = false;

@@ -21,8 +21,10 @@ struct SavedGame {
 
     Stored undoPoint;
     // The game's count (moves, undos, runs, the seeded source's draws) at the undo point; empty
-    // for a game stored before the count existed.
+    // for a game stored before the count existed, or when the count stored is another game's.
     std::string undoPointGame;
+    // Which game this is (see GameRecord::identity); empty when none was stored with it.
+    std::string identity;
     bool hasLeft = false;
     Stored left;
     // The count at the position left, in the same form.

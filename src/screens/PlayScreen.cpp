@@ -121,6 +121,7 @@ bool PlayScreen::init() {
     touchListener_->retain();
     touchListener_->setSwallowTouches(false);
     touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touchListener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     touchListener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     EventDispatcher* dispatcher = EventDispatcher::getInstance();
     dispatcher->addEventListenerWithSceneGraphPriority(touchListener_, view_);
@@ -395,6 +396,14 @@ bool PlayScreen::onTouchBegan(Touch*, Event*) {
     return session_.accepts(Command::Kind::Touch);
 }
 
+void PlayScreen::onTouchMoved(Touch* touch, Event*) {
+    // A touch screen has no hover: a finger held on the board and slid over it carries the
+    // cursor, and the route preview with it, to where lifting it would send the selected ball.
+    if (session_.selected() < 0) return;
+    const int index = view_->cellIndexAt(touch->getLocation());
+    if (index >= 0) command(Command::cursorTo(index));
+}
+
 void PlayScreen::onTouchEnded(Touch* touch, Event*) {
     klogDebug("touch onTouchEnded");
     // A finger that went down while the board took input may come up after another finger has
@@ -598,11 +607,12 @@ bool PlayScreen::onKey(const KeyEvent& key) {
             // With nothing selected Escape is not taken here: it is the back key then.
             return command(Command::of(K::Deselect));
         case KeyCommand::UNDO:
-            kind = K::Undo;
-            break;
+            // The keys of buttons sound as the buttons do, taken or not.
+            clickUndo(nullptr);
+            return true;
         case KeyCommand::SKIN:
-            kind = K::Skin;
-            break;
+            clickSkin(nullptr);
+            return true;
         case KeyCommand::SOUND:
             kind = K::Sound;
             break;

@@ -71,6 +71,7 @@ public:
     // The board's touches: a touch is taken only while the board accepts input; lifting the
     // finger touches whichever cell lies under it, if the board still accepts input then.
     bool onTouchBegan(kovrat::Touch* touch, kovrat::Event* event);
+    void onTouchMoved(kovrat::Touch* touch, kovrat::Event* event);
     void onTouchEnded(kovrat::Touch* touch, kovrat::Event* event);
     // One touched cell: select a ball, or send the selected ball to a free cell.
     void touchCell(LineCell* cell);

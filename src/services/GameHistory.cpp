@@ -9,7 +9,7 @@
 // SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
 // Marks are "name=value" words after the fields, which later copies of the game may add to; one
 // this copy does not know is kept as it is. Known: "unfinished=1", a game left for a new one;
-// "hint=1", a game in which the solver's hint was shown.
+// "id=", the game's identity; "hint=1", a game in which the solver's hint was shown.
 #include "services/GameHistory.h"
 
 #include <algorithm>
@@ -71,6 +71,7 @@ bool runCounts(const std::vector<std::string>& w, size_t from, GameRecord::RunCo
 }
 
 constexpr const char* kUnfinished = "unfinished";
+constexpr const char* kIdentity = "id";
 constexpr const char* kHint = "hint";
 
 // "name=value", the name of lower-case letters, digits and '-'; the value without spaces.
@@ -216,6 +217,25 @@ bool GameHistory::replaceLast(const GameRecord& game) {
     return save();
 }
 
+bool GameHistory::holds(const std::string& identity) const {
+    if (identity.empty()) return false;
+    for (auto it = games_.rbegin(); it != games_.rend(); ++it) {
+        if (it->identity == identity) return true;
+    }
+    return false;
+}
+
+bool GameHistory::record(const GameRecord& game) {
+    if (!game.identity.empty()) {
+        for (auto it = games_.rbegin(); it != games_.rend(); ++it) {
+            if (it->identity != game.identity) continue;
+            *it = writable(game);
+            return save();
+        }
+    }
+    return add(game);
+}
+
 bool GameHistory::save() {
     if (path_.empty()) {
         klog("GameHistory: no writable directory; the game is not kept");
@@ -283,6 +303,7 @@ std::string GameHistory::toText() const {
         }
         for (int64_t r : g.runs) appendNumber(out, r);
         if (g.unfinished) out += std::string(" ") + kUnfinished + "=1";
+        if (!g.identity.empty()) out += std::string(" ") + kIdentity + "=" + g.identity;
         if (g.hinted) out += std::string(" ") + kHint + "=1";
         if (!g.otherMarks.empty()) out += " " + g.otherMarks;
     }
@@ -347,6 +368,8 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
                 }
                 if (name == kUnfinished) {
                     g.unfinished = value == "1";
+                } else if (name == kIdentity) {
+                    g.identity = value;
                 } else if (name == kHint) {
                     g.hinted = value == "1";
                 } else {

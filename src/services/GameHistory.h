@@ -59,6 +59,11 @@ public:
     // The last game again, as it ended after all (play went on after an undo at its end); the
     // same as add on an empty history.
     bool replaceLast(const GameRecord& game);
+    // A game that ended: its earlier record (the one of the same identity) is replaced, as it
+    // ended after all; without one it is added.
+    bool record(const GameRecord& game);
+    // Whether a record of the game of that identity is kept.
+    bool holds(const std::string& identity) const;
 
     // Blocks until the writer has nothing of this history left to write; true when the last
     // contents handed over are on disk (also when none were).

@@ -25,6 +25,9 @@ struct GameRecord {
     std::optional<uint32_t> seed;
     RunCounts runs{};  // runs[k]: runs of kShortestRun + k balls removed
     bool unfinished = false;
+    // Which game this is, the same from its deal to its end whatever undos, resumes and
+    // restarts came between, so that it is recorded once; empty for a game recorded without one.
+    std::string identity;
     // Marks of a newer copy of the game that this one does not know, as the file held them
     // ("name=value" words): kept, so that a game rewritten by this copy loses none of them.
     std::string otherMarks;

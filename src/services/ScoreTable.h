@@ -43,7 +43,7 @@ public:
     // Dates as the table shows them: "2026-12-24" in local time (kUnknownDate for a moment the
     // calendar cannot name), and "2026-12-24T09:47:27Z" (UTC, ISO 8601) for the export (empty for
     // such a moment).
-    static constexpr const char* kUnknownDate = "unknown";
+    static constexpr const char* kUnknownDate = "----------";
     static std::string localDate(int64_t when);
     static std::string isoDate(int64_t when);
     // A play time as hours, minutes and seconds, "00:04:09"; the hours do not wrap.

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kovrat_notice(const char* text) {
+    klog("WebPlatformHelper: %s", text ? text : "");
     DesktopPlatformHelper::notify(text ? text : "");
 }
 

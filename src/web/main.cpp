@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "engine/backend/Renderer.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -28,6 +29,7 @@ namespace {
 // Where the page puts things (web/pre.js and the packaged resources agree on these).
 const char* const kResources = "/resources/";
 const char* const kDataFolder = "/data/";
+const char* const kOtherTab = "the game is open in another tab";
 
 GameApp* gApp = nullptr;
 
@@ -89,11 +91,24 @@ EMSCRIPTEN_KEEPALIVE void kovrat_page_hide() {
     SettingsStore::getInstance()->flush();
 }
 
+// Another tab of the game takes the folder (web/pre.js): this one writes what it holds, stops as
+// when hidden, and saves nothing more.
+EMSCRIPTEN_KEEPALIVE void kovrat_hand_over() {
+    kovrat_page_hide();
+    SettingsStore::getInstance()->handOverFolder(kOtherTab);
+}
+
 }  // extern "C"
 
 EM_JS(int, kovrat_storage_refused, (), { return Module.kovratStorageRefused ? 1 : 0; });
-EM_JS(void, kovrat_data_written, (), {
-    if (Module.kovratSyncData) Module.kovratSyncData();
+EM_JS(int, kovrat_canvas_keeps_pixels, (), {
+    var gl = Module.canvas && Module.canvas.getContext('webgl');
+    var attributes = gl && gl.getContextAttributes();
+    return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
+});
+EM_JS(int, kovrat_folder_taken, (), { return Module.kovratFolderTaken ? 1 : 0; });
+EM_JS(void, kovrat_data_written, (const char* path), {
+    if (Module.kovratDataWritten) Module.kovratDataWritten(UTF8ToString(path));
 });
 
 int main() {
@@ -104,7 +119,9 @@ int main() {
     Random::seedFromClock();
     // Every completed write reaches the page's lasting storage: the settings and the games list
     // both go through AtomicFile.
-    AtomicFile::setDoneHook([](const std::string&) { kovrat_data_written(); });
+    AtomicFile::setDoneHook([](const std::string& path) { kovrat_data_written(path.c_str()); });
+    // Taken by a newer tab while this one was loading: it plays what it read, and saves nothing.
+    if (kovrat_folder_taken()) SettingsStore::getInstance()->handOverFolder(kOtherTab);
     PlatformHelper::s_platformhelper = new WebPlatformHelper();
     DesktopPlatformHelper::setNoticeSink([](const std::string& text) { Notice::post(text); });
 
@@ -118,6 +135,10 @@ int main() {
     if (!platform.createView("Kovrat", sdl.widthPx, sdl.heightPx)) {
         klogError("Kovrat cannot draw in this browser: %s", SDL_GetError());
         return 1;
+    }
+    // The page made the canvas's context to keep its pixels (web/index.html), where it could.
+    if (kovrat_canvas_keeps_pixels() && platform.getRenderer()) {
+        platform.getRenderer()->setWindowKeepsPixels(true);
     }
     Director* d = Director::getInstance();
     d->setPlatform(&platform);

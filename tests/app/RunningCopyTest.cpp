@@ -50,6 +50,9 @@ bool isSymlink(const std::string& path) {
 }  // namespace
 
 TEST(RunningCopy, ASecondStartIsAnsweredUntilTheFirstEnds) {
+#ifdef KOVRAT_NO_THREADS
+    GTEST_SKIP() << "a build without threads has no running copy to answer";
+#endif
     ScratchDir dir;
     const std::string folder = dir.path() + "/";
     kovrat_test::LogCapture log;
@@ -75,6 +78,9 @@ TEST(RunningCopy, ASecondStartIsAnsweredUntilTheFirstEnds) {
 }
 
 TEST(RunningCopy, AnyOtherRequestIsNotAnsweredAndTheNextOneIs) {
+#ifdef KOVRAT_NO_THREADS
+    GTEST_SKIP() << "a build without threads has no running copy to answer";
+#endif
     ScratchDir dir;
     const std::string folder = dir.path() + "/";
     kovrat_test::LogCapture log;
@@ -102,6 +108,9 @@ TEST(RunningCopy, AnyOtherRequestIsNotAnsweredAndTheNextOneIs) {
 }
 
 TEST(RunningCopy, ASocketACrashLeftIsReplaced) {
+#ifdef KOVRAT_NO_THREADS
+    GTEST_SKIP() << "a build without threads has no running copy to answer";
+#endif
     ScratchDir dir;
     const std::string folder = dir.path() + "/";
     kovrat_test::LogCapture log;
@@ -117,6 +126,9 @@ TEST(RunningCopy, ASocketACrashLeftIsReplaced) {
 // What someone put where the socket goes stays as it is, and no copy is asked through it: a
 // link to a running copy's socket elsewhere, a link to a file, a file of the player's.
 TEST(RunningCopy, WhatLiesInItsPlaceIsNeitherFollowedNorRemoved) {
+#ifdef KOVRAT_NO_THREADS
+    GTEST_SKIP() << "a build without threads has no running copy to answer";
+#endif
     ScratchDir elsewhere, dir;
     const std::string folder = dir.path() + "/";
     const std::string place = dir / RunningCopy::kFileName;
@@ -149,6 +161,9 @@ TEST(RunningCopy, WhatLiesInItsPlaceIsNeitherFollowedNorRemoved) {
 }
 
 TEST(RunningCopy, AFolderTooDeepForASocketRunsWithoutOne) {
+#ifdef KOVRAT_NO_THREADS
+    GTEST_SKIP() << "a build without threads has no running copy to answer";
+#endif
     ScratchDir dir;
     std::string folder = dir.path() + "/" + std::string(120, 'd') + "/";
     kovrat_test::LogCapture log;

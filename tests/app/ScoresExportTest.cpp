@@ -149,7 +149,7 @@ TEST(ScoresExport, ReadingTheScoresChangesNothingInTheFolder) {
 }
 
 // What an edited history may hold: totals at the top of their range are printed as they are, not
-// wrapped round to negatives, and a date too far off for the calendar is said to be unknown.
+// wrapped round to negatives, and a date too far off for the calendar is shown as dashes.
 TEST(ScoresExport, NumbersAtTheEndsOfTheirRange) {
     ScratchDir dir;
     const std::string top = std::to_string(INT64_MAX);
@@ -159,7 +159,7 @@ TEST(ScoresExport, NumbersAtTheEndsOfTheirRange) {
     kovrat_test::writeFile(dir / "games.txt", text);
     const std::string printedText = printed(dir.path(), false);
     for (const std::string& line :
-         {"   1      50  unknown     00:01:00     20  " + top, "games played   " + top + "\n",
+         {"   1      50  ----------  00:01:00     20  " + top, "games played   " + top + "\n",
           "lines removed  " + top + "\n"}) {
         EXPECT_NE(printedText.find(line), std::string::npos) << line << "\n" << printedText;
     }

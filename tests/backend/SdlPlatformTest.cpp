@@ -235,19 +235,42 @@ TEST(SdlPlatform, WindowOpensWhollyOnOneDisplay) {
         {"first run, framed", {0, 0, 720, 1280}, false, openbox, wide, {663, 20, 594, 1056}},
         {"first run under a panel", {0, 0, 720, 1280}, false, openbox, panel, {672, 52, 576, 1024}},
         {"kept where it was", {300, 100, 600, 800}, true, openbox, wide, {300, 100, 600, 800}},
-        {"kept at the edge the frame allows", {1, 20, 600, 800}, true, openbox, wide,
+        {"kept at the edge the frame allows",
+         {1, 20, 600, 800},
+         true,
+         openbox,
+         wide,
          {1, 20, 600, 800}},
-        {"the frame's top off screen", {300, 5, 600, 800}, true, openbox, wide,
+        {"the frame's top off screen",
+         {300, 5, 600, 800},
+         true,
+         openbox,
+         wide,
          {300, 20, 600, 800}},
-        {"saved on a 1280 x 1024 screen, opened on a 720 x 1280 one", {600, 100, 600, 900}, true,
-         openbox, portrait, {119, 100, 600, 900}},
-        {"too wide for the screen it opens on", {600, 100, 1000, 900}, true, openbox, portrait,
+        {"saved on a 1280 x 1024 screen, opened on a 720 x 1280 one",
+         {600, 100, 600, 900},
+         true,
+         openbox,
+         portrait,
+         {119, 100, 600, 900}},
+        {"too wide for the screen it opens on",
+         {600, 100, 1000, 900},
+         true,
+         openbox,
+         portrait,
          {1, 100, 718, 646}},
-        {"on the second display", {1500, 50, 600, 800}, true, openbox, two,
-         {1500, 50, 600, 800}},
-        {"mostly on the second display, hanging over the first", {1200, 50, 600, 800}, true,
-         openbox, two, {1281, 50, 600, 800}},
-        {"off every display", {-20000, -20000, 600, 800}, true, openbox, wide,
+        {"on the second display", {1500, 50, 600, 800}, true, openbox, two, {1500, 50, 600, 800}},
+        {"mostly on the second display, hanging over the first",
+         {1200, 50, 600, 800},
+         true,
+         openbox,
+         two,
+         {1281, 50, 600, 800}},
+        {"off every display",
+         {-20000, -20000, 600, 800},
+         true,
+         openbox,
+         wide,
          {660, 148, 600, 800}},
         {"no display known", {5, 6, 700, 800}, true, openbox, {}, {5, 6, 700, 800}},
     };
@@ -362,6 +385,36 @@ TEST_F(SdlWindowTest, DummyWindowDrawsAndHandsOutQueuedEventsInOrder) {
     const double t0 = p.now();
     p.waitEvents(0.02);  // nothing queued: sleeps until the timeout
     EXPECT_GT(p.now(), t0);
+}
+
+// A layout framed in a window of another shape is drawn in a viewport of its own; SDL maps each
+// finger into the renderer's viewport, so after a frame a touch must still be where it landed on
+// the window.
+TEST_F(SdlWindowTest, ATouchAfterAFramedFrameIsWhereItLandedOnTheWindow) {
+    SdlPlatform::Options options;
+    options.renderer = SdlPlatform::RendererKind::Software;
+    SdlPlatform p(options);
+    ASSERT_TRUE(p.createView("Kovrat", 400, 600));
+    int w = 0, h = 0;
+    p.getViewSize(w, h);
+    kovrat::Renderer* r = p.getRenderer();
+    for (bool keep : {true, false}) {
+        r->beginFrame(keep);
+        r->setViewport(w / 8, h / 4, w / 2, h / 2);
+        r->clear({1, 2, 3, 255});
+        r->endFrame();
+        p.present();
+        std::vector<InputEvent> out;
+        p.pollEvents(out);
+        out.clear();
+        SDL_Event down = finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f);
+        ASSERT_EQ(SDL_PushEvent(&down), 1);
+        p.pollEvents(out);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].kind, Kind::TouchBegan);
+        EXPECT_NEAR(out[0].x, 0.5f * static_cast<float>(w), 1.0f) << "kept frame: " << keep;
+        EXPECT_NEAR(out[0].y, 0.25f * static_cast<float>(h), 1.0f) << "kept frame: " << keep;
+    }
 }
 
 // A size asked for that no display could show opens at the display's size, keeping its shape,

@@ -1,15 +1,23 @@
 // The child of the crash test: resumes the stored game of a data directory (or starts one), checks
 // that the screen shows what the settings hold, reports that on stdout, then plays seeded moves,
-// pauses and undos without end, until it is killed.
+// pauses and undos without end, until it is killed. Asked to finish, it makes the move that fills
+// the board of a stored game one move from its end (cell 0 onto the preview ball of cell 1), and
+// may kill itself on the way: before the history is written, or after it and before the settings
+// let the game go; or it takes the last move back under the game-over panel and leaves.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "engine/backend/headless/HeadlessEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/runtime/AtomicFile.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/SettingsStore.h"
 #include "game/GameStore.h"
 #include "screens/PlayScreen.h"
 #include "support/Bot.h"
@@ -47,11 +55,59 @@ std::string compareWithStore(const ktest::PlayProbe& probe, const SavedGame& sto
     return "";
 }
 
+bool endsWith(const std::string& text, const char* end) {
+    const size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+// Where a finishing child kills itself.
+void killAt(const std::string& when) {
+    static bool historyWritten = false;
+    if (when == "before-history") {
+        AtomicFile::setStepHook([](const char* step, const std::string& path, const std::string&) {
+            if (endsWith(path, "games.txt") && std::strcmp(step, "rename") == 0) raise(SIGKILL);
+            return 0;
+        });
+    } else if (when == "between") {
+        AtomicFile::setStepHook([](const char* step, const std::string& path, const std::string&) {
+            if (endsWith(path, "games.txt") && std::strcmp(step, "rename") == 0) {
+                historyWritten = true;  // renamed once this returns
+            } else if (historyWritten && endsWith(path, SettingsStore::kFileName)) {
+                raise(SIGKILL);
+            }
+            return 0;
+        });
+    }
+}
+
+// The last move of the stored game; then, as asked, a kill on the way, or an undo under the
+// game-over panel, after which the child leaves as a player would.
+int finish(HeadlessEngine& engine, PlayScreen* screen, const ktest::PlayProbe& probe,
+           const std::string& how) {
+    killAt(how);
+    screen->command(PlayScreen::Command::touch(0));
+    screen->command(PlayScreen::Command::touch(1));
+    engine.frames(120);
+    if (!probe.boardFull() || !probe.gameOverShown()) {
+        std::printf("bad: the game did not end\n");
+        return 1;
+    }
+    if (how == "undo") {
+        screen->clickUndo(nullptr);
+        engine.frames(2);
+    }
+    SettingsStore::getInstance()->waitForFlush();
+    std::printf("finished\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: crash_player DATA_DIR RESOURCES SEED\n");
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr,
+                     "usage: crash_player DATA_DIR RESOURCES SEED [finish none|before-history|"
+                     "between|undo]\n");
         return 2;
     }
     Log::setSink([](const std::string&) {});
@@ -73,6 +129,7 @@ int main(int argc, char** argv) {
     const std::string difference = resume ? compareWithStore(probe, stored) : "";
     std::printf("%s %s\n", difference.empty() ? "ok" : "bad:", difference.c_str());
     std::fflush(stdout);
+    if (argc == 6) return finish(engine, screen, probe, argv[5]);
 
     ktest::Bot bot(seed);
     std::mt19937 rng(seed);

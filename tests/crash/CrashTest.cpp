@@ -1,7 +1,9 @@
 // A child process plays seeded moves headlessly and is killed with SIGKILL at random moments;
 // after every kill the settings file must read whole, the stored position and the undo point must
 // each be a whole position of one game, and the next child must resume exactly that (it checks
-// the screen against the settings and says so first thing).
+// the screen against the settings and says so first thing). Children that finish a game, killed
+// before, between and after its two writes (the history's record, then the settings that let the
+// stored game go), must leave it recorded exactly once.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,9 +16,12 @@
 #include <string>
 
 #include "engine/backend/headless/HeadlessEngine.h"
+#include "engine/runtime/FileUtils.h"
 #include "engine/runtime/SettingsStore.h"
 #include "game/GameStore.h"
 #include "json/JSONUtils.h"
+#include "services/AppUtil.h"
+#include "services/GameHistory.h"
 #include "support/Harness.h"
 #include "support/LogCapture.h"
 
@@ -33,7 +38,8 @@ struct Child {
     int out = -1;  // the child's stdout
 };
 
-Child spawn(const std::string& dir, uint32_t seed) {
+// A child playing on (finish empty), or finishing the stored game as `finish` says.
+Child spawn(const std::string& dir, uint32_t seed, const char* finish = nullptr) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     const std::string seedText = std::to_string(seed);
@@ -42,8 +48,13 @@ Child spawn(const std::string& dir, uint32_t seed) {
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        execl(KOVRAT_CRASH_PLAYER, KOVRAT_CRASH_PLAYER, dir.c_str(), KOVRAT_SOURCE_RESOURCES,
-              seedText.c_str(), static_cast<char*>(nullptr));
+        if (finish) {
+            execl(KOVRAT_CRASH_PLAYER, KOVRAT_CRASH_PLAYER, dir.c_str(), KOVRAT_SOURCE_RESOURCES,
+                  seedText.c_str(), "finish", finish, static_cast<char*>(nullptr));
+        } else {
+            execl(KOVRAT_CRASH_PLAYER, KOVRAT_CRASH_PLAYER, dir.c_str(), KOVRAT_SOURCE_RESOURCES,
+                  seedText.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(pipeFds[1]);
@@ -61,6 +72,15 @@ std::string firstLine(const Child& child) {
         if (c == '\n') return line;
         line.push_back(c);
     }
+}
+
+// Everything the child wrote after its first line, until it ended.
+std::string restOf(const Child& child) {
+    std::string text;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(child.out, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    return text;
 }
 
 struct StoredCell {
@@ -216,4 +236,95 @@ TEST(CrashTest, KilledAtRandomMomentsTheStoredGameReadsWholeAndResumes) {
     EXPECT_GT(tally.unmoved, 0);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+namespace {
+
+// A stored game one move from a full board, as an older copy stores it (no count, no identity):
+// cell 0 onto the preview ball of cell 1 fills it.
+void storeNearlyFullGame() {
+    VariantVector record;
+    for (int i = 0; i < 81; ++i) {
+        // Neighbours along every line differ, so there is no run anywhere.
+        const int colour = (i / 9 + 2 * (i % 9)) % 8;
+        const int type = (i == 1 || i == 40 || i == 80) ? NEXT : BALL;
+        record.push_back(Variant(VariantMap{{"TYPE", Variant(type)}, {"NUM", Variant(colour)}}));
+    }
+    SettingsStore* store = SettingsStore::getInstance();
+    store->setStringForKey("KEY_LOAD", JSONUtils::gI()->JSONStringFromArray(record));
+    store->setIntegerForKey("KEY_LOAD_TIME", 100);
+    AppUtil::getInstance()->saveScore(40, "KEY_CURSCORE");
+    store->flush();
+    SettingsStore::destroyInstance();
+}
+
+// The records in the folder's history.
+size_t recordsIn(const std::string& dir) {
+    std::string text;
+    std::vector<GameRecord> games;
+    GameHistory::Earlier earlier;
+    std::string why;
+    if (FileUtils::readWholeFile(dir + GameHistory::kFileName, text) != 0) return 0;
+    return GameHistory::fromText(text, games, earlier, why) ? games.size() : 0;
+}
+
+}  // namespace
+
+// One game, finished by children one after another: each run of children is one game a player
+// finished (perhaps more than once, after an undo), killed where the two writes of its end meet.
+// However it went, the history holds it once.
+TEST(CrashTest, AFinishedGameIsRecordedOnceWhereverTheKillFalls) {
+    const struct {
+        const char* what;
+        std::vector<const char*> children;  // how each child finishes, in turn
+    } cases[] = {
+        {"no kill", {"none"}},
+        {"killed before the history is written", {"before-history", "none"}},
+        {"killed between the history and the settings", {"between", "none"}},
+        {"undone under the panel and finished again", {"undo", "none"}},
+        {"undone, then killed between the two writes", {"undo", "between", "none"}},
+        {"killed between the two writes twice", {"between", "between", "none"}},
+    };
+    int finished = 0;
+    size_t recorded = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = ktest::Harness::makeTempDir("kovrat-crash-");
+        ASSERT_FALSE(dir.empty());
+        {
+            HeadlessEngine engine(360, 640, dir, KOVRAT_SOURCE_RESOURCES);
+            storeNearlyFullGame();
+            for (const char* how : c.children) {
+                SCOPED_TRACE(how);
+                SettingsStore::destroyInstance();
+                if (!GameStore::hasStoredGame()) break;  // let go already: nothing to finish
+                SettingsStore::destroyInstance();
+                Child child = spawn(dir, 7, how);
+                ASSERT_GT(child.pid, 0);
+                const std::string answer = firstLine(child);
+                const std::string rest = restOf(child);
+                int status = 0;
+                waitpid(child.pid, &status, 0);
+                close(child.out);
+                ASSERT_EQ(answer.rfind("ok", 0), 0u) << answer;
+                const bool killed =
+                    std::string(how) == "before-history" || std::string(how) == "between";
+                EXPECT_EQ(WIFSIGNALED(status), killed) << rest;
+                if (!killed) {
+                    EXPECT_EQ(rest, "finished\n");
+                }
+            }
+            SettingsStore::destroyInstance();
+            EXPECT_FALSE(GameStore::hasStoredGame()) << "the finished game is let go";
+            SettingsStore::destroyInstance();
+        }
+        ++finished;
+        const size_t records = recordsIn(dir);
+        EXPECT_EQ(records, 1u);
+        recorded += records;
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::printf("crash test: %zu games recorded for %d finished\n", recorded, finished);
+    EXPECT_EQ(recorded, static_cast<size_t>(finished));
 }

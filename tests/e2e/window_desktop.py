@@ -376,11 +376,16 @@ def main():
     ap.add_argument("--program", required=True)
     ap.add_argument("--resources", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--no-running-copy", action="store_true",
+                    help="a build without threads: a second start opens a copy of its own")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     try:
         check_place(args)
-        check_second_start(args)
+        if args.no_running_copy:
+            print("a build without threads: the second start is not checked")
+        else:
+            check_second_start(args)
         check_resume_and_skin(args)
         check_clock_at_game_over(args)
     except Failure as e:

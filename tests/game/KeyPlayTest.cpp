@@ -189,6 +189,27 @@ TEST_F(KeyPlay, MarksAndPreviewFollowTheirSwitches) {
     tapCell(0, 0);
     cursorTo(2);
     EXPECT_EQ(probe.marks()->routeShown(), (std::vector<int>{1, 2}));
+    tapCell(0, 0);  // down again
+
+    // A touch screen has no hover: a finger held on the board and slid carries the cursor and
+    // the preview; lifted, it sends the ball there. With nothing selected it only slides.
+    const Point2 corner = worldOf(0, 0), two = worldOf(0, 2), below = worldOf(1, 0);
+    const int before = cursor();
+    h.touchDown(two.x, two.y);
+    h.touchMove(below.x, below.y);
+    EXPECT_EQ(cursor(), before);
+    EXPECT_TRUE(probe.marks()->routeShown().empty());
+    h.touchUp(below.x, below.y);
+    tapCell(0, 0);
+    h.touchDown(corner.x, corner.y);
+    h.touchMove(two.x, two.y);
+    EXPECT_EQ(cursor(), 2);
+    EXPECT_EQ(probe.marks()->routeShown(), (std::vector<int>{1, 2}));
+    h.touchMove(below.x, below.y);
+    EXPECT_EQ(cursor(), 9);
+    EXPECT_EQ(probe.marks()->routeShown(), (std::vector<int>{9}));
+    h.touchUp(below.x, below.y);
+    EXPECT_EQ(cell(1, 0)->getType(), BALL);
 }
 
 TEST_F(KeyPlay, ARefusedMoveShakesTheBallAndFlashesTheCell) {
@@ -274,6 +295,25 @@ TEST_F(KeyPlay, Shortcuts) {
     // Ctrl+Q quits.
     h.pressKey(keyOf('q'), KEYMOD_CTRL);
     EXPECT_TRUE(Director::getInstance()->isEnded());
+}
+
+// The keys of the bar's buttons sound as the buttons do, on every press: a key that is refused
+// (nothing to undo, the skin still changing) is heard all the same.
+TEST_F(KeyPlay, TheUndoAndSkinKeysSoundAsTheirButtons) {
+    setBoard({"1........"});
+    const std::vector<std::string> click = {"sound/click.wav"};
+    for (char letter : {'u', 's', 's'}) {
+        SCOPED_TRACE(letter);
+        h.clearSounds();
+        h.pressKey(keyOf(letter));
+        EXPECT_EQ(h.sounds(), click);
+    }
+    h.advance(1.0);
+    move(0, 0, 0, 5);
+    h.clearSounds();
+    h.pressKey(keyOf('u'));
+    EXPECT_EQ(h.sounds(), click);
+    EXPECT_EQ(board()[0], "1........");
 }
 
 TEST_F(KeyPlay, ShortcutCommandsFollowThePhase) {

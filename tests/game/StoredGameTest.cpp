@@ -169,6 +169,37 @@ TEST_F(StoredGameTest, WhenThePositionKeysCannotBeUsedTheUndoPointIsResumed) {
     }
 }
 
+// The undo point's count names the undo point it was written with. An older copy that played on
+// from the same file writes its own undo point and no count: the count there is another game's,
+// and the game is counted afresh. A file from before there was a base keeps its count.
+TEST_F(StoredGameTest, TheCountOfAnotherUndoPointIsNotTaken) {
+    for (bool olderCopy : {true, false}) {
+        SCOPED_TRACE(olderCopy ? "an older copy played on" : "a file from before the base");
+        enter(false);
+        setBoard(kGrowth);
+        move(0, 0, 0, 1);
+        move(0, 1, 0, 3);
+        ASSERT_EQ(probe.tally().moves, 2);
+        h.restart();
+        if (olderCopy) {
+            store()->setStringForKey("KEY_LOAD",
+                                     JSONUtils::gI()->JSONStringFromArray(ktest::recordOf(kLine)));
+        } else {
+            store()->setStringForKey("KEY_LOAD_BASE", "");
+        }
+        ASSERT_TRUE(store()->flush());
+        h.clearLog();
+        restartAndResume();
+        EXPECT_EQ(probe.tally().moves, olderCopy ? 0 : 2);
+        EXPECT_EQ(h.logContains("Stored game: KEY_LOAD_GAME belongs to another game; the game is "
+                                "counted afresh"),
+                  olderCopy);
+        if (olderCopy) {
+            EXPECT_EQ(board(), kLine);
+        }
+    }
+}
+
 TEST_F(StoredGameTest, AnOlderSettingsFileResumesAsBeforeAndKeepsItsClockFromThenOn) {
     writeOlderSettings({"12", "", "....c"}, 17, 300);
     h.clearLog();

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <mutex>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -296,6 +296,7 @@ TEST_F(DesktopPlatformTest, TheStorePageSaysOnScreenWhetherABrowserOpens) {
         p.viewURL("https://example.org");
         EXPECT_EQ(told.texts(), std::vector<std::string>{"No browser could be started"});
     }
+#ifndef KOVRAT_NO_THREADS  // without a thread to wait for it, xdg-open's status is not read
     {
         // xdg-open that finds no browser: it complains on stderr and fails with status 3.
         kovrat_test::writeFile(dir / "bin/xdg-open",
@@ -306,11 +307,12 @@ TEST_F(DesktopPlatformTest, TheStorePageSaysOnScreenWhetherABrowserOpens) {
         Notices told;
         p.viewURL("https://example.org");
         EXPECT_EQ(told.await(2), (std::vector<std::string>{"Opening the page in the browser",
-                                                            "No browser could be started"}));
+                                                           "No browser could be started"}));
         // Its complaint is kept in the log (and so off the player's terminal).
         EXPECT_EQ(log.count("xdg-open: x-www-browser: not found"), 1);
         EXPECT_EQ(log.count("xdg-open could not open https://example.org (status 3)"), 1);
     }
+#endif
 }
 
 TEST_F(DesktopPlatformTest, SharesSayOnScreenWhatBecameOfTheLinkOrThePicture) {

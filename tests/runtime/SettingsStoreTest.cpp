@@ -489,6 +489,36 @@ TEST_F(SettingsStoreTest, WhileAnotherCopyHoldsTheFolderThisOneReadsButNeverWrit
     EXPECT_EQ(restart()->getIntegerForKey("level"), 5);
 }
 
+// A browser's newer tab takes the folder over: what the old one asked for is on disk first, then
+// it writes nothing more, and the lock is free for the new one.
+TEST_F(SettingsStoreTest, AFolderHandedOverKeepsTheLastSaveAndIsWrittenNoMore) {
+    SettingsStore* s = SettingsStore::getInstance();
+    s->setIntegerForKey("level", 3);
+    ASSERT_TRUE(s->flush());
+    LogCapture log;
+    s->handOverFolder("the game is open in another tab");
+    EXPECT_NE(readFile(file()).find("\ni level 3\n"), std::string::npos);
+    EXPECT_FALSE(s->holdsFolder());
+    EXPECT_EQ(s->getSaveState().problem, SettingsStore::Problem::OtherCopy);
+    EXPECT_EQ(s->getSaveState().reason, "the game is open in another tab");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0],
+              "SettingsStore: the folder is handed over to another copy; this one will not save");
+
+    s->setIntegerForKey("level", 4);
+    EXPECT_FALSE(s->flush());
+    EXPECT_EQ(s->getIntegerForKey("level"), 4);  // it plays on in memory
+
+    // The newer copy gets the lock, reads the last save and saves its own.
+    const int other = open((dir / "settings.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    close(other);
+    SettingsStore::destroyInstance();
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(restart()->getIntegerForKey("level"), 3);
+}
+
 // Without the lock this copy cannot know that it is alone: a folder, a link or another user's
 // file in the lock's place means read-only, as for a second copy, and says why.
 TEST_F(SettingsStoreTest, ALockThatCannotBeTakenMeansThisCopyNeverWrites) {
@@ -609,6 +639,9 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderIsToldAsAFailedSave) {
 }
 
 TEST_F(SettingsStoreTest, AFlushReturnsBeforeTheDiskIsDoneAndTheNewestContentsWin) {
+#ifdef KOVRAT_NO_THREADS
+    GTEST_SKIP() << "without a writer thread a flush is on disk when it returns";
+#endif
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
     std::atomic<int> syncs{0};

@@ -9,6 +9,7 @@
 
 #include "ScreenFixture.h"
 #include "engine/backend/Platform.h"
+#include "engine/runtime/Keys.h"
 #include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Label.h"
@@ -412,22 +413,7 @@ TEST_F(ScreenTest, LeavingTheWindowPausesTheGameUnlessSwitchedOff) {
 }
 
 // Game over: a stored game one move from a full board is resumed and the move made.
-class GameOverTest : public ScreenTest {
-protected:
-    void finishGame(int score, int best) {
-        storeNearlyFullGame(score, best);
-        launch();
-        tapButton("res/btn_resume.png");
-        h.advance(0.25);
-        ASSERT_NE(play(), nullptr);
-        ASSERT_EQ(probeOf(play()).score(), score);
-        tapCell(0);
-        tapCell(1);  // onto the preview ball beside it
-        h.advance(0.2);
-        ASSERT_TRUE(probeOf(play()).boardFull());
-        ASSERT_NE(probeOf(play()).panel(), nullptr);
-    }
-};
+using GameOverTest = ScreenTest;
 
 TEST_F(GameOverTest, ScoreBelowEqualOrAboveTheBest) {
     struct Case {
@@ -570,9 +556,10 @@ TEST_F(GameOverTest, TheFinishedGameGoesIntoTheHistoryAndANewBestIsAnEvent) {
         EXPECT_EQ(games[0].moves, 1);
         EXPECT_EQ(games[0].skin, 1);
         EXPECT_FALSE(games[0].seed.has_value());
-        EXPECT_NEAR(static_cast<double>(games[0].finishedAt), static_cast<double>(std::time(nullptr)),
-                    5.0);
-        EXPECT_EQ(ktest::countPictures(probeOf(p).panel(), "res/txt_newbest.png"), c.newBest ? 1 : 0);
+        EXPECT_NEAR(static_cast<double>(games[0].finishedAt),
+                    static_cast<double>(std::time(nullptr)), 5.0);
+        EXPECT_EQ(ktest::countPictures(probeOf(p).panel(), "res/txt_newbest.png"),
+                  c.newBest ? 1 : 0);
         // The caption pops in.
         h.advance(0.5);
         if (Node* caption = childNamed(probeOf(p).panel(), "newBest")) {
@@ -598,6 +585,39 @@ TEST_F(GameOverTest, AGameThatEndsAgainAfterAnUndoKeepsOneRecord) {
     EXPECT_EQ(games[0].undos, 1);
 }
 
+// Recorded once: the game finished, brought back by an undo under the panel, left, resumed after
+// a restart and finished again by the same move is one record, its latest end.
+TEST_F(GameOverTest, AGameFinishedAgainAfterARestartKeepsOneRecord) {
+    finishGame(40, 100);
+    tapButton("res/btn_undo.png");
+    tapButton("res/btn_back.png");
+    h.frames(2);
+    restartProgram();
+    tapButton("res/btn_resume.png");
+    h.advance(0.25);
+    ASSERT_NE(play(), nullptr);
+    tapCell(0);
+    tapCell(1);
+    h.advance(0.2);
+    ASSERT_TRUE(probeOf(play()).boardFull());
+    GameHistory::destroyInstance();  // what the file holds
+    const std::vector<GameRecord>& games = GameHistory::getInstance()->games();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].undos, 1);
+    EXPECT_EQ(games[0].score, 40);
+}
+
+// After an undo under the panel the game is in progress again: N asks before it is let go.
+TEST_F(GameOverTest, ANewGameOverAGameBroughtBackByAnUndoIsAskedFor) {
+    finishGame(40, 100);
+    tapButton("res/btn_undo.png");
+    h.pressKey(kovrat::keyOf('n'));
+    EXPECT_NE(ktest::findUnder<ConfirmPanel>(play()), nullptr);
+    h.pressKey(kovrat::Key::Escape);
+    EXPECT_EQ(probeOf(play()).cell(0)->getType(), BALL) << "the game stays";
+    EXPECT_EQ(probeOf(play()).cell(1)->getType(), NEXT);
+}
+
 TEST_F(GameOverTest, ThePanelMovesAsideToShowTheBoardAndComesBack) {
     finishGame(40, 100);
     PlayScreen* p = play();
@@ -611,7 +631,11 @@ TEST_F(GameOverTest, ThePanelMovesAsideToShowTheBoardAndComesBack) {
     EXPECT_FALSE(overlap(probeOf(p).panel()->getBoundingBox(), board));
     // Its title row and the button stay in sight to bring it back.
     EXPECT_GT(probeOf(p).panel()->getBoundingBox().getMaxY(), 100.0f);
-    EXPECT_GT(probeOf(p).boardButton()->getParent()->convertToWorldSpace(probeOf(p).boardButton()->getPosition()).y,
+    EXPECT_GT(probeOf(p)
+                  .boardButton()
+                  ->getParent()
+                  ->convertToWorldSpace(probeOf(p).boardButton()->getPosition())
+                  .y,
               0.0f);
 
     tapButton("res/btn_board.png");

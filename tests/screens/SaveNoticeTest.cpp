@@ -36,18 +36,10 @@ protected:
         }
         return {};
     }
-    // A stored game one move from a full board, resumed and finished.
+    // A stored game one move from a full board, resumed and finished, and time for the notice.
     void finishAGame() {
-        storeNearlyFullGame(40, 100);
-        launch();
-        tapButton("res/btn_resume.png");
-        h.advance(0.25);
-        ASSERT_NE(play(), nullptr);
-        tapCell(0);
-        tapCell(1);
-        h.advance(0.2);
-        ASSERT_TRUE(ktest::PlayProbe(play()).boardFull());
-        h.advance(1.5);
+        finishGame(40, 100);
+        h.advance(1.3);
     }
     // A move of the ball at cell 0 or 1 to the far corner, and its end.
     void moveABall() {

@@ -71,7 +71,8 @@ TEST_F(ScoresTest, TheMenuOpensItWithoutMovingItsButtonsAndBackReturns) {
     ASSERT_NE(scoresButton, nullptr);
     for (const char* other : {"res/btn_newgame.png", "res/btn_resume.png", "res/btn_share.png",
                               "res/btn_rate.png", "res/btn_exit.png"}) {
-        const Rect a = scoresButton->getBoundingBox(), b = ktest::findButton(running(), other)->getBoundingBox();
+        const Rect a = scoresButton->getBoundingBox(),
+                   b = ktest::findButton(running(), other)->getBoundingBox();
         EXPECT_TRUE(a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() ||
                     a.getMaxY() <= b.getMinY() || b.getMaxY() <= a.getMinY())
             << other;
@@ -186,7 +187,10 @@ TEST(ScoreChart, BarsFollowTheScoresAndTheBestStepsOverThem) {
         std::vector<float> best;  // the running best's steps, one a bar, then its risers
     } cases[] = {
         {"a first game", {40}, 0, {100}, {100 - 1.5f}},
-        {"rising and falling", {10, 40, 20, 0}, 0, {25, 100, 50, ScoreChart::kStub},
+        {"rising and falling",
+         {10, 40, 20, 0},
+         0,
+         {25, 100, 50, ScoreChart::kStub},
          {25 - 1.5f, 100 - 1.5f, 25, 100 - 1.5f, 100 - 1.5f}},
         {"an older best above them all", {50, 100}, 200, {25, 50}, {100 - 1.5f, 100 - 1.5f}},
         {"nothing scored yet", {0, 0}, 0, {ScoreChart::kStub, ScoreChart::kStub}, {}},

@@ -105,6 +105,20 @@ void ScreenTest::storeNearlyFullGame(int score, int best) {
     AppUtil::getInstance()->saveScore(best, "KEY_HIGHSCORE");
 }
 
+void ScreenTest::finishGame(int score, int best) {
+    storeNearlyFullGame(score, best);
+    launch();
+    tapButton("res/btn_resume.png");
+    h.advance(0.25);
+    ASSERT_NE(play(), nullptr);
+    ASSERT_EQ(probeOf(play()).score(), score);
+    tapCell(0);
+    tapCell(1);  // onto the preview ball beside it
+    h.advance(0.2);
+    ASSERT_TRUE(probeOf(play()).boardFull());
+    ASSERT_NE(probeOf(play()).panel(), nullptr);
+}
+
 void ScreenTest::TearDownGame() {
     app.reset();
     h.restart();

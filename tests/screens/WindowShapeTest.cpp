@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "support/PlayProbe.h"
 #include "ScreenFixture.h"
 #include "engine/base/Rect.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/CheckBox.h"
+#include "support/PlayProbe.h"
 
 using namespace kovrat;
 
@@ -21,9 +21,7 @@ TEST(GameAppLayout, ChoosesAPortraitHeightTheScreensHandle) {
         {960.0f, 960.0f},    // 4:3 as it is
         {1008.0f, 1008.0f},  // the squarest of the tablet proportions
         {1009.0f, 1008.0f},  // just past it the bars grow and the bottom bar would not fit
-        {1039.0f, 1008.0f},
-        {1040.0f, 1040.0f},
-        {1280.0f, 1280.0f},  // 16:9, the design
+        {1039.0f, 1008.0f}, {1040.0f, 1040.0f}, {1280.0f, 1280.0f},  // 16:9, the design
         {1600.0f, 1280.0f},  // taller windows show the 16:9 layout
     };
     for (const Case& c : cases) {
@@ -50,13 +48,11 @@ protected:
             ++buttons;
             Rect box = n->getBoundingBox();
             Point2 low = n->getParent()->convertToWorldSpace(Point2(box.getMinX(), box.getMinY()));
-            Point2 high =
-                n->getParent()->convertToWorldSpace(Point2(box.getMaxX(), box.getMaxY()));
+            Point2 high = n->getParent()->convertToWorldSpace(Point2(box.getMaxX(), box.getMaxY()));
             EXPECT_TRUE(low.x >= -0.5f && low.y >= -0.5f && high.x <= visible.width + 0.5f &&
                         high.y <= visible.height + 0.5f)
                 << screen << ": a button spans (" << low.x << ", " << low.y << ") to (" << high.x
-                << ", " << high.y << ") in a view of " << visible.width << " x "
-                << visible.height;
+                << ", " << high.y << ") in a view of " << visible.width << " x " << visible.height;
         });
         EXPECT_GT(buttons, 0) << screen;
     }
@@ -97,8 +93,7 @@ TEST_P(WindowShapeTest, EveryButtonIsOnScreenAndWorksByTap) {
 INSTANTIATE_TEST_SUITE_P(Windows, WindowShapeTest,
                          ::testing::Values(Shape{1280, 720, 960.0f}, Shape{800, 800, 960.0f},
                                            Shape{720, 1280, 1280.0f}, Shape{720, 1020, 1008.0f},
-                                           Shape{600, 1400, 1280.0f},
-                                           Shape{2560, 1080, 960.0f}),
+                                           Shape{600, 1400, 1280.0f}, Shape{2560, 1080, 960.0f}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);

@@ -96,6 +96,34 @@ TEST(GameHistory, EveryFieldSurvivesARestart) {
     GameHistory::destroyInstance();
 }
 
+// A game that ends again (after an undo, a resume, a restart or a crash) replaces the record of
+// its own identity; a record without one, as older versions wrote them, is never replaced.
+TEST(GameHistory, AGameEndingAgainReplacesTheRecordOfItsIdentity) {
+    ScratchDir dir;
+    const std::string path = dir / "games.txt";
+    writeFile(path, fileOf({25}));  // as today's files are: no identities
+    GameRecord first = game(40), second = game(70), plain = game(10);
+    first.identity = "00c0ffee00c0ffee";
+    second.identity = "00000000000000bb";
+    {
+        GameHistory history(path);
+        EXPECT_TRUE(history.record(first));
+        EXPECT_TRUE(history.record(second));
+        first.score = 55;
+        first.undos = 1;
+        EXPECT_TRUE(history.record(first));
+        EXPECT_TRUE(history.record(plain));
+        EXPECT_TRUE(history.record(plain));
+    }
+    GameHistory reread(path);
+    EXPECT_EQ(scoresOf(reread.games()), (std::vector<int>{25, 55, 70, 10, 10}));
+    EXPECT_EQ(reread.games()[1].identity, "00c0ffee00c0ffee");
+    EXPECT_EQ(reread.games()[1].undos, 1);
+    EXPECT_EQ(reread.games()[2].identity, "00000000000000bb");
+    EXPECT_TRUE(reread.games()[0].identity.empty());
+    EXPECT_NE(readFile(path).find(" 0 0 0 0 0 id=00c0ffee00c0ffee\n"), std::string::npos);
+}
+
 // A game left for a new one is kept as unfinished; marks that a later copy of the game writes
 // after the fields are read past and written back as they were.
 TEST(GameHistory, UnfinishedGamesAndLaterMarksSurviveARewrite) {

@@ -241,8 +241,19 @@ TEST_F(Session, TheCursorStaysOnTheBoardAndPressTouchesItsCell) {
     const PlaySession::Outcome last = run(Command::of(Kind::CursorRight));
     EXPECT_EQ(last.kind, Played::CursorMoved);
     EXPECT_EQ(last.cell, 80);
+    // A finger held on the board puts the cursor on its cell; the same cell again, or one off
+    // the board, is no news.
+    const PlaySession::Outcome slid = run(Command::cursorTo(12));
+    EXPECT_EQ(slid.kind, Played::CursorMoved);
+    EXPECT_EQ(slid.cell, 12);
+    EXPECT_FALSE(run(Command::cursorTo(12)).taken());
+    EXPECT_FALSE(run(Command::cursorTo(81)).taken());
+    EXPECT_FALSE(run(Command::cursorTo(-1)).taken());
+    EXPECT_EQ(session.cursor(), 12);
+    run(Command::cursorTo(80));
     run(Command::of(Kind::Pause));
     EXPECT_FALSE(run(Command::of(Kind::CursorUp)).taken());
+    EXPECT_FALSE(run(Command::cursorTo(3)).taken());
     EXPECT_EQ(session.cursor(), 80);
 }
 
@@ -307,4 +318,19 @@ TEST_F(Session, AStoredGameResumesWithItsCountAndSource) {
     EXPECT_FALSE(older.tally().seed.has_value());
     EXPECT_EQ(older.tally().moves, 0);
     EXPECT_EQ(older.game().position().cells, played.game().record().cells);
+}
+
+// An undo under the game-over panel brings the game back: N asks again, as for any game in
+// progress; the game ended once more, it does not.
+TEST_F(Session, AGameBroughtBackUnderTheGameOverPanelIsAskedAbout) {
+    move(0, 2);
+    bool pauseClosed = false;
+    ASSERT_TRUE(session.endGame(pauseClosed));
+    ASSERT_EQ(session.phase(), Phase::Over);
+    ASSERT_EQ(run(Command::of(Kind::Undo)).kind, Played::Undone);
+    ASSERT_EQ(session.phase(), Phase::Over) << "the panel stays over the board";
+    EXPECT_EQ(run(Command::of(Kind::AskNewGame)).kind, Played::AskNewGame);
+    move(0, 2);
+    session.endGame(pauseClosed);
+    EXPECT_EQ(run(Command::of(Kind::AskNewGame)).kind, Played::NewGame);
 }

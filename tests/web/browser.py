@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.parse
 import urllib.request
 
 import websocket  # Debian's python3-websocket
@@ -37,8 +38,12 @@ class StaticServer:
         return f"http://127.0.0.1:{self.port}/"
 
     def close(self):
+        """Stops serving (the port is closed); a second call does nothing."""
+        if self.httpd is None:
+            return
         self.httpd.shutdown()
         self.httpd.server_close()
+        self.httpd = None
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -57,56 +62,22 @@ def find_chromium():
                   "KOVRAT_CHROMIUM names another)")
 
 
-class Browser:
-    """One headless Chromium with a fresh profile, and a DevTools session on its first page."""
+class Tab:
+    """A DevTools session on one page of the browser."""
 
-    def __init__(self, width, height, scale=1.0, touch=False, log=None):
-        self.profile = tempfile.mkdtemp(prefix="kovrat-chromium-")
-        args = [find_chromium(), "--headless", "--disable-gpu", "--disable-quic",
-                "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync",
-                "--disable-features=Translate,MediaRouter",
-                "--autoplay-policy=user-gesture-required",
-                f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
-                f"--window-size={width},{height}", "about:blank"]
-        # Chromium will not start as root with its sandbox; a player's browser keeps it.
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            args.insert(1, "--no-sandbox")
-        self.log = log or open(os.devnull, "w")
-        self.process = subprocess.Popen(args, stdout=self.log, stderr=self.log,
-                                        stdin=subprocess.DEVNULL)
+    def __init__(self, port, target, width, height, scale=1.0, touch=False):
+        self.port, self.id = port, target["id"]
         self.events = []
         self.next_id = 0
-        try:
-            self.ws = websocket.create_connection(self._page_socket(), timeout=60,
-                                                  suppress_origin=True)
-            for domain in ("Page", "Runtime", "Log"):
-                self.call(f"{domain}.enable")
-            self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                      deviceScaleFactor=scale, mobile=touch)
-            if touch:
-                self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        except Exception:
-            self.close()
-            raise
+        self.ws = websocket.create_connection(target["webSocketDebuggerUrl"], timeout=60,
+                                              suppress_origin=True)
+        for domain in ("Page", "Runtime", "Log"):
+            self.call(f"{domain}.enable")
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=touch)
+        if touch:
+            self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.width, self.height, self.scale = width, height, scale
-
-    def _page_socket(self):
-        port_file = os.path.join(self.profile, "DevToolsActivePort")
-        end = time.time() + 30
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if self.process.poll() is not None:
-                raise Failure(f"chromium ended at start with status {self.process.returncode}")
-            if time.time() > end:
-                raise Failure("chromium did not open its DevTools port")
-            time.sleep(0.05)
-        port = open(port_file).read().split()[0]
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=10) as r:
-            targets = json.load(r)
-        pages = [t for t in targets if t.get("type") == "page"]
-        if not pages:
-            raise Failure("chromium has no page")
-        return pages[0]["webSocketDebuggerUrl"]
 
     def call(self, method, **params):
         self.next_id += 1
@@ -210,12 +181,109 @@ class Browser:
                                       for a in e["params"].get("args", [])))
         return lines
 
-    def close(self):
+    def close_socket(self):
         try:
-            if getattr(self, "ws", None):
-                self.ws.close()
+            self.ws.close()
         except Exception:
             pass
+
+
+class Browser:
+    """One headless Chromium with a fresh profile, and a DevTools session on its page (`tab`);
+    the session's calls are the browser's (browser.click, browser.screenshot, ...)."""
+
+    def __init__(self, width, height, scale=1.0, touch=False, log=None):
+        self.profile = tempfile.mkdtemp(prefix="kovrat-chromium-")
+        args = [find_chromium(), "--headless", "--disable-gpu", "--disable-quic",
+                "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync",
+                "--disable-features=Translate,MediaRouter",
+                "--autoplay-policy=user-gesture-required",
+                f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
+                f"--window-size={width},{height}", "about:blank"]
+        # Chromium will not start as root with its sandbox; a player's browser keeps it.
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")
+        self.log = log or open(os.devnull, "w")
+        self.process = subprocess.Popen(args, stdout=self.log, stderr=self.log,
+                                        stdin=subprocess.DEVNULL)
+        self.tab = None
+        self.tabs = []
+        self.closed = []  # closed tabs: what they reported still counts
+        try:
+            self.port = self._port()
+            pages = [t for t in self._json("list") if t.get("type") == "page"]
+            if not pages:
+                raise Failure("chromium has no page")
+            self.tab = self._connect(pages[0], width, height, scale, touch)
+        except Exception:
+            self.close()
+            raise
+
+    def __getattr__(self, name):
+        # Only reached for what the browser itself lacks: the current tab's calls.
+        tab = self.__dict__.get("tab")
+        if tab is None:
+            raise AttributeError(name)
+        return getattr(tab, name)
+
+    def _port(self):
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        end = time.time() + 30
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if self.process.poll() is not None:
+                raise Failure(f"chromium ended at start with status {self.process.returncode}")
+            if time.time() > end:
+                raise Failure("chromium did not open its DevTools port")
+            time.sleep(0.05)
+        return open(port_file).read().split()[0]
+
+    def _json(self, what, method="GET"):
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}/json/{what}",
+                                         method=method)
+        with urllib.request.urlopen(request, timeout=10) as r:
+            body = r.read()
+        try:
+            return json.loads(body)
+        except ValueError:
+            return body.decode(errors="replace")
+
+    def _connect(self, target, width, height, scale, touch):
+        tab = Tab(self.port, target, width, height, scale, touch)
+        self.tabs.append(tab)
+        return tab
+
+    def open_tab(self, url, width, height, scale=1.0, touch=False):
+        """A new tab of the same browser (the same site's storage) at `url`; it becomes the
+        current one."""
+        target = self._json("new?" + urllib.parse.quote(url, safe=":/?=&"), method="PUT")
+        self.tab = self._connect(target, width, height, scale, touch)
+        return self.tab
+
+    def close_tab(self, tab):
+        """Closes a tab as a player does (the page's pagehide runs); another tab, if any, becomes
+        the current one."""
+        self._json("close/" + tab.id)
+        tab.close_socket()
+        self.tabs.remove(tab)
+        self.closed.append(tab)
+        if self.tab is tab:
+            self.tab = self.tabs[-1] if self.tabs else None
+
+    def use(self, tab):
+        """Makes a tab the current one, and the one in front (a tab behind gets no frames)."""
+        self.tab = tab
+        tab.call("Page.bringToFront")
+
+    def problems(self):
+        return [p for tab in self.closed + self.tabs for p in tab.problems()]
+
+    def console_lines(self):
+        return [line for tab in self.closed + self.tabs for line in tab.console_lines()]
+
+    def close(self):
+        for tab in self.__dict__.get("tabs", []):
+            tab.close_socket()
         if self.process.poll() is None:
             self.process.terminate()
             try:

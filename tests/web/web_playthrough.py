@@ -2,9 +2,13 @@
 """Plays the browser build in Debian's headless Chromium, served by a plain static server.
 
 At 720 x 1280: the menu, New Game, a move by mouse. Then at a phone's viewport (390 x 844, three
-device pixels to the CSS pixel, touch): a move by touch, the pause panel (the clock stops and is
-stored), a reload of the page, Resume: the board, score and clock must be those before the
-reload. No uncaught exception and no console error on the way. The screenshots stay in --out;
+device pixels to the CSS pixel, touch): a move by touch; a reload in the middle of play, with no
+pause first, and the tab closed and the page opened again in a new one: after each, Resume shows
+the same board, score and clock (the clock within the second it was at). A second tab takes the
+game over from the first, which stops saving and says so, and the first one's Play here takes it
+back with the second one's move. The picture of the board shared from the pause panel (a download
+here) with its notice; the full screen button; a start with the server stopped (the site's offline
+copy). No uncaught exception and no console error on the way. The screenshots stay in --out;
 with --docs the README's two pictures are written there too.
 """
 import argparse
@@ -51,8 +55,9 @@ def cell_centre(index):
 
 BAR_TOP = 1280 - 24 - 150 - 9 * CELL  # the bottom bar's top edge
 BOARD = ((720 - 9 * CELL) / 2, 1280 - 8 - 150 - 9 * CELL, (720 + 9 * CELL) / 2, 1280 - 8 - 150)
-# Inset: the keyboard's cursor on a top row's cell reaches a little over the bar's edge.
-TOP_BAR = (0, 1280 - 150 + 12, 720, 1280 - 8)
+# The score and the best score on the top bar, inset: the keyboard's cursor on a top row's cell
+# reaches a little over the bar's edge.
+SCORES = ((0, 1280 - 150 + 12, 250, 1280 - 8), (470, 1280 - 150 + 12, 720, 1280 - 8))
 
 
 def settings(browser):
@@ -124,6 +129,51 @@ def scaled(layout, dpr, box):
     return tuple(v * dpr for v in layout.box(*box))
 
 
+def clock_check(stored, clock, since, left, what):
+    """The clock stored when the page went away is the one it was at then: `clock` seconds at
+    the moment `since`, run on until `left` (times measured here, to within a pump; the stored
+    clock counts whole seconds)."""
+    expected = clock + (left - since)
+    got = int(stored.get("KEY_POSITION_TIME", "0"))
+    if abs(got - expected) > 1.3:
+        raise Failure(f"the clock after {what} is {got} s; it was at {expected:.1f} s")
+
+
+def same_game(after, before, what):
+    for key in ("KEY_POSITION", "KEY_POSITION_NEXT", "KEY_POSITION_SCORE", "KEY_LOAD",
+                "KEY_CURSCORE"):
+        if after.get(key) != before.get(key):
+            raise Failure(f"{key} after {what} is not the one before it")
+
+
+def board_check(layout, dpr, before, after, what):
+    """Cell by cell, the middle of each (the keyboard's cursor draws on the cells' corners), and
+    the score and best score on the top bar (the clock beside them runs on)."""
+    for index in range(81):
+        x, y = cell_centre(index)
+        r = CELL * 0.3
+        if differs(before, after, scaled(layout, dpr, (x - r, y - r, x + r, y + r))):
+            raise Failure(f"cell {index} after {what} differs from the one before it")
+    for box in SCORES:
+        if differs(before, after, scaled(layout, dpr, box)):
+            raise Failure(f"the score or best score after {what} differs from before")
+
+
+def resume_from_menu(browser, layout, name, shot):
+    """The menu's Resume, then the pause panel at once and its stored clock, then the game on;
+    the board's picture and the clock stored by the pause."""
+    browser.tap(*layout.point(360, 510))  # resume
+    browser.pump(0.3)
+    browser.tap(*layout.point(85, BAR_TOP - 75))  # the menu button: the pause panel
+    browser.pump(0.5)
+    paused = settings(browser)
+    shot(name + "-paused")
+    browser.tap(*layout.point(360, 950))  # the panel's resume
+    going = time.time()
+    browser.pump(0.6)
+    return shot(name), int(paused["KEY_POSITION_TIME"]), going
+
+
 def play(browser, server, out, docs):
     shots = {}
 
@@ -134,18 +184,18 @@ def play(browser, server, out, docs):
     layout = Layout(720, 1280)
     browser.navigate(server.url)
     wait_running(browser)
-    shot("1-menu")
+    shot("01-menu")
     browser.click(*layout.point(360, 640))  # new game
     dealt = wait_settings(browser, lambda v: v.get("KEY_POSITION"), "the dealt game")
     browser.pump(0.6)  # the slide-in
-    shot("2-dealt")
+    shot("02-dealt")
     position = json.loads(dealt["KEY_POSITION"])
     if sum(1 for c in position if c["TYPE"] == 2) != 6:
         raise Failure("the new game was not dealt six balls")
 
     moved = play_move(browser, dealt, lambda x, y: browser.click(*layout.point(x, y)), "mouse")
     browser.pump(0.8)
-    shot("3-moved-by-mouse")
+    shot("03-moved-by-mouse")
     if docs:
         shot_docs(browser, docs, "web-720x1280", (360, 640))
 
@@ -157,47 +207,149 @@ def play(browser, server, out, docs):
     layout = Layout(width, height)
     browser.pump(0.6)
     touched = play_move(browser, moved, lambda x, y: browser.tap(*layout.point(x, y)), "touch")
-    browser.pump(2.2)  # the clock runs on
-    shot("4-moved-by-touch")
+    at_move = time.time()
+    browser.pump(3.0)  # the clock runs on
+    playing = shot("04-moved-by-touch")
     if docs:
         shot_docs(browser, docs, "web-390x844", (390, 844))
 
-    browser.tap(*layout.point(85, BAR_TOP - 75))  # the menu button: the pause panel
-    browser.pump(0.8)
-    paused = shot("5-paused")
-    before = wait_settings(browser, lambda v: v.get("KEY_LOAD_TIME") not in (None, "0"),
-                           "the clock stored at the pause")
-    wait_stored(browser)
-    if before["KEY_POSITION"] != touched["KEY_POSITION"]:
-        raise Failure("the position changed while paused")
-
+    # A reload in the middle of play, with no pause first: the page's last write is the clock.
+    left = time.time()
     browser.reload()
     wait_running(browser)
-    shot("6-menu-after-reload")
-    browser.tap(*layout.point(360, 510))  # resume
-    browser.pump(0.4)
-    browser.tap(*layout.point(85, BAR_TOP - 75))  # and pause again, before the clock moves
-    browser.pump(0.8)
-    shown = shot("7-resumed-and-paused")
-    after = settings(browser)
-    for key in ("KEY_POSITION", "KEY_LOAD", "KEY_CURSCORE"):
-        if after.get(key) != before.get(key):
-            raise Failure(f"{key} after the reload is not the one before it")
-    if int(after.get("KEY_LOAD_TIME", "0")) < int(before["KEY_LOAD_TIME"]):
-        raise Failure("the clock went back at the reload")
-    # The score and the clock on the top bar, and the board, under the same pause panel.
-    if differs(paused, shown, scaled(layout, dpr, TOP_BAR)):
-        raise Failure("the top bar (score, best, clock) after the reload differs from before")
-    browser.tap(*layout.point(360, 950))  # the panel's resume
+    shot("05-menu-after-reload")
+    reloaded = settings(browser)
+    same_game(reloaded, touched, "the reload")
+    clock_check(reloaded, int(touched["KEY_POSITION_TIME"]), at_move, left, "the reload")
+    board, clock, going = resume_from_menu(browser, layout, "06-resumed", shot)
+    board_check(layout, dpr, playing, board, "the reload")
+    if not 0 <= clock - int(reloaded["KEY_POSITION_TIME"]) <= 1:
+        raise Failure("the clock after the reload does not go on from the one stored")
+
+    # The tab closed in the middle of play, and the page opened again in a new one.
+    browser.pump(2.4)
+    playing = shot("07-before-closing")
+    left = time.time()
+    browser.close_tab(browser.tab)
+    tab = browser.open_tab(server.url, width, height, dpr, touch=True)
+    wait_running(browser)
+    reopened = settings(browser)
+    same_game(reopened, touched, "closing the tab")
+    clock_check(reopened, clock, going, left, "closing the tab")
+    board, _, _ = resume_from_menu(browser, layout, "08-reopened", shot)
+    board_check(layout, dpr, playing, board, "closing the tab")
+
+    two_tabs(browser, server, layout, tab, shot)
+    share(browser, layout, out, shot)
+    full_screen(browser, shot)
+    offline(browser, server, layout, shot)
+
+
+def press_element(tab, selector):
+    """A tap on an element of the page itself (not the game's canvas), at its middle."""
+    box = tab.evaluate(f"(() => {{ const r = document.querySelector('{selector}')"
+                       ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2,"
+                       " r.width]; })()")
+    if not box or box[2] <= 0:
+        raise Failure(f"{selector} is not on the page")
+    tab.tap(box[0], box[1])
+
+
+def two_tabs(browser, server, layout, first, shot):
+    """A second tab takes the game over: the first writes what it holds, stops saving and says
+    where the game went on; the second plays on from there. The first one's Play here takes it
+    back, with the second one's move."""
+    width, height, dpr = PHONE
+    second = browser.open_tab(server.url, width, height, dpr, touch=True)
+    wait_running(browser)
+    first.wait_for("!Module.kovratSaves() && !document.getElementById('elsewhere').hidden",
+                   "the first tab giving the game up", 15)
+    if not second.evaluate("Module.kovratSaves()"):
+        raise Failure("the tab that took the game over does not save")
+    handed = settings(first)
+    taken = settings(second)
+    same_game(taken, handed, "the hand-over to another tab")
+    if taken.get("KEY_POSITION_TIME") != handed.get("KEY_POSITION_TIME"):
+        raise Failure("the clock the first tab stored did not reach the second")
+    browser.use(first)
+    shot("09-first-tab-gave-up")
+    browser.use(second)
+    resume_from_menu(browser, layout, "10-second-tab", shot)
+    moved = play_move(browser, taken, lambda x, y: browser.tap(*layout.point(x, y)),
+                      "touch in the second tab")
+    wait_stored(browser)
+    if settings(first).get("KEY_POSITION") == moved["KEY_POSITION"]:
+        raise Failure("the first tab wrote the second one's move")
+
+    browser.use(first)
+    press_element(first, "#here")  # Play here: the page again
+    wait_running(browser)
+    second.wait_for("!Module.kovratSaves() && !document.getElementById('elsewhere').hidden",
+                    "the second tab giving the game back", 15)
+    back = settings(first)
+    if back.get("KEY_POSITION") != moved["KEY_POSITION"]:
+        raise Failure("the tab that took the game back has not the other one's move")
+    browser.close_tab(second)
+    browser.use(first)
+    shot("11-taken-back")
+    resume_from_menu(browser, layout, "12-playing-again", shot)
+
+
+def share(browser, layout, out, shot):
+    """The board's picture from the pause panel: a download in this browser (headless Chromium
+    has no share sheet for files), with its notice."""
+    folder = os.path.join(out, "downloads")
+    os.makedirs(folder, exist_ok=True)
+    for old in os.listdir(folder):
+        os.remove(os.path.join(folder, old))
+    browser.call("Page.setDownloadBehavior", behavior="allow", downloadPath=folder)
+    browser.tap(*layout.point(85, BAR_TOP - 75))  # the pause panel
     browser.pump(0.6)
-    board = shot("8-resumed-board")
-    # Cell by cell, the middle of each: the keyboard's cursor (at the last tap before, at the
-    # centre after a resume) draws on the cells' corners.
-    for index in range(81):
-        x, y = cell_centre(index)
-        r = CELL * 0.3
-        if differs(shots["4-moved-by-touch"], board, scaled(layout, dpr, (x - r, y - r, x + r, y + r))):
-            raise Failure(f"cell {index} after the reload differs from the one before it")
+    browser.tap(*layout.point(250, 692))  # share
+    picture = os.path.join(folder, "kovrat-score.jpg")
+    end = time.time() + 20
+    while not os.path.exists(picture) or os.path.getsize(picture) == 0:
+        if time.time() > end:
+            raise Failure("the shared picture was never downloaded")
+        browser.pump(0.1)
+    browser.pump(0.4)
+    shot("13-shared")
+    image = Image.open(picture)
+    if image.format != "JPEG" or image.size[0] < 300 or image.size[1] < 500:
+        raise Failure(f"the shared picture is a {image.format} of {image.size}")
+    if not any("Picture saved to your downloads" in line for line in browser.console_lines()):
+        raise Failure("the download was not told")
+
+
+def full_screen(browser, shot):
+    """The button in the corner of a touch screen asks for full screen, and comes back when the
+    page leaves it."""
+    visible = "!document.getElementById('fullscreen').hidden"
+    browser.wait_for(visible, "the full screen button on a touch screen", 5)
+    press_element(browser, "#fullscreen")
+    browser.wait_for("!!document.fullscreenElement", "full screen", 10)
+    browser.pump(0.8)
+    shot("14-full-screen")
+    if browser.evaluate(visible):
+        raise Failure("the full screen button stays in full screen")
+    browser.evaluate("document.exitFullscreen()", await_promise=True)
+    browser.wait_for(visible, "the full screen button back out of full screen", 10)
+
+
+def offline(browser, server, layout, shot):
+    """After the first visit the site's own copy serves every file: the page starts with the
+    server stopped, and the game is there."""
+    browser.wait_for("navigator.serviceWorker && navigator.serviceWorker.controller !== null",
+                     "the offline copy of the site", 30)
+    before = settings(browser)
+    server.close()
+    browser.reload()
+    wait_running(browser)
+    shot("15-offline-menu")
+    same_game(settings(browser), before, "starting with no network")
+    browser.tap(*layout.point(360, 510))  # resume
+    browser.pump(0.6)
+    shot("16-offline-playing")
 
 
 def shot_docs(browser, folder, name, size):

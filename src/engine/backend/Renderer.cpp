@@ -75,9 +75,9 @@ bool Renderer::beginFrame(bool keep) {
     keptH_ = h;
     kept_ = keep;
     SDL_RendererInfo info{};
-    const bool software =
-        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    if (!keep || software) {
+    const bool direct = windowKeeps_ || (SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                                         (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+    if (!keep || direct) {
         if (backBuffer_) SDL_DestroyTexture(backBuffer_);
         backBuffer_ = nullptr;
         return still;
@@ -105,10 +105,11 @@ void Renderer::endFrame() {
     setCullRect(nullptr);
     setClipRect(nullptr);
     frameTarget_ = nullptr;
-    if (!backBuffer_) return;
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (backBuffer_) SDL_SetRenderTarget(renderer_, nullptr);
+    // The whole window again: SDL maps each finger's place into the renderer's viewport, and a
+    // layout's framed viewport left set would move every touch by the frame's width.
     SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, backBuffer_, nullptr, nullptr);
+    if (backBuffer_) SDL_RenderCopy(renderer_, backBuffer_, nullptr, nullptr);
 }
 
 void Renderer::setClipRect(const PixelRect* rect) {
@@ -940,6 +941,11 @@ bool Renderer::readPixels(int widthPx, int heightPx, std::vector<uint8_t>& rgba)
 void Renderer::presentOnly(const std::vector<PixelRect>& rects) {
     presentRects_ = rects;
     presentPart_ = true;
+    // Where those viewport pixels are on the window: endFrame gives the whole window back.
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    presentViewX_ = view.x;
+    presentViewY_ = view.y;
 }
 
 void Renderer::present() {
@@ -954,13 +960,12 @@ void Renderer::present() {
     }
     // What SDL_RenderPresent does for a software window, less the whole-window update.
     SDL_RenderFlush(renderer_);
-    SDL_Rect view{};
-    SDL_RenderGetViewport(renderer_, &view);
     const SDL_Rect window{0, 0, surface->w, surface->h};
     std::vector<SDL_Rect> rects;
     rects.reserve(presentRects_.size());
     for (const PixelRect& r : presentRects_) {
-        const SDL_Rect moved{r.x0 + view.x, r.y0 + view.y, r.x1 - r.x0, r.y1 - r.y0};
+        const SDL_Rect moved{r.x0 + presentViewX_, r.y0 + presentViewY_, r.x1 - r.x0,
+                             r.y1 - r.y0};
         SDL_Rect shown{};
         if (SDL_IntersectRect(&moved, &window, &shown)) rects.push_back(shown);
     }

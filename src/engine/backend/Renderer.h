@@ -63,6 +63,10 @@ public:
     // frame is drawn on the window directly and nothing is kept (the whole picture every time).
     bool beginFrame(bool keep);
     void endFrame();
+    // Whether the window's pixels stay from one present to the next although the renderer is an
+    // accelerated one (a browser's WebGL canvas made with preserveDrawingBuffer): then frames are
+    // drawn on it directly, as on a software renderer's, with no kept texture to copy whole.
+    void setWindowKeepsPixels(bool keeps) { windowKeeps_ = keeps; }
     // Confines drawing to a rectangle of viewport pixels; null lifts it.
     void setClipRect(const PixelRect* rect);
     // Sets the pixels of a rectangle (viewport pixels) to a colour, without blending.
@@ -161,8 +165,8 @@ private:
                      int sx = 0, int sy = 0, int sw = 0, int sh = 0, bool solid = false);
     // An opaque picture's pixels (sx, sy, sw x sh) copied to (dx, dy) of the view straight into
     // the software output; false when it cannot (then SDL draws it).
-    bool copyDirect(Texture* picture, int sx, int sy, int sw, int sh, int dx, int dy,
-                    Color4B color, BlendMode blend);
+    bool copyDirect(Texture* picture, int sx, int sy, int sw, int sh, int dx, int dy, Color4B color,
+                    BlendMode blend);
     // The software output's pixels when drawing can go straight into them, with the view's
     // rectangle and the part of it drawing may touch now (within the clip rectangle; empty when
     // none), in output pixels; null when it cannot. What SDL has queued is drawn first.
@@ -196,7 +200,9 @@ private:
     SDL_Texture* frameTarget_ = nullptr;  // the back buffer between beginFrame and endFrame
     int keptW_ = 0, keptH_ = 0;
     bool kept_ = false;
+    bool windowKeeps_ = false;
     std::vector<PixelRect> presentRects_;
+    int presentViewX_ = 0, presentViewY_ = 0;  // where the viewport of presentRects_ began
     bool presentPart_ = false;
 };
 

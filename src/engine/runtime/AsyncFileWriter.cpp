@@ -25,8 +25,6 @@ public:
 
     std::mutex mutex;
     std::condition_variable idle;  // a write finished
-    // Writers with contents waiting, in the order of their newest submission.
-    std::deque<AsyncFileWriter*> queue;
 
     void attach() {
 #ifndef KOVRAT_NO_THREADS
@@ -50,6 +48,10 @@ public:
         stopped.join();
 #endif
     }
+#ifndef KOVRAT_NO_THREADS
+    // Writers with contents waiting, in the order of their newest submission.
+    std::deque<AsyncFileWriter*> queue;
+
     // With `lock` held: the writer's contents go to the end of the line.
     void enqueue(AsyncFileWriter* writer) {
         queue.erase(std::remove(queue.begin(), queue.end(), writer), queue.end());
@@ -76,7 +78,6 @@ private:
     std::condition_variable wake_;
     size_t writers_ = 0;
     bool stopping_ = false;
-#ifndef KOVRAT_NO_THREADS
     std::thread thread_;
 #endif
 };

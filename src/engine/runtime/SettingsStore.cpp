@@ -262,6 +262,20 @@ bool SettingsStore::waitForFlush() {
     return status.error == 0 && status.written == status.submitted;
 }
 
+void SettingsStore::handOverFolder(const std::string& reason) {
+    waitForFlush();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    if (blocked_.problem == Problem::None) {
+        klog("SettingsStore: the folder is handed over to another copy; this one will not save");
+        block(Problem::OtherCopy, 0, reason);
+        blockLogged_ = true;
+    }
+}
+
 SettingsStore::SaveState SettingsStore::getSaveState() const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (blocked_.problem != Problem::None) return blocked_;

@@ -1,7 +1,8 @@
 // Typed values (bool, int, text) by key, kept in one file in the writable directory. A flush
 // hands the contents to a writer thread that replaces the file atomically, so the main thread
-// never waits for the disk (in a build without threads the flush replaces it at once). One copy of the game at a time owns the folder (a lock file); a
-// damaged file is salvaged and set aside; why saving does not work is there to be shown.
+// never waits for the disk (in a build without threads the flush replaces it at once). One copy of
+// the game at a time owns the folder (a lock file); a damaged file is salvaged and set aside; why
+// saving does not work is there to be shown.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +82,11 @@ public:
     // Whether this copy of the game holds the folder's lock: only then may it write there, or
     // clear away what another run left.
     bool holdsFolder() const { return lockFd_ >= 0; }
+
+    // Another copy takes the folder over (a browser's newer tab, whose player is there now):
+    // what was asked for is written first, then the lock goes and this copy saves nothing more,
+    // as one that started second; `reason` is what getSaveState tells.
+    void handOverFolder(const std::string& reason);
 
     // Empty when there is no writable directory (the store then lives in memory only).
     std::string getFilePath() const { return path_; }
