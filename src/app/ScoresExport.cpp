@@ -4,24 +4,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cstdarg>
 #include <cstdio>
 
+#include "app/TextFormat.h"
 #include "engine/runtime/FileUtils.h"
 #include "services/GameHistory.h"
 #include "services/ScoreTable.h"
-
-namespace {
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(line, sizeof line, pattern, args);
-    va_end(args);
-    return line;
-}
-}  // namespace
 
 std::string ScoresExport::text(const GameHistory& history) {
     const std::vector<GameRecord>& games = history.games();
@@ -37,22 +25,22 @@ std::string ScoresExport::text(const GameHistory& history) {
         const GameRecord& g = games[i];
         const std::string seed = g.seed ? std::to_string(*g.seed) : "-";
         // A game played with a hint says so after its seed.
-        out += format("  %2d  %6d  %-10s  %s  %5d  %5lld  %3d  %5d  %s%s\n", ++rank, g.score,
-                      ScoreTable::localDate(g.finishedAt).c_str(),
-                      ScoreTable::duration(g.seconds).c_str(), g.moves,
-                      static_cast<long long>(g.lines()), g.longestRun(), g.undos, seed.c_str(),
-                      g.hinted ? "  hint" : "");
+        out += formatText("  %2d  %6d  %-10s  %s  %5d  %5lld  %3d  %5d  %s%s\n", ++rank, g.score,
+                          ScoreTable::localDate(g.finishedAt).c_str(),
+                          ScoreTable::duration(g.seconds).c_str(), g.moves,
+                          static_cast<long long>(g.lines()), g.longestRun(), g.undos, seed.c_str(),
+                          g.hinted ? "  hint" : "");
     }
     const ScoreTable::Statistics s = ScoreTable::statistics(history);
     out += "\nStatistics\n";
-    out += format("  games played   %lld\n", static_cast<long long>(s.games));
-    out += format("  unfinished     %lld\n", static_cast<long long>(s.unfinished));
-    out += format("  average score  %.1f\n", s.average);
-    out += format("  median score   %.1f\n", s.median);
-    out += format("  best score     %d\n", s.best);
-    out += format("  time played    %s\n", ScoreTable::duration(s.seconds).c_str());
-    out += format("  lines removed  %lld\n", static_cast<long long>(s.lines));
-    out += format("  longest run    %d\n", s.longestRun);
+    out += formatText("  games played   %lld\n", static_cast<long long>(s.games));
+    out += formatText("  unfinished     %lld\n", static_cast<long long>(s.unfinished));
+    out += formatText("  average score  %.1f\n", s.average);
+    out += formatText("  median score   %.1f\n", s.median);
+    out += formatText("  best score     %d\n", s.best);
+    out += formatText("  time played    %s\n", ScoreTable::duration(s.seconds).c_str());
+    out += formatText("  lines removed  %lld\n", static_cast<long long>(s.lines));
+    out += formatText("  longest run    %d\n", s.longestRun);
     return out;
 }
 

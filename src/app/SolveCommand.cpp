@@ -6,10 +6,10 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/TextFormat.h"
 
 namespace kovrat {
 
@@ -19,16 +19,6 @@ namespace {
 int gamesFrom(uint32_t first, int count) {
     const uint64_t room = static_cast<uint64_t>(UINT32_MAX) - first + 1;
     return static_cast<int>(std::min<uint64_t>(room, static_cast<uint64_t>(count)));
-}
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(line, sizeof line, pattern, args);
-    va_end(args);
-    return line;
 }
 
 }  // namespace
@@ -46,13 +36,14 @@ std::vector<SolvedGame> SolveCommand::play(uint32_t first, int count, int budget
 }
 
 std::string SolveCommand::gameLine(const SolvedGame& game) {
-    return format("seed %u  score %d  moves %d%s\n", game.seed, game.score, game.moves,
-                  game.refused ? "  (a move was refused)" : "");
+    return formatText("seed %u  score %d  moves %d%s\n", game.seed, game.score, game.moves,
+                      game.refused ? "  (a move was refused)" : "");
 }
 
 std::string SolveCommand::summaryText(const SolvedSummary& s, size_t games) {
-    return format("%zu game%s: mean %.1f  median %.1f  best %d  moves per second %.1f\n", games,
-                  games == 1 ? "" : "s", s.meanScore, s.medianScore, s.bestScore, s.movesPerSecond);
+    return formatText("%zu game%s: mean %.1f  median %.1f  best %d  moves per second %.1f\n", games,
+                      games == 1 ? "" : "s", s.meanScore, s.medianScore, s.bestScore,
+                      s.movesPerSecond);
 }
 
 std::string SolveCommand::json(const std::vector<SolvedGame>& games) {

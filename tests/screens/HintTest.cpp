@@ -106,10 +106,7 @@ TEST_F(ScreenTest, AHintAskedAndOvertakenByAMoveIsNeverShown) {
 TEST_F(ScreenTest, AFinishedGameThatUsedAHintIsRecordedAsSuch) {
     for (bool hint : {false, true}) {
         SCOPED_TRACE(hint ? "with a hint" : "without");
-        storeNearlyFullGame(40, 100);
-        launch();
-        tapButton("res/btn_resume.png");
-        h.advance(0.25);
+        resumeNearlyFullGame(40, 100);
         PlayScreen* p = play();
         ASSERT_NE(p, nullptr);
         std::vector<int> move = {0, 1};
