@@ -19,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "services/GameOptions.h"
 #include "services/GameServices.h"
 #include "services/SoundManager.h"
+#include "support/Bot.h"
 #include "support/PlayProbe.h"
 
 using namespace kovrat;
@@ -113,7 +115,8 @@ public:
 
     PlayScreen* screen() const {
         PlayScreen* s = PlayScreen::gI();
-        if (!s || ktest::PlayProbe(s).cellCount() != static_cast<size_t>(kSide * kSide))
+        if (!s || ktest::PlayProbe(s).cellCount() !=
+                      static_cast<size_t>(ktest::PlayProbe(s).game().rules().cellCount()))
             fail("the play screen is not running");
         return s;
     }
@@ -410,6 +413,43 @@ void shootSize(const std::string& outDir, int width, int height) {
 
 }  // namespace
 
+// A game in play on each of the other boards: chosen in the options, dealt from the menu, played
+// by the line-seeking bot until lines have scored.
+void shootBoards(const std::string& outDir, int width, int height) {
+    const std::string prefix = outDir + "/" + std::to_string(width) + "x" + std::to_string(height);
+    for (const Rules& rules : Rules::presets()) {
+        if (rules.id == Rules().id) continue;
+        char pattern[] = "/tmp/kovrat-shots-XXXXXX";
+        if (!mkdtemp(pattern)) fail("cannot make a data folder");
+        const std::string dataDir = std::string(pattern) + "/";
+        {
+            Session s(width, height, dataDir);
+            GameOptions::setBoard(rules.id);
+            s.wait(0.5);
+            s.tapButton("res/btn_newgame.png");
+            s.wait(1.0);
+            std::mt19937 rng(20261224);
+            int moves = 0;
+            while (moves < 40 && (moves < 8 || ktest::PlayProbe(s.screen()).score() < 10)) {
+                const ktest::BotMove m = ktest::seekLines(ktest::PlayProbe(s.screen()).game(), rng);
+                if (m.steps == 0 || ktest::PlayProbe(s.screen()).boardFull()) break;
+                s.tapCell(m.from);
+                s.wait(0.2);
+                s.tapCell(m.to);
+                s.wait(1.2);
+                ++moves;
+            }
+            if (ktest::PlayProbe(s.screen()).game().rules().id != rules.id) {
+                fail("the game is not on the " + rules.id + " board");
+            }
+            s.wait(1.0);
+            s.shoot(prefix + "-play-" + rules.id + ".png");
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUT_DIR [WIDTHxHEIGHT ...]\n", argv[0]);
@@ -426,6 +466,9 @@ int main(int argc, char** argv) {
         sizes.emplace_back(w, h);
     }
     if (sizes.empty()) sizes = {{720, 1280}, {720, 960}};
-    for (const auto& size : sizes) shootSize(outDir, size.first, size.second);
+    for (const auto& size : sizes) {
+        shootSize(outDir, size.first, size.second);
+        shootBoards(outDir, size.first, size.second);
+    }
     return 0;
 }

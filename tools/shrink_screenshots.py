@@ -11,7 +11,7 @@ import sys
 
 from PIL import Image
 
-NAME = re.compile(r"^(\d+x\d+)-([a-z]+)\.png$")
+NAME = re.compile(r"^(\d+x\d+)-([a-z-]+)\.png$")
 
 
 def main():

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "game/model/Rules.h"
 #include "screens/KeyBindings.h"
 
 namespace kovrat {
@@ -114,18 +115,29 @@ const std::vector<CommandLine::Option> kOptions = {
          c.demo = true;
          return "";
      }},
+    {"--rules", nullptr, "BOARD",
+     "The board new games are dealt on from now on, kept as the options panel keeps it: classic "
+     "(9 x 9 cells, eight colours, three new balls a turn; the default), small (7 x 7, five "
+     "colours, two new balls a turn) or large (11 x 11, eight colours, five new balls a turn). "
+     "With --seed the game opened is on it; with --scores only its table is printed.",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string& v) -> std::string {
+         c.rules = v;
+         return Rules::preset(v) ? "" : "--rules is classic, small or large";
+     }},
     {"--scores", nullptr, nullptr,
-     "Print the ten best games and the statistics, then leave; no window is opened.",
+     "Print each board's ten best games and statistics, the classic board first, then leave; no "
+     "window is opened.",
      Section::OPTIONS,
      [](CommandLine& c, const std::string&) -> std::string {
          c.scores = true;
          return "";
      }},
     {"--json", nullptr, nullptr,
-     "As --scores, printed as one JSON object: {\"table\": [...], \"stats\": {...}}. With "
-     "--solve, the solver's games as one JSON object: {\"games\": [{\"seed\", \"score\", "
-     "\"moves\"}, ...], \"summary\": {\"mean\", \"median\", \"best\", "
-     "\"movesPerSecond\"}}.",
+     "As --scores, printed as one JSON object keyed by board: {\"classic\": {\"table\": [...], "
+     "\"stats\": {...}}, \"small\": {...}, \"large\": {...}}. With --solve, the solver's games "
+     "as one JSON object: {\"games\": [{\"seed\", \"score\", \"moves\"}, ...], \"summary\": "
+     "{\"mean\", \"median\", \"best\", \"movesPerSecond\"}}.",
      Section::OPTIONS,
      [](CommandLine& c, const std::string&) -> std::string {
          c.json = true;
@@ -134,7 +146,8 @@ const std::vector<CommandLine::Option> kOptions = {
     {"--solve", nullptr, nullptr,
      "Let the game's solver play seeded games to their end, with no window and without "
      "touching the data directory, and print each game's score and length and a summary "
-     "(mean, median, best, moves per second); --seed gives the first seed (default 1).",
+     "(mean, median, best, moves per second); --seed gives the first seed (default 1), --rules "
+     "the board (default classic).",
      Section::OPTIONS,
      [](CommandLine& c, const std::string&) -> std::string {
          c.solve = true;
@@ -200,10 +213,13 @@ const std::vector<CommandLine::Entry> kFiles = {
      "Held by the copy of the game that uses the folder; a second copy plays without saving, "
      "and says so."},
     {"games.txt",
-     "Every finished game (the last thousand and the best ten of all time): score, date, play "
-     "time, moves, lines, runs, skin and seed. It is replaced whole at the end of each game by the "
-     "copy of the game that holds the folder; a damaged file is set aside as "
+     "Every finished game on the classic board (the last thousand and the best ten of all time): "
+     "score, date, play time, moves, lines, runs, skin and seed. It is replaced whole at the end "
+     "of each game by the copy of the game that holds the folder; a damaged file is set aside as "
      "games.txt.damaged-DATE-TIME (the newest five are kept) and a new history begins."},
+    {"games-small.txt, games-large.txt",
+     "The same for the games on the small and on the large board, each line ending with the "
+     "board's name."},
     {"score.jpg", "The picture of the board made for sharing, overwritten by each share."},
     {"device-id",
      "A random identifier made on the first run, to which the stored scores are bound."},
@@ -337,7 +353,7 @@ const char* CommandLine::controls() {
            "to put it down. The keyboard plays the whole game: the arrows move a cursor, Space or "
            "Return select and send, Escape puts the ball down and otherwise opens the pause panel "
            "(and resumes the game from it, or goes back from the scores). F1 or ? in the game "
-           "lists the keys.";
+           "lists the keys. On the scores, B shows the next board's.";
 }
 
 std::string CommandLine::versionText() {

@@ -25,6 +25,7 @@
 #include "platform/DesktopPlatformHelper.h"
 #include "screens/MenuScreen.h"
 #include "screens/Notice.h"
+#include "services/GameOptions.h"
 #include "services/GameServices.h"
 
 namespace kovrat {
@@ -173,6 +174,8 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     // that does not hold it leaves the running copy's log where it is.
     auto services = std::make_unique<GameServices>();
     const SettingsStore* store = SettingsStore::getInstance();
+    // The board chosen on the command line, kept as the options panel keeps a choice.
+    if (!options.rules.empty()) GameOptions::setBoard(options.rules);
     log.open(folder, store->holdsFolder() ? std::string() : store->getSaveState().reason);
     if (fu->fullPathForFilename("res/bg.png").empty()) {
         std::fprintf(stderr,

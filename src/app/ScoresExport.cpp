@@ -4,10 +4,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cctype>
 #include <cstdio>
+#include <memory>
 
 #include "app/TextFormat.h"
 #include "engine/runtime/FileUtils.h"
+#include "game/model/Rules.h"
 #include "services/GameHistory.h"
 #include "services/ScoreTable.h"
 
@@ -44,9 +47,8 @@ std::string ScoresExport::text(const GameHistory& history) {
     return out;
 }
 
-std::string ScoresExport::json(const GameHistory& history) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+namespace {
+void writeHistory(rapidjson::Writer<rapidjson::StringBuffer>& w, const GameHistory& history) {
     const std::vector<GameRecord>& games = history.games();
     w.StartObject();
     w.Key("table");
@@ -105,16 +107,63 @@ std::string ScoresExport::json(const GameHistory& history) {
     w.Int(s.longestRun);
     w.EndObject();
     w.EndObject();
+}
+
+// "Classic board, 9 x 9"
+std::string heading(const std::string& id) {
+    std::string name = id;
+    if (!name.empty()) {
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    }
+    const Rules* rules = Rules::preset(id);
+    return rules ? formatText("%s board, %d x %d", name.c_str(), rules->boardSize, rules->boardSize)
+                 : name + " board";
+}
+}  // namespace
+
+std::string ScoresExport::json(const GameHistory& history) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    writeHistory(w, history);
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
-int ScoresExport::print(const std::string& dataDir, bool asJson) {
+std::string ScoresExport::json(const std::vector<Board>& boards) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    for (const Board& b : boards) {
+        w.Key(b.id.c_str());
+        writeHistory(w, *b.history);
+    }
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+std::string ScoresExport::text(const std::vector<Board>& boards) {
+    std::string out;
+    for (const Board& b : boards) {
+        if (!out.empty()) out += "\n";
+        const std::string title = heading(b.id);
+        out += title + "\n" + std::string(title.size(), '=') + "\n" + text(*b.history);
+    }
+    return out;
+}
+
+int ScoresExport::print(const std::string& dataDir, bool asJson, const std::string& rules) {
     std::string dir = dataDir.empty() ? kovrat::FileUtils::defaultWritablePath() : dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     // Only read: a damaged history is the running game's to set aside, not this report's.
-    const GameHistory history(dir.empty() ? std::string() : dir + GameHistory::kFileName,
-                              GameHistory::Access::ReadOnly);
-    const std::string out = asJson ? json(history) : text(history);
+    std::vector<std::unique_ptr<GameHistory>> read;
+    std::vector<Board> boards;
+    for (const Rules& r : Rules::presets()) {
+        if (!rules.empty() && r.id != rules) continue;
+        read.push_back(std::make_unique<GameHistory>(
+            dir.empty() ? std::string() : dir + GameHistory::fileName(r.id),
+            GameHistory::Access::ReadOnly));
+        boards.push_back(Board{r.id, read.back().get()});
+    }
+    const std::string out = asJson ? json(boards) : text(boards);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -24,9 +24,10 @@ int gamesFrom(uint32_t first, int count) {
 }  // namespace
 
 std::vector<SolvedGame> SolveCommand::play(uint32_t first, int count, int budgetMs,
+                                           const Rules& rules,
                                            const std::function<void(const SolvedGame&)>& ended) {
     std::vector<SolvedGame> games;
-    Solver solver;
+    Solver solver(rules);
     const int n = gamesFrom(first, count);
     for (int k = 0; k < n; ++k) {
         games.push_back(SolverGames::play(solver, first + static_cast<uint32_t>(k), budgetMs));
@@ -82,7 +83,9 @@ std::string SolveCommand::json(const std::vector<SolvedGame>& games) {
 int SolveCommand::run(const CommandLine& options) {
     const std::vector<SolvedGame> games =
         play(options.seed.value_or(1), options.games.value_or(1),
-             options.budgetMs.value_or(Solver::kDefaultBudgetMs), [&options](const SolvedGame& g) {
+             options.budgetMs.value_or(Solver::kDefaultBudgetMs),
+             Rules::presetOrClassic(options.rules.empty() ? "classic" : options.rules),
+             [&options](const SolvedGame& g) {
                  if (options.json) return;
                  const std::string line = gameLine(g);
                  std::fwrite(line.data(), 1, line.size(), stdout);

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", kovrat::CommandLine::versionText().c_str());
         return 0;
     }
-    if (options.scores) return ScoresExport::print(options.dataDir, options.json);
+    if (options.scores) return ScoresExport::print(options.dataDir, options.json, options.rules);
     if (options.solve) return kovrat::SolveCommand::run(options);
     return kovrat::runDesktop(options, program, started);
 }

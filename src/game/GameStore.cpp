@@ -5,6 +5,7 @@
 #include "game/GameStore.h"
 
 #include <atomic>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -135,15 +136,46 @@ bool GameStore::readRecord(const std::string& text, VariantVector& record, std::
     return true;
 }
 
+std::string GameStore::bestKey(const std::string& rules) {
+    if (rules == GameRecord::kClassic) return kHighScore;
+    std::string key = std::string(kHighScore) + "_";
+    for (char c : rules) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
 bool GameStore::hasStoredGame() {
-    const std::string text = SettingsStore::getInstance()->getStringForKey(kLoad, "");
+    SettingsStore* store = SettingsStore::getInstance();
+    const std::string text = store->getStringForKey(kLoad, "");
     if (text.empty()) return false;
     VariantVector record;
     std::string damage;
-    if (readRecord(text, record, damage)) return true;
-    klog("Stored game: %s is %s and is not offered", kLoad, damage.c_str());
+    if (!readRecord(text, record, damage)) {
+        klog("Stored game: %s is %s and is not offered", kLoad, damage.c_str());
+        return false;
+    }
+    const std::string rules = store->getStringForKey(kRules, GameRecord::kClassic);
+    if (Rules::preset(rules)) return true;
+    klog("Stored game: the board \"%s\" is not one of this game's and is not offered",
+         rules.c_str());
     return false;
 }
+
+namespace {
+// The board of a stored record: the one named with it, unless its cells are a classic board's
+// and not the named board's (an older copy of the game, which names no board, stored a game of
+// its own over it).
+const Rules* boardOf(const std::string& rules, size_t cells) {
+    const Rules* named = Rules::preset(rules);
+    const Rules classic;
+    if (named && static_cast<int>(cells) != named->cellCount() &&
+        static_cast<int>(cells) == classic.cellCount()) {
+        klog("Stored game: %s holds a classic board, not a %s one; it resumes as classic", kLoad,
+             rules.c_str());
+        return Rules::preset(classic.id);
+    }
+    return named;
+}
+}  // namespace
 
 bool GameStore::read(SavedGame& saved) {
     SettingsStore* store = SettingsStore::getInstance();
@@ -153,6 +185,9 @@ bool GameStore::read(SavedGame& saved) {
     VariantVector record;
     std::string damage;
     if (!readRecord(undoText, record, damage)) return false;
+    const Rules* board = boardOf(store->getStringForKey(kRules, GameRecord::kClassic), record.size());
+    if (!board) return false;
+    out.rules = board->id;
     out.undoPoint.record = entriesOf(record);
     out.undoPoint.score = util->getHighScore(kCurScore, 0);
     out.undoPoint.playTime = store->getIntegerForKey(kLoadTime, 0);
@@ -193,8 +228,9 @@ bool GameStore::read(SavedGame& saved) {
     return true;
 }
 
-void GameStore::store(const Position* undoPoint, const Position& position, bool canUndo,
-                      bool hinted, const std::string& game) {
+void GameStore::store(const std::string& rules, const Position* undoPoint,
+                      const Position& position, bool canUndo, bool hinted,
+                      const std::string& game) {
     SettingsStore* store = SettingsStore::getInstance();
     AppUtil* util = AppUtil::getInstance();
     JSONUtils* json = JSONUtils::gI();
@@ -216,6 +252,7 @@ void GameStore::store(const Position* undoPoint, const Position& position, bool 
     store->setStringForKey(kPositionScore, util->scoreText(position.score));
     store->setBoolForKey(kPositionUndo, canUndo);
     store->setStringForKey(kPositionGame, game);
+    store->setStringForKey(kRules, rules);
     store->setBoolForKey(kHinted, hinted);
     store->setStringForKey(kPositionBase, base);
     store->flush();
@@ -270,16 +307,18 @@ void GameStore::storeGame(const PlaySession& session) {
     SettingsStore::Batch batch;
     SettingsStore::getInstance()->setStringForKey(kLoadGame, session.undoPointGame());
     SettingsStore::getInstance()->setStringForKey(kGameId, identity_);
-    store(&undoPoint, undoPoint, false, session.tally().hinted, session.undoPointGame());
+    store(session.rules().id, &undoPoint, undoPoint, false, session.tally().hinted,
+          session.undoPointGame());
 }
 
 void GameStore::storeCurrent(const PlaySession& session) {
-    store(nullptr, session.game().position(), session.game().canUndo(), session.tally().hinted,
+    store(session.rules().id, nullptr, session.game().position(), session.game().canUndo(),
+          session.tally().hinted,
           session.currentGame());
 }
 
 void GameStore::abandon(const PlaySession& session, int skin) {
-    GameHistory* history = GameHistory::getInstance();
+    GameHistory* history = GameHistory::getInstance(session.rules().id);
     if (history->holds(identity_)) return;
     GameRecord record = session.tally();
     if (record.moves == 0 && record.undos == 0) return;
@@ -307,7 +346,8 @@ GameStore::Finished GameStore::finishGame(const PlaySession& session, int skin) 
     AppUtil* util = AppUtil::getInstance();
     Finished finished;
     finished.score = session.game().position().score;
-    const int bestBefore = util->getHighScore(kHighScore, 0);
+    const std::string best = bestKey(session.rules().id);
+    const int bestBefore = util->getHighScore(best, 0);
     GameRecord record = session.tally();
     record.score = finished.score;
     record.finishedAt = static_cast<int64_t>(std::time(nullptr));
@@ -320,14 +360,14 @@ GameStore::Finished GameStore::finishGame(const PlaySession& session, int skin) 
     // the record that bears it (the last store may still be on its way to the disk), and the
     // record before the stored game is let go.
     SettingsStore::getInstance()->waitForFlush();
-    GameHistory::getInstance()->record(record);
+    GameHistory::getInstance(record.rules)->record(record);
     {
         // Best score, stored game and current score change together.
         SettingsStore::Batch batch;
-        util->saveHighScore(finished.score, kHighScore);
+        util->saveHighScore(finished.score, best);
         forget();
     }
     finished.newBest = record.score > bestBefore;
-    finished.best = util->getHighScore(kHighScore, 0);
+    finished.best = util->getHighScore(best, 0);
     return finished;
 }

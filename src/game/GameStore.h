@@ -32,6 +32,12 @@ public:
     static constexpr const char* kGameId = "KEY_GAME_ID";  // the game's identity
     // The game in progress was played with a hint (for a game of either position).
     static constexpr const char* kHinted = "KEY_LOAD_HINTED";
+    // The id of the stored game's board; a file without it holds a classic game.
+    static constexpr const char* kRules = "KEY_RULES";
+
+    // The settings key of a board's best score: "KEY_HIGHSCORE" for the classic board, as it has
+    // always been, "KEY_HIGHSCORE_<ID>" for another.
+    static std::string bestKey(const std::string& rules);
 
     // A record's entries as the model reads them: an entry that is not a map cannot be read.
     static std::vector<RecordEntry> entriesOf(const kovrat::VariantVector& record);
@@ -43,8 +49,8 @@ public:
     static bool readRecord(const std::string& text, kovrat::VariantVector& record,
                            std::string& damage);
 
-    // A game is stored that a resume can show; a stored text that does not read as a record
-    // logs one line naming the damage.
+    // A game is stored that a resume can show; a stored text that does not read as a record, or
+    // a board this copy of the game does not know, logs one line naming the damage.
     static bool hasStoredGame();
     // The stored game, or false when none can be read (`saved` is then left as it was). The
     // left position is not used when it is missing, damaged, or was written for another undo
@@ -76,10 +82,10 @@ public:
     // right away does not lose the mark.
     void storeHinted(const PlaySession& session);
 
-    // Game over: the game's record in the history, with the skin it ended in, then the best
-    // score and the stored game let go (a finished game is not offered for resume). A game that
-    // ends again (after an undo, a resume, a restart, or a crash before the stored game was let
-    // go) replaces its own record: the identity stored with it says which.
+    // Game over: the game's record in its board's history, with the skin it ended in, then the
+    // best score of its board and the stored game let go (a finished game is not offered for
+    // resume). A game that ends again (after an undo, a resume, a restart, or a crash before the
+    // stored game was let go) replaces its own record: the identity stored with it says which.
     struct Finished {
         int score = 0;
         int best = 0;          // after this game
@@ -96,9 +102,10 @@ public:
 
 private:
     // Writes the position the player sees with the game's count at that position, and the undo
-    // point with it when one is given, to the settings and to disk in one flush.
-    static void store(const Position* undoPoint, const Position& position, bool canUndo, bool hinted,
-                      const std::string& game);
+    // point with it when one is given, with the board's id and whether a hint was shown, to the
+    // settings and to disk in one flush.
+    static void store(const std::string& rules, const Position* undoPoint, const Position& position,
+                      bool canUndo, bool hinted, const std::string& game);
     // Record and position go, the stored score becomes 0.
     static void forget();
 

@@ -8,8 +8,9 @@
 
 #include "game/GameRandom.h"
 
-void GameTally::start(std::optional<uint32_t> seed) {
+void GameTally::start(std::optional<uint32_t> seed, const std::string& rules) {
     record_ = GameRecord();
+    record_.rules = rules;
     record_.seed = seed;
     beforeTurn_ = record_;
 }
@@ -78,6 +79,8 @@ bool GameTally::restore(const std::string& text, uint64_t& draws) {
     const std::vector<std::string> w = wordsOf(text);
     if (w.size() != 4 + GameRecord::kRunLengths) return false;
     GameRecord read;
+    // The board is the stored game's, not the count's: it stays the one the tally started on.
+    read.rules = record_.rules;
     uint64_t drawn = 0;
     if (!count(w[0], read.moves) || !count(w[1], read.undos) || !count(w[3], drawn) ||
         drawn > GameRandom::kMaxDraws) {

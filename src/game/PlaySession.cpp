@@ -290,14 +290,23 @@ bool PlaySession::tick() {
 
 void PlaySession::startTally(std::optional<uint32_t> seed) {
     ended_ = false;
-    tally_.start(seed);
+    tally_.start(seed, game_.rules().id);
     random_ = GameRandom(seed, &unseeded_);
     randomBeforeTurn_ = random_;
 }
 
-void PlaySession::newGame(std::optional<uint32_t> seed) {
+void PlaySession::newGame(const Rules& rules, std::optional<uint32_t> seed) {
+    setRules(rules);
     startTally(seed);
     game_.newGame();
+}
+
+void PlaySession::setRules(const Rules& rules) {
+    if (rules.id == game_.rules().id && rules.cellCount() == game_.rules().cellCount()) return;
+    game_ = GameModel(rules);
+    cursor_ = rules.index(rules.boardSize / 2, rules.boardSize / 2);
+    selected_ = -1;
+    pending_.reset();
 }
 
 Deal PlaySession::deal() {
@@ -313,6 +322,8 @@ void PlaySession::resumeEmpty(int playTime, std::optional<uint32_t> seed) {
 }
 
 bool PlaySession::resume(const SavedGame& saved, std::optional<uint32_t> seed) {
+    const Rules* board = Rules::preset(saved.rules);
+    setRules(board ? *board : Rules());
     startTally(seed);
     const SavedGame::Stored& undoPoint = saved.undoPoint;
     game_.load(undoPoint.record, undoPoint.score, undoPoint.playTime);
@@ -330,7 +341,7 @@ void PlaySession::restoreTally(const std::string& undoPointGame, const std::stri
     // A game stored before the count existed, or a damaged count, resumes with a fresh count and
     // the unseeded source.
     if (!tally_.restore(undoPointGame, draws)) {
-        tally_.start(std::nullopt);
+        tally_.start(std::nullopt, game_.rules().id);
         random_ = GameRandom(std::nullopt, &unseeded_);
     } else if (tally_.record().seed) {
         random_ = GameRandom::resumed(*tally_.record().seed, draws);

@@ -139,13 +139,16 @@ public:
     bool showHint(int from, int to);
     // The hint on the board, if any.
     const std::optional<Hint>& hint() const { return hint_; }
-    // Starting a game. A new one: an empty board, score and clock at 0, a fresh count, its
-    // source seeded or not. Then deal() draws its opening balls and preview balls.
-    void newGame(std::optional<uint32_t> seed);
+    // Starting a game. A new one: an empty board of the rules given (or of the rules played
+    // now), score and clock at 0, a fresh count, its source seeded or not; the cursor is in the
+    // middle. Then deal() draws its opening balls and preview balls.
+    void newGame(const Rules& rules, std::optional<uint32_t> seed);
+    void newGame(std::optional<uint32_t> seed) { newGame(game_.rules(), seed); }
     Deal deal();
-    // The stored game, its count and its seeded source put back where the position left stands
-    // (the undo point's count when the left position's is not this game's). True when the left
-    // position was taken, false when the game resumes at its undo point.
+    // The stored game on its board, its count and its seeded source put back where the position
+    // left stands (the undo point's count when the left position's is not this game's; the
+    // classic board for a board id that names none). True when the left position was taken,
+    // false when the game resumes at its undo point.
     bool resume(const SavedGame& saved, std::optional<uint32_t> seed);
     // Nothing readable was stored: an empty board with the stored clock.
     void resumeEmpty(int playTime, std::optional<uint32_t> seed);
@@ -192,6 +195,8 @@ private:
     Outcome undo();
     Outcome moveCursor(int dColumn, int dRow);
     void startTally(std::optional<uint32_t> seed);
+    // Another board: a fresh model of its size, the cursor in its middle.
+    void setRules(const Rules& rules);
     void restoreTally(const std::string& undoPointGame, const std::string* leftGame);
     bool onBoard(int cell) const { return cell >= 0 && cell < game_.rules().cellCount(); }
     void clearHint() {

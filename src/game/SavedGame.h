@@ -1,7 +1,7 @@
-// A stored game as the store reads it back, in plain data: the undo point (the position at the
-// start of the last move) and, when it can be used, the position the player left, each with the
-// game's count in its stored form. The store knows the settings keys; the session resumes from
-// this alone.
+// A stored game as the store reads it back, in plain data: its board, the undo point (the
+// position at the start of the last move) and, when it can be used, the position the player
+// left, each with the game's count in its stored form. The store knows the settings keys; the
+// session resumes from this alone.
 #pragma once
 
 #include <string>
@@ -19,6 +19,8 @@ struct SavedGame {
         int playTime = 0;
     };
 
+    // The id of the board's rules; a game stored before boards had ids is a classic one.
+    std::string rules = "classic";
     Stored undoPoint;
     // The game's count (moves, undos, runs, the seeded source's draws) at the undo point; empty
     // for a game stored before the count existed, or when the count stored is another game's.

@@ -28,16 +28,27 @@ BoardView* BoardView::create(const PlaySession& session) {
 }
 
 bool BoardView::initBoard() {
-    const int size = session_.rules().boardSize;
-    const float side = kCell * static_cast<float>(size);
+    const float side = kCell * static_cast<float>(session_.rules().boardSize);
     if (!initWithColor(Color4B(100, 100, 100, 100), side, side)) return false;
+    layOutBoard();
+    return true;
+}
+
+void BoardView::layOutBoard() {
+    size_ = session_.rules().boardSize;
+    const float side = kCell * static_cast<float>(size_);
+    setContentSize(Extent2(side, side));
     // Over the cells: the keyboard's cursor, reachable cells, the route preview.
-    marks_ = BoardMarks::create(size, kCell);
+    if (marks_) marks_->removeFromParent();
+    marks_ = BoardMarks::create(size_, kCell);
     if (marks_) {
         addChild(marks_, 10);
         marks_->setCursor(session_.cursor());
     }
-    return true;
+}
+
+float BoardView::fitScale() const {
+    return kCell * static_cast<float>(Rules().boardSize) / (kCell * static_cast<float>(size_));
 }
 
 LineCell* BoardView::cellAt(int index) const {
@@ -80,6 +91,8 @@ void BoardView::showAll() {
 void BoardView::rebuild() {
     for (LineCell* cell : cells_) cell->removeFromParent();
     cells_.clear();
+    // A game on another board: the layer takes its size, the marks its cells.
+    if (size_ != session_.rules().boardSize) layOutBoard();
     const Rules& rules = session_.rules();
     const int size = rules.boardSize;
     for (int r = 0; r < size; ++r) {

@@ -20,8 +20,11 @@ public:
     static BoardView* create(const PlaySession& session);
 
     // The cells afresh from the session's position: the old ones go, and whatever pointed into
-    // them.
+    // them. A session on another board than before lays the view out for its size.
     void rebuild();
+    // The scale that makes this board as wide as the classic one: every board fills the same
+    // width, with cells of its own size (on top of the layout's scale).
+    float fitScale() const;
     // Shows one cell, or every cell, as the session's position holds it.
     void showCell(int index);
     void showAll();
@@ -65,6 +68,8 @@ public:
 private:
     explicit BoardView(const PlaySession& session) : session_(session) {}
     bool initBoard();
+    // The layer's size and the marks for the session's board.
+    void layOutBoard();
     // The moving ball leaves at once and walks its route; the target shows it when it arrives.
     void playWalk(const TurnResult& turn);
 
@@ -73,5 +78,6 @@ private:
     const PlaySession& session_;
     bool silent_ = false;
     kovrat::RefVector<LineCell> cells_;
+    int size_ = 0;                 // cells along a side, as laid out
     BoardMarks* marks_ = nullptr;  // child, over the cells
 };

@@ -2,6 +2,8 @@
 // tablet's squarer screen; the previews sit in its middle, the score left, the best right.
 #include "play/PlayBars.h"
 
+#include <algorithm>
+
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -13,8 +15,11 @@ using namespace kovrat;
 namespace {
 const char* const kFont = "fonts/font_digital.fnt";
 const char* const kBar = "res/bg_top.png";
-// Between the centres of two preview pictures.
+// Between the centres of two preview pictures, and their scale; more than three share the room
+// between the bar's two dividers, smaller.
 constexpr float kPreviewStep = 60.0f;
+constexpr float kPreviewScale = 0.8f;
+constexpr float kPreviewRoom = 240.0f;
 
 // The bars fill the width on a phone; on a tablet's squarer screen they keep their proportions.
 ScaleType barScale() {
@@ -49,24 +54,33 @@ void PlayBars::addTopBar(Node* screen, const Extent2& visible, int previews, int
     screen->addChild(topBar_, 0);
     const float tw = topBar_->getContentSize().width, th = topBar_->getContentSize().height;
 
-    // Placeholders (every other colour) until the first deal announces the real ones.
-    previews_.clear();
-    for (int k = 0; k < previews; ++k) {
-        const int colour = 2 * k + 1;
-        Sprite* s = Sprite::create(previewPicture(colour));
-        s->setTag(colour);
-        s->setPosition(tw / 2 + kPreviewStep * (static_cast<float>(k) - (previews - 1) / 2.0f), 90);
-        s->setScale(0.8f);
-        topBar_->addChild(s, 0);
-        previews_.push_back(s);
-    }
-
+    setPreviewCount(previews);
     scoreLabel_ =
         makeLabel(topBar_, AppUtil::getFormat00(5, score), Point2(0.0f, 0.5f), Point2(20, th / 2));
     bestLabel_ = makeLabel(topBar_, AppUtil::getFormat00(5, best), Point2(1.0f, 0.5f),
                            Point2(tw - 20, th / 2));
     timeLabel_ = makeLabel(topBar_, "00:00:00", Point2(0.5f, 0.5f), Point2(tw / 2, th / 2 - 30));
     if (timeLabel_) timeLabel_->setScale(0.5f);
+}
+
+void PlayBars::setPreviewCount(int previews) {
+    if (!topBar_ || static_cast<int>(previews_.size()) == previews) return;
+    for (Sprite* s : previews_) s->removeFromParent();
+    previews_.clear();
+    // Placeholders (every other colour) until the first deal announces the real ones; the row is
+    // centred over the bar's middle.
+    const float middle = topBar_->getContentSize().width / 2;
+    const float step = previews > 0 ? std::min(kPreviewStep, kPreviewRoom / previews) : 0;
+    for (int k = 0; k < previews; ++k) {
+        const int colour = (2 * k + 1) % 8;
+        Sprite* s = Sprite::create(previewPicture(colour));
+        if (!s) continue;
+        s->setTag(colour);
+        s->setPosition(middle + step * (static_cast<float>(k) - (previews - 1) / 2.0f), 90);
+        s->setScale(kPreviewScale * step / kPreviewStep);
+        topBar_->addChild(s, 0);
+        previews_.push_back(s);
+    }
 }
 
 void PlayBars::addBottomBar(Node* screen, const Extent2& visible, float boardHeight, Click menu,

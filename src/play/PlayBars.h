@@ -28,6 +28,8 @@ public:
     void addBottomBar(kovrat::Node* screen, const kovrat::Extent2& visible, float boardHeight,
                       Click menu, Click undo, Click hint, Click skin);
 
+    // One preview picture per preview ball of the rules (a new game on another board).
+    void setPreviewCount(int previews);
     void showScore(int score);
     void showBest(int best);
     void showClock(int seconds);

@@ -17,8 +17,14 @@ ConfirmPanel* NewGameQuestion::create(std::function<void()> onYes) {
 }
 
 void NewGameQuestion::openPlayScreen(Node* screen, std::optional<uint32_t> seed, bool slideIn) {
-    const auto open = [seed, slideIn] {
-        Scene* play = PlayScreen::createScene(seed ? PlaySetup::seeded(*seed) : PlaySetup());
+    PlaySetup setup = PlayScreen::newGameSetup();
+    setup.seed = seed;
+    openPlayScreen(screen, setup, slideIn);
+}
+
+void NewGameQuestion::openPlayScreen(Node* screen, const PlaySetup& setup, bool slideIn) {
+    const auto open = [setup, slideIn] {
+        Scene* play = PlayScreen::createScene(setup);
         if (!play) return;
         Director::getInstance()->pushScene(slideIn ? TransitionSlideInR::create(0.2f, play) : play);
     };

@@ -10,6 +10,7 @@ namespace kovrat {
 class Node;
 }
 class ConfirmPanel;
+struct PlaySetup;
 
 class NewGameQuestion {
 public:
@@ -19,6 +20,9 @@ public:
     // start), dealt from `seed` when one is given: the play screen opens at once when no game is
     // stored, or after a yes to the question shown over `screen`. It slides in, or with
     // slideIn false simply appears, as the first screen of a run does.
+    // The game is on the board chosen in the options.
     static void openPlayScreen(kovrat::Node* screen, std::optional<uint32_t> seed,
                                bool slideIn = true);
+    // The same for a new game as the setup says (another board: the scores' game of the day).
+    static void openPlayScreen(kovrat::Node* screen, const PlaySetup& setup, bool slideIn = true);
 };

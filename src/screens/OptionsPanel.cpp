@@ -1,9 +1,12 @@
 // The options panel: captions on the left, value buttons on the right, back at the bottom.
 #include "screens/OptionsPanel.h"
 
+#include <cctype>
+
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "game/model/Rules.h"
 #include "screens/FocusRing.h"
 #include "services/GameOptions.h"
 #include "services/SoundManager.h"
@@ -14,10 +17,12 @@ namespace {
 constexpr float kWidth = 680.0f;
 constexpr float kHeight = 800.0f;
 const char* const kCaptions[] = {"Route preview", "Reachable cells", "Move speed",
-                                 "Reduced motion", "Pause when away"};
-// The rows' spacing, from the first row down to above the back button.
-constexpr float kFirstRowY = 580.0f;
-constexpr float kRowStep = 92.0f;
+                                 "Reduced motion", "Pause when away", "New games on"};
+// The rows' spacing, from the first row down to above the back button; the buttons are made a
+// little smaller so that six rows fit.
+constexpr float kFirstRowY = 600.0f;
+constexpr float kRowStep = 80.0f;
+constexpr float kRowButtonScale = 0.92f;
 const char* onOff(bool on) {
     return on ? "ON" : "OFF";
 }
@@ -53,6 +58,7 @@ bool OptionsPanel::init() {
         Button* b = Button::create("res/btn_option.png");
         if (!b) return false;
         b->setPosition(510, y);
+        b->setScale(kRowButtonScale);
         const Row row = static_cast<Row>(r);
         b->addClickEventListener([this, row](Ref*) { clickRow(row); });
         panel_->addChild(b, 1);
@@ -98,6 +104,11 @@ std::string OptionsPanel::valueText(Row row) const {
             return onOff(GameOptions::getReducedMotion());
         case PAUSE_WHEN_AWAY:
             return onOff(GameOptions::getPauseWhenAway());
+        case BOARD: {
+            std::string id = Rules::presetOrClassic(GameOptions::getBoard()).id;
+            for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return id;
+        }
         case ROW_COUNT:
             break;
     }
@@ -125,6 +136,11 @@ void OptionsPanel::clickRow(Row row) {
             break;
         case PAUSE_WHEN_AWAY:
             GameOptions::setPauseWhenAway(!GameOptions::getPauseWhenAway());
+            break;
+        case BOARD:
+            // The game in progress stays on its board.
+            GameOptions::setBoard(
+                Rules::nextPreset(Rules::presetOrClassic(GameOptions::getBoard()).id).id);
             break;
         case ROW_COUNT:
             return;

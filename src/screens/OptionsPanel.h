@@ -1,6 +1,6 @@
-// The options: route preview, reachable cells, move speed, reduced motion and the pause when the
-// window is left, each a button that
-// steps through its values and stores the choice at once. Opened from the menu's options button
+// The options: route preview, reachable cells, move speed, reduced motion, the pause when the
+// window is left and the board of a new game, each a button that steps through its values and
+// stores the choice at once. Opened from the menu's options button
 // and with O from the pause panel; back (or Escape) closes it.
 #pragma once
 
@@ -26,9 +26,11 @@ public:
         MOVE_SPEED,
         REDUCED_MOTION,
         PAUSE_WHEN_AWAY,
+        BOARD,
         ROW_COUNT
     };
-    // The value a row's button shows now ("ON", "OFF", "NORMAL", "FAST", "INSTANT").
+    // The value a row's button shows now ("ON", "OFF", "NORMAL", "FAST", "INSTANT", a board's
+    // id: "CLASSIC", ...).
     std::string valueText(Row row) const;
     kovrat::Button* getRowButton(Row row) const { return rows_[row]; }
     kovrat::Button* getBackButton() const { return back_; }

@@ -98,13 +98,13 @@ bool PlayScreen::init() {
     addChild(background);
 
     bars_.addTopBar(this, visibleSize_, session_.rules().previews, session_.game().position().score,
-                    util->getHighScore("KEY_HIGHSCORE", 0));
+                    util->getHighScore(GameStore::bestKey(session_.rules().id), 0));
 
     view_ = BoardView::create(session_);
     if (!view_) return false;
     view_->setIgnoreAnchorPointForPosition(false);
     view_->setAnchorPoint(Point2(0.5f, 1.0f));
-    AppUtil::setScale(view_, SCALE_X);
+    placeBoard();
     // The board hangs right under the top bar.
     view_->setPosition(visibleSize_.width / 2, visibleSize_.height - 8 * AppUtil::layout().scaleY -
                                                    bars_.topBar()->getBoundingBox().size.height);
@@ -161,13 +161,27 @@ void PlayScreen::onExit() {
     AbstractScreen::onExit();
 }
 
+PlaySetup PlayScreen::newGameSetup() {
+    PlaySetup setup;
+    setup.rules = Rules::presetOrClassic(GameOptions::getBoard());
+    return setup;
+}
+
+void PlayScreen::placeBoard() {
+    // Every board is as wide as the classic one, which spans the layout's width.
+    AppUtil::setScale(view_, SCALE_X);
+    view_->setScale(view_->getScaleX() * view_->fitScale());
+}
+
 void PlayScreen::loadData() {
-    std::optional<uint32_t> seed = nextSeed_;
+    const std::optional<uint32_t> seed = nextSeed_;
     nextSeed_.reset();
+    const Rules rules = nextRules_ ? *nextRules_ : newGameSetup().rules;
+    nextRules_.reset();
     if (resume_) {
         store_.resume(session_, seed);
     } else {
-        session_.newGame(seed);
+        session_.newGame(rules, seed);
         store_.newGame();
     }
     bars_.showScore(session_.game().position().score);
@@ -181,6 +195,11 @@ void PlayScreen::initPlay() {
     }
     session_.startBoard();
     view_->rebuild();
+    placeBoard();
+    // The bars follow the board: its number of preview balls, its best score.
+    const Rules& rules = session_.rules();
+    bars_.setPreviewCount(rules.previews);
+    bars_.showBest(AppUtil::getInstance()->getHighScore(GameStore::bestKey(rules.id), 0));
     if (!resume_) dealFirstBalls();
     showPreviewColours();
     // A resumed game's clock shows at once, a new game's starts from nothing.
@@ -293,7 +312,10 @@ void PlayScreen::play(const PlaySession::Outcome& outcome) {
 }
 
 void PlayScreen::askHint() {
-    if (!hintWorker_) hintWorker_ = std::make_unique<SolverWorker>(session_.rules());
+    // A new game on another board needs a solver of its rules.
+    if (!hintWorker_ || hintWorker_->rules().id != session_.rules().id) {
+        hintWorker_ = std::make_unique<SolverWorker>(session_.rules());
+    }
     hintWorker_->ask(session_.game().position());
     // Looked for once a frame; without threads the answer is there at once.
     awaitHint();

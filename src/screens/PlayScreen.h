@@ -47,6 +47,8 @@ public:
     // stored one when it enters, as the setup says.
     static kovrat::Scene* createScene(const PlaySetup& setup = PlaySetup());
     static PlayScreen* create(const PlaySetup& setup = PlaySetup());
+    // A new game on the board chosen in the options (the classic one when the choice names none).
+    static PlaySetup newGameSetup();
     // The play screen built last (not owned), or null when it is gone.
     static PlayScreen* gI() { return instance_; }
     ~PlayScreen() override;
@@ -128,11 +130,16 @@ public:
 
 protected:
     explicit PlayScreen(const PlaySetup& setup)
-        : resume_(setup.resume), nextSeed_(setup.seed), session_(engineRandom_, setup.rules) {}
+        : resume_(setup.resume),
+          nextSeed_(setup.seed),
+          nextRules_(setup.rules),
+          session_(engineRandom_, setup.rules) {}
 
 private:
     friend class ktest::PlayProbe;
 
+    // The board under the top bar at the classic board's width, whatever its size.
+    void placeBoard();
     // What a command did, beyond the board: the store, the bars, the panels and the modals.
     void play(const PlaySession::Outcome& outcome);
     // The opening balls and preview balls of a new game.
@@ -171,6 +178,8 @@ private:
     // The next new game is dealt from this seed, and uses it up; without one the deal draws from
     // the engine's random source.
     std::optional<uint32_t> nextSeed_;
+    // The board of the first new game; later ones are dealt on the board chosen in the options.
+    std::optional<Rules> nextRules_;
     // The engine's draws, for the games dealt without a seed.
     EngineRandom engineRandom_;
     PlaySession session_;

@@ -4,6 +4,7 @@
 #include "screens/ScoresScreen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -58,6 +59,11 @@ Label* caption(Node* parent, const std::string& value, float x, float y, float a
     return label;
 }
 
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::string decimal(double value) {
     char out[32];
     std::snprintf(out, sizeof out, "%.1f", value);
@@ -98,6 +104,7 @@ bool ScoresScreen::init() {
     AppUtil::setScale(background, SCALE_XY);
     addChild(background, 0);
 
+    AbstractScreen::onLetter(this, 'b', [this] { clickBoard(nullptr); });
     backListener = EventListenerBack::create([this] { clickBack(nullptr); });
     backListener->retain();
     EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(backListener, this);
@@ -106,6 +113,13 @@ bool ScoresScreen::init() {
 
 void ScoresScreen::onEnter() {
     AbstractScreen::onEnter();
+    if (board_.empty()) board_ = PlayScreen::newGameSetup().rules.id;
+    build();
+}
+
+void ScoresScreen::clickBoard(Ref*) {
+    SoundManager::gI()->playSound("sound/click.wav");
+    board_ = Rules::nextPreset(board_).id;
     build();
 }
 
@@ -122,9 +136,22 @@ void ScoresScreen::build() {
     Sprite* title = Sprite::create("res/txt_scores.png");
     title->setPosition(kWidth / 2, 1200);
     content->addChild(title, 1);
+    // Which board's games these are, and the way to the next board's.
+    const Rules* rules = Rules::preset(board_);
+    if (!rules) rules = &Rules::presets().front();
+    const std::string name = rules->id + " board " + std::to_string(rules->boardSize) + "x" +
+                             std::to_string(rules->boardSize);
+    if (Label* label = caption(content, upper(name), kWidth / 2, 1142, 0.5f)) {
+        label->setName(kBoardName);
+    }
+    Button* boards = Button::create("res/btn_board.png");
+    boards->setPosition(666, 1200);
+    boards->setScale(0.7f);
+    boards->addClickEventListener([this](Ref* sender) { clickBoard(sender); });
+    content->addChild(boards, 1);
 
     // The table of the ten best; the latest game's row is marked when it made the table.
-    const GameHistory* history = GameHistory::getInstance();
+    const GameHistory* history = GameHistory::getInstance(rules->id);
     const std::vector<GameRecord>& games = history->games();
     const std::vector<size_t> best = ScoreTable::best(games);
     // The rank column needs no heading: its numbers are 1 to 10.
@@ -223,7 +250,10 @@ void ScoresScreen::build() {
 
 void ScoresScreen::clickDaily(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
-    NewGameQuestion::openPlayScreen(this, ScoreTable::dailySeed(std::time(nullptr)));
+    PlaySetup daily = PlayScreen::newGameSetup();
+    daily.seed = ScoreTable::dailySeed(std::time(nullptr));
+    if (const Rules* shown = Rules::preset(board_)) daily.rules = *shown;
+    NewGameQuestion::openPlayScreen(this, daily);
 }
 
 void ScoresScreen::clickBack(Ref*) {

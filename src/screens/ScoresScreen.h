@@ -1,7 +1,10 @@
 // The scores screen: the ten best games, the statistics, a chart of the last fifty scores with
-// the running best, a histogram of the runs removed, and the game of the day. Pushed over the
-// menu; back (or the back key) returns to it.
+// the running best, a histogram of the runs removed, and the game of the day, of one board at a
+// time (the one new games are dealt on, first; the board button or B shows the next, the classic
+// board first among them). Pushed over the menu; back (or the back key) returns to it.
 #pragma once
+
+#include <string>
 
 #include "screens/AbstractScreen.h"
 
@@ -21,9 +24,13 @@ public:
     // Shows the history as it is now: a game played from here is in it on the way back.
     void onEnter() override;
 
-    // Opens a new game dealt from the seed of today's date.
+    // Opens a new game on the board shown, dealt from the seed of today's date.
     void clickDaily(kovrat::Ref* sender);
     void clickBack(kovrat::Ref* sender);
+    // Shows the next board's table and statistics.
+    void clickBoard(kovrat::Ref* sender);
+    // The id of the board shown.
+    const std::string& getBoard() const { return board_; }
 
     // Everything the screen shows of the history; rebuilt on each entry. Owned by the screen.
     kovrat::Node* getContent() const { return content; }
@@ -35,6 +42,7 @@ public:
     static constexpr const char* kScores = "scores";    // the chart of the last scores
     static constexpr const char* kRuns = "runs";        // the histogram of run lengths
     static constexpr const char* kStat = "stat";        // one statistic's value label
+    static constexpr const char* kBoardName = "board";  // the caption naming the board shown
 
 protected:
     ScoresScreen() = default;
@@ -43,5 +51,6 @@ private:
     void build();
 
     kovrat::Node* content = nullptr;
+    std::string board_;
     kovrat::EventListenerBack* backListener = nullptr;  // retained
 };

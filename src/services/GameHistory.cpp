@@ -9,7 +9,10 @@
 // SEED is "-" for a game dealt without a seed. Every number is a whole number, none negative.
 // Marks are "name=value" words after the fields, which later copies of the game may add to; one
 // this copy does not know is kept as it is. Known: "unfinished=1", a game left for a new one;
-// "id=", the game's identity; "hint=1", a game in which the solver's hint was shown.
+// "id=", the game's identity; and "board=ID", the id of the board's rules, on a game of another
+// board than the classic one (whose games are in a file of their own): a line without it is a
+// classic game, as every line of a file written before there were boards is; "hint=1", a game in
+// which the solver's hint was shown.
 #include "services/GameHistory.h"
 
 #include <algorithm>
@@ -35,13 +38,22 @@ constexpr const char* kHeader = "kovrat-games 1";
 // A full history is about 60 KB; refusing far more keeps a stray huge file out of memory.
 constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
 
-std::unique_ptr<GameHistory>& instanceSlot() {
-    return GameServices::current().history();
+std::unique_ptr<GameHistory>& instanceSlot(const std::string& rules) {
+    return GameServices::current().histories()[rules];
 }
 
-std::string historyPath() {
+std::string historyPath(const std::string& rules) {
     const std::string dir = FileUtils::getInstance()->getWritablePath();
-    return dir.empty() ? std::string() : dir + GameHistory::kFileName;
+    return dir.empty() ? std::string() : dir + GameHistory::fileName(rules);
+}
+
+// A board's id as a game line may carry it: a lower-case letter, then letters and digits.
+bool boardId(const std::string& word) {
+    if (word.empty() || word.size() > 32 || word[0] < 'a' || word[0] > 'z') return false;
+    for (char c : word) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
 }
 
 // The words of one line, split at single spaces.
@@ -71,6 +83,7 @@ bool runCounts(const std::vector<std::string>& w, size_t from, GameRecord::RunCo
 }
 
 constexpr const char* kUnfinished = "unfinished";
+constexpr const char* kBoard = "board";
 constexpr const char* kIdentity = "id";
 constexpr const char* kHint = "hint";
 
@@ -98,9 +111,13 @@ void appendNumber(std::string& out, int64_t value) {
 
 }  // namespace
 
-GameHistory* GameHistory::getInstance() {
-    std::unique_ptr<GameHistory>& slot = instanceSlot();
-    const std::string path = historyPath();
+std::string GameHistory::fileName(const std::string& rules) {
+    return rules == GameRecord::kClassic ? kFileName : "games-" + rules + ".txt";
+}
+
+GameHistory* GameHistory::getInstance(const std::string& rules) {
+    std::unique_ptr<GameHistory>& slot = instanceSlot(rules);
+    const std::string path = historyPath(rules);
     if (!slot || slot->path() != path) {
         // As with the settings, only the copy of the game that holds the folder writes the
         // history (two copies would each replace the other's games), and it alone may clear away
@@ -120,12 +137,15 @@ GameHistory* GameHistory::getInstance() {
 }
 
 void GameHistory::destroyInstance() {
-    instanceSlot().reset();
+    GameServices::current().histories().clear();
 }
 
 std::string GameHistory::currentProblem() {
-    const std::unique_ptr<GameHistory>& slot = instanceSlot();
-    return slot ? slot->problem() : std::string();
+    for (const auto& board : GameServices::current().histories()) {
+        const std::string problem = board.second ? board.second->problem() : std::string();
+        if (!problem.empty()) return problem;
+    }
+    return std::string();
 }
 
 std::string GameHistory::problem() const {
@@ -302,6 +322,9 @@ std::string GameHistory::toText() const {
             out += " -";
         }
         for (int64_t r : g.runs) appendNumber(out, r);
+        // The board, on a game of another board than the classic one: a classic game's line
+        // stays as the game has always written it.
+        if (g.rules != GameRecord::kClassic) out += std::string(" ") + kBoard + "=" + g.rules;
         if (g.unfinished) out += std::string(" ") + kUnfinished + "=1";
         if (!g.identity.empty()) out += std::string(" ") + kIdentity + "=" + g.identity;
         if (g.hinted) out += std::string(" ") + kHint + "=1";
@@ -368,6 +391,8 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
                 }
                 if (name == kUnfinished) {
                     g.unfinished = value == "1";
+                } else if (name == kBoard && boardId(value)) {
+                    g.rules = value;
                 } else if (name == kIdentity) {
                     g.identity = value;
                 } else if (name == kHint) {

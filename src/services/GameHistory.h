@@ -31,11 +31,16 @@ public:
         GameRecord::RunCounts runs{};
     };
 
-    // The history of the current writable directory, read on first use and read again when the
-    // directory has changed since. Never null; without a writable directory it lives in memory.
-    static GameHistory* getInstance();
-    // Forgets the instance; the next getInstance reads the file again, as a restart would.
+    // The history of one board (by its rules' id) in the current writable directory, read on
+    // first use and read again when the directory has changed since. Never null; without a
+    // writable directory it lives in memory. Each board keeps a file of its own (fileName), so
+    // that a board's games keep its own bounds and the classic board's file stays as it always
+    // was.
+    static GameHistory* getInstance(const std::string& rules = GameRecord::kClassic);
+    // Forgets the instances; the next getInstance reads the files again, as a restart would.
     static void destroyInstance();
+    // "games.txt" for the classic board, "games-<id>.txt" for another.
+    static std::string fileName(const std::string& rules);
 
     // Who may change the file: the copy of the game that holds the folder, or a reader that
     // leaves the folder as it found it (a second copy, `--scores`).
@@ -80,7 +85,8 @@ public:
     // copy may write is amiss (a copy that does not hold the folder is told so by the settings).
     // A write that failed is tried again with the next game.
     std::string problem() const;
-    // The problem of the instance, if there is one; none is read for it.
+    // The problem of the instances read so far (the first board's that has one); none is read
+    // for it.
     static std::string currentProblem();
 
     // The file's text for this history, and the reverse: false (with the reason) when the text is

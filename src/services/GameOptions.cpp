@@ -11,6 +11,7 @@ const char* const kReachableCells = "KEY_REACHABLE_CELLS";
 const char* const kMoveSpeed = "KEY_MOVE_SPEED";
 const char* const kReducedMotion = "KEY_REDUCED_MOTION";
 const char* const kPauseWhenAway = "KEY_PAUSE_ON_FOCUS_LOSS";
+const char* const kBoard = "KEY_BOARD";
 const char* const kSkin = "KEY_SKIN";
 
 void store(const char* key, bool on) {
@@ -63,6 +64,16 @@ bool GameOptions::getPauseWhenAway() {
 
 void GameOptions::setPauseWhenAway(bool on) {
     store(kPauseWhenAway, on);
+}
+
+std::string GameOptions::getBoard() {
+    return SettingsStore::getInstance()->getStringForKey(kBoard, "classic");
+}
+
+void GameOptions::setBoard(const std::string& rulesId) {
+    SettingsStore* s = SettingsStore::getInstance();
+    s->setStringForKey(kBoard, rulesId);
+    s->flush();
 }
 
 int GameOptions::getSkin() {

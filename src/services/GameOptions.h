@@ -1,7 +1,10 @@
-// The player's play-comfort choices (route preview, reachable cells, move speed, reduced motion,
-// pause when the window is left) and the balls' skin, kept in the settings file. Read where they
-// are used, so a change in the options panel takes effect on the next selection or move.
+// The player's choices (route preview, reachable cells, move speed, reduced motion, pause when the
+// window is left, the board of a new game) and the balls' skin, kept in the settings file. Read
+// where they are used, so a change in the options panel takes effect on the next selection, move
+// or new game.
 #pragma once
+
+#include <string>
 
 enum class MoveSpeed { NORMAL = 0, FAST = 1, INSTANT = 2 };
 
@@ -23,6 +26,10 @@ public:
     // window), so that the clock does not run on. On unless switched off.
     static bool getPauseWhenAway();
     static void setPauseWhenAway(bool on);
+    // The id of the board a new game is dealt on (the classic one unless another was chosen);
+    // whether it names a board is for the game to tell.
+    static std::string getBoard();
+    static void setBoard(const std::string& rulesId);
 
     // The balls' skin (1 to 3) the board shows, kept from the last change over new games and
     // restarts; a stored value the game does not know reads as 1.

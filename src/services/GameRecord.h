@@ -1,7 +1,7 @@
-// One game as the history keeps it: its score, when it ended, how long and how it was played,
-// the seed of its deal when it was a seeded game, whether it was left unfinished for a new one
-// (then its score is no finished score: it is in no table of the best, nor in the average), and
-// whether a hint was shown in it.
+// One game as the history keeps it: the board it was played on, its score, when it ended, how
+// long and how it was played, the seed of its deal when it was a seeded game, whether it was left
+// unfinished for a new one (then its score is no finished score: it is in no table of the best,
+// nor in the average), and whether a hint was shown in it.
 #pragma once
 
 #include <array>
@@ -15,7 +15,11 @@ struct GameRecord {
     static constexpr int kLongestRun = 9;
     static constexpr int kRunLengths = kLongestRun - kShortestRun + 1;
     using RunCounts = std::array<int64_t, kRunLengths>;
+    static constexpr const char* kClassic = "classic";
 
+    // The id of the board's rules (Rules::id); a record without one was played on the classic
+    // board.
+    std::string rules = kClassic;
     int score = 0;
     int64_t finishedAt = 0;  // seconds since 1970-01-01 00:00 UTC
     int seconds = 0;         // play time

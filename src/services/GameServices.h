@@ -9,6 +9,7 @@
 // layout keep nothing of their own.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -37,14 +38,14 @@ public:
     static GameServices& current();
 
     SoundManager& sound();
-    // The history is read on first use, and again when the writable directory has changed since
-    // (GameHistory::getInstance keeps that rule); empty until then.
-    std::unique_ptr<GameHistory>& history() { return history_; }
+    // The histories by board, each read on first use, and again when the writable directory has
+    // changed since (GameHistory::getInstance keeps that rule).
+    std::map<std::string, std::unique_ptr<GameHistory>>& histories() { return histories_; }
     SaveNotice& saveNotice() { return saveNotice_; }
 
 private:
     GameServices* previous_ = nullptr;
     std::unique_ptr<SoundManager> sound_;
-    std::unique_ptr<GameHistory> history_;
+    std::map<std::string, std::unique_ptr<GameHistory>> histories_;
     SaveNotice saveNotice_;
 };

@@ -50,6 +50,10 @@ bool SolverWorker::waiting() const {
     return waiting_;
 }
 
+const Rules& SolverWorker::rules() const {
+    return rules_;
+}
+
 void SolverWorker::run() {
     Solver solver(rules_);
     std::unique_lock<std::mutex> lock(mutex_);
@@ -92,6 +96,10 @@ void SolverWorker::withdraw() {
 
 bool SolverWorker::waiting() const {
     return false;
+}
+
+const Rules& SolverWorker::rules() const {
+    return solver_.rules();
 }
 
 #endif

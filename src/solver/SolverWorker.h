@@ -48,6 +48,8 @@ public:
     void withdraw();
     // A question is asked and not yet answered or withdrawn.
     bool waiting() const;
+    // The rules the worker's solver plays by.
+    const Rules& rules() const;
 
 private:
 #ifndef KOVRAT_NO_THREADS

@@ -38,9 +38,9 @@ void playTwelve(const std::string& dir) {
     history.add(game(300, 1798111647, 20261224u));
 }
 
-std::string printed(const std::string& dir, bool json) {
+std::string printed(const std::string& dir, bool json, const std::string& rules = "") {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ScoresExport::print(dir, json), 0);
+    EXPECT_EQ(ScoresExport::print(dir, json, rules), 0);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -52,7 +52,8 @@ TEST(ScoresExport, JsonHoldsTheTableBestFirstAndTheStatistics) {
     const std::string text = printed(dir.path(), true);
     rapidjson::Document doc;
     ASSERT_FALSE(doc.Parse(text.c_str()).HasParseError()) << text;
-    const rapidjson::Value& table = doc["table"];
+    ASSERT_TRUE(doc.HasMember("classic")) << text;
+    const rapidjson::Value& table = doc["classic"]["table"];
     ASSERT_TRUE(table.IsArray());
     ASSERT_EQ(table.Size(), 10u);
     const rapidjson::Value& first = table[0];
@@ -67,7 +68,7 @@ TEST(ScoresExport, JsonHoldsTheTableBestFirstAndTheStatistics) {
     for (rapidjson::SizeType i = 1; i < table.Size(); ++i) {
         EXPECT_LE(table[i]["score"].GetInt(), table[i - 1]["score"].GetInt());
     }
-    const rapidjson::Value& stats = doc["stats"];
+    const rapidjson::Value& stats = doc["classic"]["stats"];
     EXPECT_EQ(stats["games"].GetInt(), 12);
     EXPECT_DOUBLE_EQ(stats["average"].GetDouble(), (165 + 300) / 12.0);
     EXPECT_DOUBLE_EQ(stats["median"].GetDouble(), 15.5);
@@ -97,6 +98,49 @@ TEST(ScoresExport, TextListsTheSameTable) {
     EXPECT_NE(text.find("best score     300\n"), std::string::npos);
 }
 
+// Each board's games are its own: the small board's table holds only its games, in the order
+// the boards are chosen from, the classic one first; --rules asks for one board.
+TEST(ScoresExport, EveryBoardHasItsOwnTableTheClassicOneFirst) {
+    ScratchDir dir;
+    playTwelve(dir.path());
+    {
+        GameHistory small(dir / GameHistory::fileName("small"));
+        GameRecord g = game(77, 1798111647, 5u);
+        g.rules = "small";
+        small.add(g);
+    }
+    const std::string text = printed(dir.path(), false);
+    const size_t classic = text.find("Classic board, 9 x 9\n"),
+                 small = text.find("Small board, 7 x 7\n"),
+                 large = text.find("Large board, 11 x 11\n");
+    ASSERT_NE(classic, std::string::npos) << text;
+    ASSERT_NE(small, std::string::npos) << text;
+    ASSERT_NE(large, std::string::npos) << text;
+    EXPECT_LT(classic, small);
+    EXPECT_LT(small, large);
+    // The small board's one game is in its table, and in no other.
+    const std::string smallPart = text.substr(small, large - small);
+    EXPECT_NE(smallPart.find("games played   1\n"), std::string::npos) << smallPart;
+    EXPECT_NE(smallPart.find("best score     77\n"), std::string::npos) << smallPart;
+    EXPECT_EQ(text.substr(classic, small - classic).find(" 77 "), std::string::npos);
+    EXPECT_NE(text.substr(large).find("(no finished game yet)"), std::string::npos);
+
+    rapidjson::Document doc;
+    const std::string json = printed(dir.path(), true);
+    ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+    std::vector<std::string> keys;
+    for (const auto& member : doc.GetObject()) keys.push_back(member.name.GetString());
+    EXPECT_EQ(keys, (std::vector<std::string>{"classic", "small", "large"}));
+    EXPECT_EQ(doc["small"]["stats"]["games"].GetInt(), 1);
+    EXPECT_EQ(doc["small"]["table"][0]["score"].GetInt(), 77);
+    EXPECT_EQ(doc["classic"]["stats"]["games"].GetInt(), 12);
+
+    const std::string onlySmall = printed(dir.path(), true, "small");
+    ASSERT_FALSE(doc.Parse(onlySmall.c_str()).HasParseError()) << onlySmall;
+    EXPECT_EQ(doc.MemberCount(), 1u);
+    EXPECT_TRUE(doc.HasMember("small"));
+}
+
 TEST(ScoresExport, AGameLeftUnfinishedIsCountedApartAndIsNoScore) {
     ScratchDir dir;
     {
@@ -109,11 +153,11 @@ TEST(ScoresExport, AGameLeftUnfinishedIsCountedApartAndIsNoScore) {
     rapidjson::Document doc;
     const std::string json = printed(dir.path(), true);
     ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
-    ASSERT_EQ(doc["table"].Size(), 1u);
-    EXPECT_EQ(doc["table"][0]["score"].GetInt(), 40);
-    EXPECT_EQ(doc["stats"]["games"].GetInt(), 1);
-    EXPECT_EQ(doc["stats"]["unfinished"].GetInt(), 1);
-    EXPECT_EQ(doc["stats"]["best"].GetInt(), 40);
+    ASSERT_EQ(doc["classic"]["table"].Size(), 1u);
+    EXPECT_EQ(doc["classic"]["table"][0]["score"].GetInt(), 40);
+    EXPECT_EQ(doc["classic"]["stats"]["games"].GetInt(), 1);
+    EXPECT_EQ(doc["classic"]["stats"]["unfinished"].GetInt(), 1);
+    EXPECT_EQ(doc["classic"]["stats"]["best"].GetInt(), 40);
     const std::string text = printed(dir.path(), false);
     EXPECT_NE(text.find("games played   1\n  unfinished     1\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("700"), std::string::npos) << text;
@@ -125,10 +169,13 @@ TEST(ScoresExport, AnEmptyHistoryGivesAnEmptyTableAndNoFolder) {
     rapidjson::Document doc;
     const std::string text = printed(none, true);
     ASSERT_FALSE(doc.Parse(text.c_str()).HasParseError()) << text;
-    EXPECT_EQ(doc["table"].Size(), 0u);
-    for (const char* key :
-         {"games", "average", "median", "best", "seconds", "lines", "longest_run"}) {
-        EXPECT_EQ(doc["stats"][key].GetDouble(), 0) << key;
+    for (const char* board : {"classic", "small", "large"}) {
+        ASSERT_TRUE(doc.HasMember(board)) << text;
+        EXPECT_EQ(doc[board]["table"].Size(), 0u);
+        for (const char* key :
+             {"games", "average", "median", "best", "seconds", "lines", "longest_run"}) {
+            EXPECT_EQ(doc[board]["stats"][key].GetDouble(), 0) << board << " " << key;
+        }
     }
     EXPECT_NE(printed(none, false).find("games played   0\n"), std::string::npos);
     // Looking at the scores makes no data directory.
@@ -166,9 +213,10 @@ TEST(ScoresExport, NumbersAtTheEndsOfTheirRange) {
     rapidjson::Document doc;
     const std::string json = printed(dir.path(), true);
     ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
-    EXPECT_TRUE(doc["table"][0]["date"].IsNull());
-    EXPECT_EQ(doc["stats"]["games"].GetInt64(), INT64_MAX);
-    EXPECT_EQ(doc["stats"]["lines"].GetInt64(), INT64_MAX);
+    const rapidjson::Value& classic = doc["classic"];
+    EXPECT_TRUE(classic["table"][0]["date"].IsNull());
+    EXPECT_EQ(classic["stats"]["games"].GetInt64(), INT64_MAX);
+    EXPECT_EQ(classic["stats"]["lines"].GetInt64(), INT64_MAX);
 }
 
 TEST(CommandLine, ReadsTheSeedAndTheScoresSwitches) {
@@ -197,11 +245,23 @@ TEST(CommandLine, ReadsTheSeedAndTheScoresSwitches) {
         {"--json", "--seed=2"},
         {"--scores", "--seed", "3"},
         {"--scores=1"},
+        {"--rules"},
+        {"--rules", "huge"},
+        {"--rules", "Small"},
+        {"--rules", ""},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(CommandLine::parse(args).error.empty()) << args[0] << " " << args.back();
     }
-    for (const char* option : {"--seed", "--scores", "--json"}) {
+    // The board of new games, with a seed or with the scores.
+    for (const char* board : {"classic", "small", "large"}) {
+        CommandLine chosen = CommandLine::parse({"--rules", board, "--seed", "5"});
+        EXPECT_TRUE(chosen.error.empty()) << chosen.error;
+        EXPECT_EQ(chosen.rules, board);
+    }
+    EXPECT_EQ(CommandLine::parse({"--scores", "--rules=small"}).rules, "small");
+    EXPECT_TRUE(CommandLine::parse({}).rules.empty());
+    for (const char* option : {"--seed", "--scores", "--json", "--rules"}) {
         EXPECT_NE(CommandLine::usage("kovrat").find(option), std::string::npos) << option;
     }
 }

@@ -4,7 +4,8 @@
 A landscape first window (1280 x 720, under a window manager) and a square one (800 x 800, with
 none): the window's WM class and icon; every button of the menu, the play screen and the pause
 panel found on the screen and answering a click; in the landscape window a resize to portrait and
-back during a game, and F11 into fullscreen and out. A quiet terminal throughout: the program
+back during a game, and F11 into fullscreen and out; and a game on the large board, opened with
+--rules, stored and resumed under its board's name. A quiet terminal throughout: the program
 prints nothing, while kovrat.log in its data directory holds the whole log but for the debug lines.
 
 Buttons are looked for in the screenshots by their pictures, at the sizes the layout may give
@@ -110,7 +111,7 @@ def changed_pixels(a, b, box):
 
 
 class Game:
-    def __init__(self, program, resources, out, name, size, manager):
+    def __init__(self, program, resources, out, name, size, manager, extra=()):
         self.resources, self.out, self.name = resources, out, name
         self.pictures = {}
         self.data = tempfile.mkdtemp(prefix="kovrat-e2e-shapes-")
@@ -128,7 +129,7 @@ class Game:
             self.window = Window(
                 self.display,
                 [program, "--data-dir", self.data, "--size", f"{size[0]}x{size[1]}",
-                 "--renderer", "software", "--resources", resources],
+                 "--renderer", "software", "--resources", resources, *extra],
                 stdout=self.terminal_file, stderr=subprocess.STDOUT)
         except BaseException:
             self.close()
@@ -397,15 +398,15 @@ def fullscreen(game, docs):
     check_play_screen(game, "windowed-again")
 
 
-def quit_by_exit(game):
+def quit_by_exit(game, sound_on=False):
     bar, _, _ = check_play_screen(game, "before-back")
-    panel, _ = check_pause_panel(game, bar, "before-back-paused")
+    panel, _ = check_pause_panel(game, bar, "before-back-paused", sound_on)
     game.click(panel["res/btn_back.png"].x, panel["res/btn_back.png"].y, settle=1.0)
     # The stored game makes resume answer: it brings the play screen back.
     resume, _ = game.locate("res/btn_resume.png", "menu-again")
     game.click(resume.x, resume.y, settle=1.0)
     bar, _, _ = check_play_screen(game, "resumed-from-menu")
-    panel, _ = check_pause_panel(game, bar, "resumed-paused")
+    panel, _ = check_pause_panel(game, bar, "resumed-paused", sound_on)
     game.click(panel["res/btn_back.png"].x, panel["res/btn_back.png"].y, settle=1.0)
     exit_button, _ = game.locate("res/btn_exit.png", "menu-last")
     game.click(exit_button.x, exit_button.y, settle=0.2)
@@ -417,12 +418,16 @@ def quit_by_exit(game):
         raise Failure(f"the program ended with {game.window.proc.returncode}")
 
 
-def check_quiet(game):
+def check_terminal_quiet(game):
     game.terminal_file.flush()
     with open(game.terminal, encoding="utf-8", errors="replace") as f:
         printed = f.read()
     if printed.strip():
         raise Failure(f"the terminal got lines of a default run: {printed[:400]!r}")
+
+
+def check_quiet(game):
+    check_terminal_quiet(game)
     log = game.log()
     if "copied to the clipboard" not in log:
         raise Failure("kovrat.log lacks 'copied to the clipboard'")
@@ -449,6 +454,32 @@ def run_shape(args, name, size, manager, steps):
         game.close()
 
 
+def large_board(args):
+    """A game on the large board in the landscape window: opened straight on it with --rules and
+    --seed, stored under the board's name with its 121 cells, and back on it after the menu."""
+    game = Game(args.program, args.resources, args.out, "large", (1280, 720), True,
+                extra=["--rules", "large", "--seed", "20261224"])
+    try:
+        check_play_screen(game, "large-board")
+        wait_for(lambda: game.settings().get("KEY_RULES", ("", ""))[1] == "large",
+                 "the stored game naming the large board", timeout=10)
+        settings = game.settings()
+        if settings.get("KEY_BOARD", ("", ""))[1] != "large":
+            raise Failure(f"--rules large is not kept as the board of new games: {settings}")
+        cells = json.loads(settings["KEY_LOAD"][1])
+        if len(cells) != 121:
+            raise Failure(f"the stored large game has {len(cells)} cells, not 121")
+        if args.docs:
+            shot, _ = game.shot("for-docs")
+            save_half(shot, os.path.join(args.docs, "play-large-1280x720.png"))
+        quit_by_exit(game, sound_on=True)
+        if game.settings().get("KEY_RULES", ("", ""))[1] != "large":
+            raise Failure("the game resumed from the menu is not the large board's")
+        check_terminal_quiet(game)
+    finally:
+        game.close()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -460,6 +491,7 @@ def main():
     try:
         run_shape(args, "landscape", (1280, 720), True, [resize_during_game, fullscreen])
         run_shape(args, "square", (800, 800), False, [])
+        large_board(args)
     except Failure as e:
         print("FAILED:", e)
         return 1

@@ -86,7 +86,7 @@ protected:
         screen = PlayScreen::gI();
         ASSERT_NE(screen, nullptr);
         probe = PlayProbe(screen);
-        ASSERT_EQ(probe.cellCount(), 81u);
+        ASSERT_EQ(probe.cellCount(), static_cast<size_t>(probe.game().rules().cellCount()));
     }
 
     // Replaces the board by the given position, as a resume of it would build it. Nothing is

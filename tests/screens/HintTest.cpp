@@ -11,6 +11,7 @@
 #include "engine/runtime/SettingsStore.h"
 #include "play/BoardMarks.h"
 #include "services/GameHistory.h"
+#include "services/GameOptions.h"
 #include "solver/Solver.h"
 
 using namespace kovrat;
@@ -129,5 +130,30 @@ TEST_F(ScreenTest, AFinishedGameThatUsedAHintIsRecordedAsSuch) {
                                std::istreambuf_iterator<char>());
         EXPECT_EQ(text.find(" hint=1\n") != std::string::npos, hint) << text;
         TearDownGame();
+    }
+}
+
+// A new game on another board from the same screen: the hint is the solver's for that board.
+TEST_F(ScreenTest, TheHintFollowsTheBoardOfANewGame) {
+    launch();
+    startNewGame();
+    PlayScreen* p = play();
+    ASSERT_NE(p, nullptr);
+    h.pressKey(keyOf('i'));
+    waitForHint(h, p);
+    ASSERT_FALSE(probeOf(p).marks()->hintShown().empty());
+    for (const char* board : {"small", "large"}) {
+        SCOPED_TRACE(board);
+        GameOptions::setBoard(board);
+        ASSERT_TRUE(p->command(PlayScreen::Command::of(PlayScreen::Command::Kind::NewGame)));
+        h.advance(0.5);
+        ASSERT_EQ(p->game().rules().id, board);
+        const SolverMove m = Solver(p->game().rules()).pick(p->game().position());
+        h.pressKey(keyOf('i'));
+        waitForHint(h, p);
+        const std::vector<int> shown = probeOf(p).marks()->hintShown();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown.front(), m.from);
+        EXPECT_EQ(shown.back(), m.to);
     }
 }

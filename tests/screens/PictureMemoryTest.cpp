@@ -3,6 +3,7 @@
 // make the heap grow move after move.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -143,22 +144,28 @@ TEST_F(PictureMemory, PicturesNoScreenNeedsAreLetGo) {
 }
 
 // Five hundred seeded moves (new games after the ones that end), with the pause panel and the
-// skin button on the way: once the first two hundred have warmed every cache, the heap grows by
-// less than a bound that a few hundred bytes a move would pass.
+// skin button on the way: once the first two hundred have warmed every cache, the heap stays
+// where it was. What it holds at one moment varies with what is on the screen (the copies of a
+// hopping ball at its sizes), so fifty moves' worth are compared with the last fifty's: half a
+// kilobyte a move would pass the bound.
 TEST_F(PictureMemory, FiveHundredMovesLeaveTheHeapAsTheyFoundIt) {
     launch();
     startNewGame();
     ktest::Bot bot(5);
-    // Every skin twice over and several games ended by then.
-    constexpr int kWarmUp = 200, kMoves = 500;
-    constexpr size_t kBound = 96 * 1024;
-    size_t warm = 0;
+    constexpr int kWarmUp = 200, kMoves = 500, kWindow = 50;
+    constexpr size_t kBound = 128 * 1024;
+    std::vector<size_t> warm, last;
     for (int played = 0; played < kMoves;) {
         if (move(bot)) {
-            // The harness's own records of log lines and sounds are not the game's.
+            // The harness's own records of log lines, sounds and platform calls are not the
+            // game's.
             h.clearLog();
             h.clearSounds();
-            if (++played == kWarmUp) warm = heapInUse();
+            platform->calls.clear();
+            platform->calls.shrink_to_fit();
+            ++played;
+            if (played > kWarmUp && played <= kWarmUp + kWindow) warm.push_back(heapInUse());
+            if (played > kMoves - kWindow) last.push_back(heapInUse());
             if (played % 50 == 25 && probeOf(play()).phase() == PlayScreen::Phase::Idle) {
                 tapButton("res/btn_menu1.png");
                 tapButton("res/btn_resume.png");
@@ -171,7 +178,11 @@ TEST_F(PictureMemory, FiveHundredMovesLeaveTheHeapAsTheyFoundIt) {
         tapButton("res/btn_newgame.png");
         h.advance(0.5);
     }
-    const size_t now = heapInUse();
-    EXPECT_LT(now, warm + kBound) << "grew by " << (now - warm) << " bytes over "
-                                  << (kMoves - kWarmUp) << " moves";
+    const auto median = [](std::vector<size_t> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const size_t before = median(warm), after = median(last);
+    EXPECT_LT(after, before + kBound) << "grew by " << (after - before) << " bytes over "
+                                      << (kMoves - kWarmUp - kWindow) << " moves";
 }

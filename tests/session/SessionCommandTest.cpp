@@ -320,6 +320,54 @@ TEST_F(Session, AStoredGameResumesWithItsCountAndSource) {
     EXPECT_EQ(older.game().position().cells, played.game().record().cells);
 }
 
+TEST_F(Session, ANewGameOrAResumeOnAnotherBoardTakesItsSize) {
+    const Rules& large = *Rules::preset("large");
+    session.newGame(large, 11u);
+    session.startBoard();
+    const Deal deal = session.deal();
+    EXPECT_EQ(session.rules().id, "large");
+    EXPECT_EQ(session.game().position().cells.size(), 121u);
+    EXPECT_EQ(deal.balls.size(), static_cast<size_t>(large.openingBalls));
+    EXPECT_EQ(deal.previews.size(), static_cast<size_t>(large.previews));
+    EXPECT_EQ(session.cursor(), 60) << "the middle of an 11 x 11 board";
+    EXPECT_EQ(session.tally().rules, "large");
+    for (int i = 0; i < 10; ++i) run(Command::of(Kind::CursorRight));
+    EXPECT_EQ(session.cursor(), 65);
+
+    // A stored game names its board; an id that names none resumes as the classic board.
+    SavedGame saved;
+    saved.rules = "small";
+    saved.undoPoint.record = ktest::entriesOf({"1"}, 7);
+    PlaySession resumed(unseeded);
+    resumed.resume(saved, std::nullopt);
+    EXPECT_EQ(resumed.rules().id, "small");
+    EXPECT_EQ(resumed.game().position().cells.size(), 49u);
+    EXPECT_EQ(resumed.tally().rules, "small");
+    saved.rules = "huge";
+    resumed.resume(saved, std::nullopt);
+    EXPECT_EQ(resumed.rules().id, "classic");
+}
+
+TEST(Rules, ThePresetsAreTheClassicBoardAndTwoOthers) {
+    const std::vector<Rules>& boards = Rules::presets();
+    ASSERT_EQ(boards.size(), 3u);
+    EXPECT_EQ(boards[0].id, "classic");
+    // The classic board is the game as it has always been played.
+    const Rules classic;
+    EXPECT_EQ(boards[0].boardSize, classic.boardSize);
+    EXPECT_EQ(boards[0].colours, 8);
+    EXPECT_EQ(boards[0].previews, 3);
+    EXPECT_EQ(Rules::preset("small")->boardSize, 7);
+    EXPECT_EQ(Rules::preset("large")->boardSize, 11);
+    EXPECT_EQ(Rules::preset("huge"), nullptr);
+    EXPECT_EQ(Rules::presetOrClassic("huge").id, "classic");
+    // Every board has pictures for its colours and room for its opening balls and previews.
+    for (const Rules& r : boards) {
+        EXPECT_LE(r.colours, 8) << r.id;
+        EXPECT_LT(r.openingBalls + r.previews, r.cellCount()) << r.id;
+    }
+}
+
 // An undo under the game-over panel brings the game back: N asks again, as for any game in
 // progress; the game ended once more, it does not.
 TEST_F(Session, AGameBroughtBackUnderTheGameOverPanelIsAskedAbout) {

@@ -24,21 +24,24 @@ public:
     const PlaySession& session() const { return s_->session_; }
     const GameModel& game() const { return s_->session_.game(); }
 
+    // Cells along a side of the board played.
+    int size() const { return game().rules().boardSize; }
     // The position as the rules hold it, and as the cells show it.
-    BoardText board() const { return textOf(game().position().cells); }
+    BoardText board() const { return textOf(game().position().cells, size()); }
     BoardText shownBoard() const {
-        BoardText rows(9, std::string(9, '.'));
+        const size_t n = static_cast<size_t>(size());
+        BoardText rows(n, std::string(n, '.'));
         const kovrat::RefVector<LineCell>& shown = cells();
-        for (size_t i = 0; i < shown.size() && i < 81; ++i) {
-            rows[i / 9][i % 9] = cellChar(shown[i]->getType(), shown[i]->getValue());
+        for (size_t i = 0; i < shown.size() && i < n * n; ++i) {
+            rows[i / n][i % n] = cellChar(shown[i]->getType(), shown[i]->getValue());
         }
         return rows;
     }
     // Replaces the board by the given position, as a resume of it would build it (the score and
     // clock stay). Nothing is dealt and nothing is stored.
-    void setBoard(const BoardText& rows) { setRecord(entriesOf(rows)); }
+    void setBoard(const BoardText& rows) { setRecord(entriesOf(rows, size())); }
     // The record a resume or an undo goes back to.
-    BoardText record() const { return textOf(game().record().cells); }
+    BoardText record() const { return textOf(game().record().cells, size()); }
 
     PlayScreen::Phase phase() const { return s_->phase(); }
     // The board takes touches, undo and the skin button.
@@ -56,7 +59,7 @@ public:
 
     // Sets the score or the clock, as a game that has come that far would have them.
     void setScore(int score) {
-        s_->session_.loadBoard(entriesOf(board()), score, playTime());
+        s_->session_.loadBoard(entriesOf(board(), size()), score, playTime());
         s_->bars_.showScore(score);
     }
     void setPlayTime(int seconds) { s_->session_.setPlayTime(seconds); }
@@ -84,7 +87,7 @@ public:
     const kovrat::RefVector<LineCell>& cells() const { return s_->view_->cells(); }
     size_t cellCount() const { return cells().size(); }
     LineCell* cell(int index) const { return cells()[static_cast<size_t>(index)]; }
-    LineCell* cell(int row, int column) const { return cell(row * 9 + column); }
+    LineCell* cell(int row, int column) const { return cell(row * size() + column); }
     kovrat::LayerColor* boardLayer() const { return s_->view_; }
     kovrat::Sprite* topBar() const { return s_->bars_.topBar(); }
     // The top bar's preview pictures, 1..3.

@@ -144,9 +144,10 @@ std::vector<int> GameModel::route(int from, int to) const {
     const int n = rules_.cellCount();
     if (from < 0 || to < 0 || from >= n || to >= n) return cells;
     const WalkGrid grid = walkGrid();
-    const std::vector<GridPoint> route = findGridRoute(
-        GridPoint{rules_.column(from), rules_.row(from)}, GridPoint{rules_.column(to), rules_.row(to)},
-        [&grid](const GridPoint& p) { return grid.isWalkable(p.x, p.y); });
+    const std::vector<GridPoint> route =
+        findGridRoute(GridPoint{rules_.column(from), rules_.row(from)},
+                      GridPoint{rules_.column(to), rules_.row(to)},
+                      [&grid](const GridPoint& p) { return grid.isWalkable(p.x, p.y); });
     cells.reserve(route.size());
     for (const GridPoint& p : route) cells.push_back(rules_.index(p.x, p.y));
     return cells;

@@ -16,7 +16,7 @@ struct Cell {
 };
 
 struct Position {
-    std::vector<Cell> cells;   // row-major from the top-left
+    std::vector<Cell> cells;    // row-major from the top-left
     std::vector<int> previews;  // indices of the cells holding preview balls, in placing order
     int score = 0;
     int playTime = 0;  // whole seconds

@@ -1,8 +1,14 @@
 // The parameters of the game's rules; every rule reads them here instead of writing the numbers
-// itself. The defaults are the game as it is played.
+// itself. The defaults are the classic board, the game as it has always been played; the presets
+// are the boards a player can choose for a new game, each known by its id in the stored game, the
+// history and on the command line.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct Rules {
+    std::string id = "classic";
     int boardSize = 9;     // cells along a side
     int colours = 8;       // ball colours, numbered 0..colours − 1
     int runLength = 5;     // balls of one colour in a line that are removed
@@ -17,4 +23,14 @@ struct Rules {
     bool onBoard(int column, int row) const {
         return column >= 0 && row >= 0 && column < boardSize && row < boardSize;
     }
+
+    // The boards to choose from, the classic one first.
+    static const std::vector<Rules>& presets();
+    // The preset of that id, or null for an id that names none.
+    static const Rules* preset(const std::string& id);
+    // The same, with the classic board for an id that names none.
+    static const Rules& presetOrClassic(const std::string& id);
+    // The board after that one in the presets, and the first after the last (or an id that names
+    // none): classic → small → large → classic.
+    static const Rules& nextPreset(const std::string& id);
 };

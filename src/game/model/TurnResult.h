@@ -44,7 +44,7 @@ struct TurnResult {
     std::vector<int> route;
     int from = -1;
     int to = -1;
-    int colour = 0;             // of the moving ball
+    int colour = 0;              // of the moving ball
     bool targetWasNext = false;  // the target held a preview ball, of colour targetColour
     int targetColour = 0;
     Removal arrival;  // the line check at the target
