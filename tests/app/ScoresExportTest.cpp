@@ -283,6 +283,9 @@ TEST(ScoresExport, AGamePlayedWithAHintSaysSo) {
     rapidjson::Document doc;
     const std::string json = printed(dir.path(), true);
     ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
-    EXPECT_TRUE(doc["table"][0]["hint"].GetBool());
-    EXPECT_FALSE(doc["table"][1]["hint"].GetBool());
+    ASSERT_TRUE(doc.HasMember("classic")) << json;
+    const rapidjson::Value& table = doc["classic"]["table"];
+    ASSERT_EQ(table.Size(), 2u);
+    EXPECT_TRUE(table[0]["hint"].GetBool());
+    EXPECT_FALSE(table[1]["hint"].GetBool());
 }
