@@ -124,6 +124,9 @@ int play(const std::string& dir, uint32_t seed, const std::string& ready, const 
     Game game(dir, seed);
     game.tap("res/btn_newgame.png");
     game.harness().advance(0.25);
+    // The new game's save is written by the store's own thread: ready means it is on disk, so a
+    // reader started now finds the file (the copy that may not save has nothing to wait for).
+    SettingsStore::getInstance()->waitForFlush();
     std::ofstream(ready) << "ready\n";
     ktest::Bot bot(seed);
     int moves = 0;
