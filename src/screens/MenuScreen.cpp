@@ -10,9 +10,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "screens/DemoScreen.h"
 #include "screens/FocusRing.h"
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
+#include "screens/ModalLayer.h"
 #include "screens/NewGameQuestion.h"
 #include "screens/OptionsPanel.h"
 #include "screens/PlayScreen.h"
@@ -34,6 +36,7 @@ const char* const kExit = "res/btn_exit.png";
 const char* const kOptions = "res/btn_options.png";
 const char* const kScores = "res/btn_scores.png";
 const char* const kRules = "res/btn_rules.png";
+const char* const kIdleKey = "watchIdle";
 }  // namespace
 
 std::vector<std::string> MenuScreen::pictures() {
@@ -157,6 +160,42 @@ void MenuScreen::onEnter() {
             focusRing->focusFirst();
         }
     }
+    // Coming back (from a game, the scores, the demo) is the player's doing: the wait begins anew.
+    inputsSeen = Director::getInstance()->getInputCount();
+    idleSeconds = 0;
+    schedule([this](float) { watchIdle(); }, 1.0f, kIdleKey);
+}
+
+void MenuScreen::watchIdle() {
+    Director* d = Director::getInstance();
+    if (d->getInputCount() != inputsSeen) {
+        inputsSeen = d->getInputCount();
+        idleSeconds = 0;
+        return;
+    }
+    if (++idleSeconds < kDemoAfterSeconds) return;
+    idleSeconds = 0;
+    // Only from the menu itself, not while another screen slides in over it, nor over a panel
+    // the player has open (the rules of a first start, read slowly, or a question).
+    if (d->getRunningScene() != getParent() || d->isInTransition()) return;
+    if (hasModalOver()) return;
+    startDemo();
+}
+
+bool MenuScreen::hasModalOver() const {
+    // Modals hang from the menu or from its scene.
+    const Node* parents[] = {this, getParent()};
+    for (const Node* parent : parents) {
+        if (!parent) continue;
+        for (Node* child : parent->getChildren()) {
+            if (dynamic_cast<ModalLayer*>(child)) return true;
+        }
+    }
+    return false;
+}
+
+void MenuScreen::startDemo(std::optional<uint32_t> seed) {
+    if (Scene* demo = DemoScreen::createScene(seed)) Director::getInstance()->pushScene(demo);
 }
 
 void MenuScreen::clickNewGame(Ref*) {
