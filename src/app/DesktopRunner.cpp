@@ -230,7 +230,8 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     DesktopPlatformHelper::setNoticeSink([](const std::string& text) { Notice::post(text); });
     int status;
     {
-        GameApp app(options.seed);
+        GameApp app(options.seed, options.demo);
+        app.setRulesOnFirstStart(true);
         status = app.run();
     }
     DesktopPlatformHelper::setNoticeSink(nullptr);

@@ -14,8 +14,16 @@ class Director;
 class GameApp : public kovrat::Application {
 public:
     GameApp() = default;
-    // Opens straight on a new game dealt from the seed, over the menu (back leads to the menu).
-    explicit GameApp(std::optional<uint32_t> startSeed) : startSeed_(startSeed) {}
+    // Opens straight on a new game dealt from the seed, over the menu (back leads to the menu);
+    // with `demo`, on the demo instead (of that seed's game, when there is one).
+    explicit GameApp(std::optional<uint32_t> startSeed, bool demo = false)
+        : startSeed_(startSeed), demo_(demo) {}
+
+    // The first start of the program on its data folder opens the help on how to play, over the
+    // menu, once (the settings remember it); a start with a seed goes straight to the game
+    // instead. Off unless asked for: the desktop program asks, the tests' games do not.
+    void setRulesOnFirstStart(bool on) { rulesOnFirstStart_ = on; }
+    static constexpr const char* kRulesShownKey = "KEY_RULES_SHOWN";
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
@@ -44,4 +52,6 @@ public:
 
 private:
     std::optional<uint32_t> startSeed_;
+    bool demo_ = false;
+    bool rulesOnFirstStart_ = false;
 };

@@ -65,6 +65,12 @@ const std::vector<KeyBinding>& keyBindings() {
          {{keyOf('n'), kNone}},
          false},
         {KeyContext::PLAY,
+         KeyCommand::HINT,
+         "I",
+         "hint: show a good move",
+         {{keyOf('i'), kNone}},
+         false},
+        {KeyContext::PLAY,
          KeyCommand::OPTIONS,
          "O",
          "options (while paused)",
@@ -99,6 +105,14 @@ const std::vector<KeyBinding>& keyBindings() {
          "Return  Space",
          "press the button",
          {{Key::Return, kNone}, {Key::Space, kNone}},
+         false},
+        // Each button's own letter is named in its tooltip (N new game, B back, ...); the focus
+        // ring of its screen or panel takes it.
+        {KeyContext::BUTTONS,
+         KeyCommand::NONE,
+         "A-Z  1-6",
+         "the key in a button's tooltip",
+         {},
          false},
     };
     return table;

@@ -23,6 +23,7 @@
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
 #include "screens/NewGameQuestion.h"
+#include "screens/Notice.h"
 #include "screens/OptionsPanel.h"
 #include "screens/ScreenPictures.h"
 #include "services/AppUtil.h"
@@ -35,17 +36,33 @@ PlayScreen* PlayScreen::instance_ = nullptr;
 
 namespace {
 const char* const kClockKey = "updateTime";
+const char* const kHintKey = "awaitHint";
 const char* const kClick = "sound/click.wav";
 constexpr double kSkinCoolDown = 0.4;
 using Played = PlaySession::Outcome::Kind;
 
 // The keys walk a panel's buttons in this order; the focus starts on the first.
-void addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
-    if (!panel) return;
+FocusRing* addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
+    if (!panel) return nullptr;
     FocusRing* ring = FocusRing::create();
-    if (!ring) return;
+    if (!ring) return nullptr;
     panel->addChild(ring, 10);
     ring->setWidgets(widgets);
+    return ring;
+}
+
+// Each button's key, named in its tooltip.
+void nameKeys(FocusRing* ring, const std::vector<Widget*>& widgets,
+              const std::vector<std::pair<char, const char*>>& keys) {
+    for (size_t i = 0; i < widgets.size() && i < keys.size(); ++i) {
+        if (!widgets[i]) continue;
+        const auto& [letter, name] = keys[i];
+        if (ring && letter != 0) {
+            ring->setShortcut(widgets[i], letter, name);
+        } else {
+            widgets[i]->setToolTip(name);
+        }
+    }
 }
 }  // namespace
 
@@ -111,7 +128,8 @@ bool PlayScreen::init() {
 
     bars_.addBottomBar(
         this, visibleSize_, view_->getBoundingBox().size.height, [this](Ref* s) { clickMenu(s); },
-        [this](Ref* s) { clickUndo(s); }, [this](Ref* s) { clickSkin(s); });
+        [this](Ref* s) { clickUndo(s); }, [this](Ref* s) { clickHint(s); },
+        [this](Ref* s) { clickSkin(s); });
     panels_.attach(this, visibleSize_);
 
     // Not swallowing, and asked after the buttons drawn above the board.
@@ -215,6 +233,12 @@ void PlayScreen::dealFirstBalls() {
 bool PlayScreen::command(const Command& command) {
     const PlaySession::Outcome outcome = session_.command(command);
     if (!outcome.taken()) return false;
+    // Every command takes the hint off the board; a hint still on its way is not wanted.
+    view_->showHint();
+    if (!session_.hintWanted() && hintWorker_) {
+        hintWorker_->withdraw();
+        unschedule(kHintKey);
+    }
     view_->play(outcome);
     play(outcome);
     return true;
@@ -295,9 +319,36 @@ void PlayScreen::play(const PlaySession::Outcome& outcome) {
         case Played::PanelAside:
             panels_.moveAside();
             break;
+        case Played::HintAsked:
+            askHint();
+            break;
         default:
             break;
     }
+}
+
+void PlayScreen::askHint() {
+    // A new game on another board needs a solver of its rules.
+    if (!hintWorker_ || hintWorker_->rules().id != session_.rules().id) {
+        hintWorker_ = std::make_unique<SolverWorker>(session_.rules());
+    }
+    hintWorker_->ask(session_.game().position());
+    // Looked for once a frame; without threads the answer is there at once.
+    awaitHint();
+    if (session_.hintWanted()) schedule([this](float) { awaitHint(); }, 0.0f, kHintKey);
+}
+
+void PlayScreen::awaitHint() {
+    if (!hintWorker_ || !session_.hintWanted()) {
+        unschedule(kHintKey);
+        return;
+    }
+    const std::optional<SolverMove> move = hintWorker_->answer();
+    if (!move) return;
+    unschedule(kHintKey);
+    if (!move->valid() || !session_.showHint(move->from, move->to)) return;
+    view_->showHint();
+    store_.storeHinted(session_);
 }
 
 void PlayScreen::waitForArrival(const TurnResult& turn) {
@@ -336,25 +387,31 @@ void PlayScreen::initGameOver() {
     result.best = finished.best;
     result.seed = session_.tally().seed;
     result.newBest = finished.newBest;
-    addFocusRing(panels_.layer(),
-                 panels_.showGameOver(
-                     result, {[this](Ref* s) { clickNewGame(s); }, [this](Ref* s) { clickBack(s); },
-                              [this](Ref* s) { clickBoard(s); }}));
+    const std::vector<Widget*> widgets = panels_.showGameOver(
+        result, {[this](Ref* s) { clickAskNewGame(s); }, [this](Ref* s) { clickBack(s); },
+                 [this](Ref* s) { clickBoard(s); }});
+    nameKeys(addFocusRing(panels_.layer(), widgets), widgets,
+             {{'n', "New game"}, {'b', "Back to the menu"}, {'v', "Show the board"}});
 }
 
 void PlayScreen::initMenuComponent() {
     PlayPanels::PauseButtons buttons;
     buttons.resume = [this](Ref* s) { clickResume(s); };
-    // The game in play is given up only after a yes.
-    buttons.newGame = [this](Ref*) {
-        SoundManager::gI()->playSound(kClick);
-        command(Command::of(Command::Kind::AskNewGame));
-    };
+    buttons.newGame = [this](Ref* s) { clickAskNewGame(s); };
     buttons.rate = [this](Ref* s) { clickRate(s); };
     buttons.share = [this](Ref* s) { clickShare(s); };
     buttons.back = [this](Ref* s) { clickBack(s); };
     buttons.sound = [this](Ref* s, CheckBox::EventType type) { clickSound(s, type); };
-    addFocusRing(panels_.layer(), panels_.showPause(SoundManager::gI()->getIsSound(), buttons));
+    const std::vector<Widget*> widgets =
+        panels_.showPause(SoundManager::gI()->getIsSound(), buttons);
+    // In the panel's order: resume, new game, share, rate, sound, back.
+    nameKeys(addFocusRing(panels_.layer(), widgets), widgets,
+             {{0, "Resume (Esc)"},
+              {'n', "New game"},
+              {'s', "Save a picture of the board"},
+              {'w', "The game's page"},
+              {0, "Sound on / off (M)"},
+              {'b', "Back to the menu"}});
 }
 
 void PlayScreen::playRemoval(const Removal& removal) {
@@ -465,6 +522,11 @@ void PlayScreen::clickSkin(Ref*) {
     command(Command::of(Command::Kind::Skin));
 }
 
+void PlayScreen::clickHint(Ref*) {
+    SoundManager::gI()->playSound(kClick);
+    command(Command::of(Command::Kind::Hint));
+}
+
 void PlayScreen::clickResume(Ref*) {
     SoundManager::gI()->playSound(kClick);
     command(Command::of(Command::Kind::Resume));
@@ -473,6 +535,15 @@ void PlayScreen::clickResume(Ref*) {
 void PlayScreen::clickNewGame(Ref*) {
     SoundManager::gI()->playSound(kClick);
     command(Command::of(Command::Kind::NewGame));
+}
+
+void PlayScreen::clickAskNewGame(Ref*) {
+    SoundManager::gI()->playSound(kClick);
+    // The game in play is given up only after a yes (a finished one at once); the game-over
+    // panel's button also works while the game stands still under it.
+    if (!command(Command::of(Command::Kind::AskNewGame))) {
+        command(Command::of(Command::Kind::NewGame));
+    }
 }
 
 void PlayScreen::clickShare(Ref*) {
@@ -516,6 +587,8 @@ void PlayScreen::toggleSound() {
     const bool on = !SoundManager::gI()->getIsSound();
     clickSound(nullptr, on ? CheckBox::EventType::SELECTED : CheckBox::EventType::UNSELECTED);
     if (CheckBox* box = panels_.soundSwitch()) box->setSelected(on);
+    // The key has no switch to show it (the pause panel's follows it when shown).
+    Notice::show(on ? "Sound on" : "Sound off");
 }
 
 void PlayScreen::showModal(ModalLayer* modal) {
@@ -600,6 +673,9 @@ bool PlayScreen::onKey(const KeyEvent& key) {
             break;
         case KeyCommand::NEW_GAME:
             kind = K::AskNewGame;
+            break;
+        case KeyCommand::HINT:
+            kind = K::Hint;
             break;
         case KeyCommand::OPTIONS:
             kind = K::Options;

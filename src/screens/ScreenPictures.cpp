@@ -3,6 +3,7 @@
 
 #include "play/LineCell.h"
 #include "screens/MenuScreen.h"
+#include "services/GameOptions.h"
 
 namespace {
 void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
@@ -25,11 +26,12 @@ std::vector<std::string> ScreenPictures::options() {
 }
 
 std::vector<std::string> ScreenPictures::help() {
-    return {"res/bg_menu1.png", "res/txt_keys.png", "res/keycap.png"};
+    return {"res/bg_menu1.png", "res/txt_rules.png", "res/txt_keys.png", "res/keycap.png"};
 }
 
 std::vector<std::string> ScreenPictures::scores() {
-    return {"res/bg.png", "res/txt_scores.png", "res/btn_daily.png", "res/btn_back.png"};
+    return {"res/bg.png", "res/txt_scores.png", "res/btn_daily.png", "res/btn_back.png",
+            "res/mark_hint.png"};
 }
 
 std::vector<std::string> ScreenPictures::skin(int skin) {
@@ -46,7 +48,7 @@ std::vector<std::string> ScreenPictures::skin(int skin) {
 std::vector<std::string> ScreenPictures::play(int skin) {
     std::vector<std::string> names = {
         // the screen, the bars and the cells
-        "res/bg.png", "res/bg_top.png", "res/btn_menu1.png", "res/btn_undo.png",
+        "res/bg.png", "res/bg_top.png", "res/btn_menu1.png", "res/btn_undo.png", "res/btn_hint.png",
         "res/btn_skin1.png", "res/bg_cell.png", "res/bg_cell2.png",
         // marks and effects of a move
         "res/select_ring.png", "res/route_dot.png", "res/refuse_flash.png", "res/mark_reach.png",
@@ -72,7 +74,7 @@ std::vector<std::string> ScreenPictures::fromMenu() {
     append(names, options());
     append(names, help());
     append(names, scores());
-    append(names, play(1));
+    append(names, play(GameOptions::getSkin()));
     return names;
 }
 
