@@ -452,4 +452,16 @@ TEST_F(TextureTest, ScaledPartsMatchTheWholeScaledAndCopiesStayWithinTheirBytes)
     }
     EXPECT_EQ(page->frame(kSide + 39, kSide, 0), last) << "the last one used is kept";
     page->release();
+
+    // A picture of one and a half pixels a unit (a window of 1080 x 1920) keeps as many frames
+    // of its own size as one of one pixel a unit does: their bytes, 2.25 times more, fit.
+    Texture* dense = pictureOf(40, 30, swirl);
+    ASSERT_NE(dense, nullptr);
+    dense->setDensity(1.5f, 40.0f / 1.5f, 30.0f / 1.5f);
+    const long denseBefore = kovrat::Ref::liveCount();
+    for (int i = 0; i < 40; ++i) ASSERT_NE(dense->frame(kSide + i, kSide, 0), nullptr);
+    const long kept = kovrat::Ref::liveCount() - denseBefore;
+    EXPECT_GT(kept, mostKept);
+    EXPECT_LE(kept, mostKept * 9 / 4 + 1);
+    dense->release();
 }

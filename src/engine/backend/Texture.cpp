@@ -332,19 +332,26 @@ Texture* Texture::frame(int widthPx, int heightPx, int step) {
     }
     SDL_Surface* pixels = makeFrame(widthPx, heightPx, step);
     Texture* t = pixels ? createFromSurface(pixels, name_) : nullptr;
-    if (t) keepMade(frames_, frameBytes_, key, t, ++frameClock_);
+    if (t) keepMade(frames_, frameBytes_, madeBytesBound(), key, t, ++frameClock_);
     return t;
 }
 
-void Texture::keepMade(std::unordered_map<uint64_t, Frame>& made, size_t& bytes, uint64_t key,
-                       Texture* copy, uint64_t now) {
+size_t Texture::madeBytesBound() const {
+    // The same frames take the square of the density more bytes on a denser window: a burst's
+    // frames at 1080 x 1920 would not fit the bound of 720 x 1280, and be made again every frame.
+    const double k = std::max(1.0f, contentScale_);
+    return static_cast<size_t>(static_cast<double>(kFrameBytes) * k * k);
+}
+
+void Texture::keepMade(std::unordered_map<uint64_t, Frame>& made, size_t& bytes, size_t bound,
+                       uint64_t key, Texture* copy, uint64_t now) {
     const auto size = [](const Texture* f) {
         return static_cast<size_t>(f->width_) * static_cast<size_t>(f->height_) * 4;
     };
     // The copies used longest ago make room: a burst's sizes and turns come round again within
     // a few frames, the last burst's seldom.
     bytes += size(copy);
-    while (bytes > kFrameBytes && !made.empty()) {
+    while (bytes > bound && !made.empty()) {
         auto oldest = made.begin();
         for (auto f = made.begin(); f != made.end(); ++f) {
             if (f->second.used < oldest->second.used) oldest = f;
@@ -408,7 +415,7 @@ Texture* Texture::scaledPart(int widthPx, int heightPx, int x, int y, int w, int
         it->second.picture->release();
         parts_.erase(it);
     }
-    keepMade(parts_, partBytes_, key, t, ++frameClock_);
+    keepMade(parts_, partBytes_, madeBytesBound(), key, t, ++frameClock_);
     return t;
 }
 

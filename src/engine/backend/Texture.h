@@ -94,7 +94,8 @@ public:
 
     // Particle frames: the picture scaled to widthPx x heightPx and turned counter-clockwise about
     // its centre by `step` of kTurnSteps to a full turn, in a box that holds it turned. Made once
-    // and kept (those used last, up to kFrameBytes of pixels for each picture), so a particle is
+    // and kept (those used last, up to kFrameBytes of pixels for each picture at one pixel a
+    // unit, that times the square of its density for a denser one), so a particle is
     // copied upright at whole pixels instead of being drawn as two turned triangles. A picture
     // that looks the same at any turn (a round spot) gives the unturned frame for every step.
     // Null when it cannot be made.
@@ -126,9 +127,12 @@ private:
     // The frame made anew (not kept).
     SDL_Surface* makeFrame(int widthPx, int heightPx, int step) const;
     struct Frame;
-    // A made copy kept in a cache bounded by kFrameBytes: the copies used longest ago make room.
-    static void keepMade(std::unordered_map<uint64_t, Frame>& made, size_t& bytes, uint64_t key,
-                         Texture* copy, uint64_t now);
+    // A made copy kept in a cache bounded by `bound` bytes: the copies used longest ago make
+    // room.
+    static void keepMade(std::unordered_map<uint64_t, Frame>& made, size_t& bytes, size_t bound,
+                         uint64_t key, Texture* copy, uint64_t now);
+    // kFrameBytes for a picture of one pixel a unit, more for a denser one.
+    size_t madeBytesBound() const;
 
     std::string name_;
     int width_ = 0;
