@@ -525,6 +525,16 @@ TEST_F(ImageFileTest, FailedWritesReturnFalseAndLeaveNothingBehind) {
 // An opaque picture drawn as it is goes straight into the software output's pixels: every output
 // format gets what SDL's own copy gives, whole or cut by the viewport, a clip rectangle and the
 // output's edge, and from a part of the picture.
+// A 90 x 70 output whose bytes take every level, so that what is drawn over it shows its rounding.
+SDL_Surface* patternedOutput(Uint32 format) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 90, 70, 32, format);
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < out->w * 4; ++x) row[x] = static_cast<uint8_t>(x * 5 + y * 3);
+    }
+    return out;
+}
+
 TEST(RendererCopy, OpaquePicturesCopiedStraightMatchSdlsCopy) {
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < pixels->h; ++y) {
@@ -538,11 +548,7 @@ TEST(RendererCopy, OpaquePicturesCopiedStraightMatchSdlsCopy) {
     Texture* picture = Texture::createFromSurface(pixels, "opaque picture");
     ASSERT_TRUE(picture->isOpaque());
     const auto draw = [&](Uint32 format, bool straight, bool anything = true) {
-        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 90, 70, 32, format);
-        for (int y = 0; y < out->h; ++y) {
-            auto* row = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
-            for (int x = 0; x < out->w * 4; ++x) row[x] = static_cast<uint8_t>(x * 5 + y * 3);
-        }
+        SDL_Surface* out = patternedOutput(format);
         SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
         std::vector<uint8_t> result;
         {
@@ -627,11 +633,7 @@ TEST(RendererCopy, OneColouredPartsStretchedAreFilledAsSdlStretchesThem) {
     const float third = 3.0f / 12.0f, twoThirds = 9.0f / 12.0f, wider = 2.0f / 12.0f;
     const float parts[][2] = {{third, twoThirds}, {wider, twoThirds}};
     const auto draw = [&](bool straight, bool anything, uint64_t& triangles) {
-        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 90, 70, 32, SDL_PIXELFORMAT_RGB888);
-        for (int y = 0; y < out->h; ++y) {
-            auto* row = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
-            for (int x = 0; x < out->w * 4; ++x) row[x] = static_cast<uint8_t>(x * 5 + y * 3);
-        }
+        SDL_Surface* out = patternedOutput(SDL_PIXELFORMAT_RGB888);
         SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
         std::vector<uint8_t> result;
         {
