@@ -162,6 +162,17 @@ def presented(count_file):
     return struct.unpack("<Q", data)[0] if len(data) == 8 else 0
 
 
+def fresh_folder(data_dir):
+    """A data folder of its own for one interactive run, holding the settings of the start-up
+    runs' folder (the first start's rules already shown, the window's place) and no stored game:
+    a game left stored by an earlier run would have the menu's new game ask first."""
+    folder = tempfile.mkdtemp(prefix="run-", dir=data_dir)
+    settings = os.path.join(data_dir, "settings.txt")
+    if os.path.exists(settings):
+        shutil.copy(settings, folder)
+    return folder
+
+
 class Running(Window):
     """The game (or another program) in a window, for the idle measurements."""
 
@@ -244,13 +255,13 @@ class Running(Window):
 
 def idle_costs(args, display, data_dir):
     results = {}
-    game = Running(args, display, data_dir)
+    game = Running(args, display, fresh_folder(data_dir))
     try:
         time.sleep(args.settle)
         results["menu"] = game.idle(args.idle_seconds)
     finally:
         game.close(10)
-    game = Running(args, display, data_dir)
+    game = Running(args, display, fresh_folder(data_dir))
     try:
         time.sleep(args.settle)
         game.click(360, 640)  # new game; the play screen slides in and deals
@@ -266,7 +277,7 @@ def selected_costs(args, display, data_dir):
     results = {}
     for renderer in ("software", "auto"):
         for extra in ((), ("--full-redraw",)):
-            game = Running(args, display, data_dir, *extra, renderer=renderer)
+            game = Running(args, display, fresh_folder(data_dir), *extra, renderer=renderer)
             try:
                 time.sleep(args.settle)
                 game.click(360, 640)  # new game
@@ -294,7 +305,7 @@ def move_costs(args, display, data_dir, moves=4):
     """Main-thread CPU milliseconds of a whole move, tap to still screen, by drawing."""
     results = {}
     for extra in ((), ("--full-redraw",)):
-        game = Running(args, display, data_dir, *extra)
+        game = Running(args, display, fresh_folder(data_dir), *extra)
         pid = game.proc.pid
         thread = f"/proc/{pid}/task/{pid}/stat"
         spent = []
