@@ -45,16 +45,16 @@ test-asan: build-asan
 	  ctest -j $(JOBS) --output-on-failure --timeout 600
 
 # ThreadSanitizer over the platform bridge, whose callbacks arrive on the host's threads, over
-# the settings store and the files' writer thread that does the disk work, and over the pictures
-# decoded ahead on worker threads.
+# the settings store and the files' writer thread that does the disk work, over the pictures
+# decoded ahead on worker threads, and over the solver's worker thread.
 build-tsan: deps
 	$(CMAKE) -S . -B build-tsan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKOVRAT_TSAN=ON -DKOVRAT_BENCH=OFF
 	$(CMAKE) --build build-tsan -j $(JOBS) --target test_platform test_platform_jni test_runtime \
-	  test_backend
+	  test_backend test_solver
 
 test-tsan: build-tsan
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest -j $(JOBS) -R '^(platform\.|SettingsStoreTest\.|AsyncFileWriter\.|TextureTest\.)' \
+	  ctest -j $(JOBS) -R '^(platform\.|SettingsStoreTest\.|AsyncFileWriter\.|TextureTest\.|SolverWorker\.)' \
 	  --output-on-failure --timeout 600
 
 # The Debian package, built from a clean copy of the tree into build-deb/, and checked: lintian,

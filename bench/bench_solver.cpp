@@ -95,7 +95,7 @@ void BM_SolverMove(benchmark::State& state) {
     const std::vector<double> ms = timedPicks(state, solverPositions());
     state.counters["median_ms"] = quantile(ms, 0.5);
     state.counters["p99_ms"] = quantile(ms, 0.99);
-    state.SetLabel("default budget, every position of 4 games");
+    state.SetLabel("default budget, the positions of 4 games in turn");
 }
 BENCHMARK(BM_SolverMove)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
@@ -182,8 +182,9 @@ void strengthTable(uint32_t seeds, unsigned threads) {
         {"random bot", botGame<ktest::Bot>},
     };
     std::printf("\nStrength: seeds 1 to %u, %u threads\n", seeds, threads);
-    std::printf("%-24s %29s   %29s  %8s  %6s\n", "", "score: mean median  p90   best",
-                "moves: mean median  p90  best", "x line", "refused");
+    std::printf("%-24s %30s   %26s\n", "", "score", "moves");
+    std::printf("%-24s %7s %7s %7s %6s   %6s %6s %6s %5s  %7s %8s\n", "player", "mean", "median",
+                "p90", "best", "mean", "median", "p90", "best", "refused", "minutes");
     std::vector<SolvedSummary> summaries;
     for (const Player& p : players) {
         const auto started = std::chrono::steady_clock::now();
@@ -191,16 +192,16 @@ void strengthTable(uint32_t seeds, unsigned threads) {
         summaries.push_back(s);
         const double minutes =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 60;
-        std::printf("%-24s %11.1f %6.1f %6.1f %6d   %11.1f %6.1f %5.0f %5d  (%.1f min)\n",
+        std::printf("%-24s %7.1f %7.1f %7.1f %6d   %6.1f %6.1f %6.0f %5d  %7d %8.1f\n",
                     p.name.c_str(), s.meanScore, s.medianScore, s.p90Score, s.bestScore,
-                    s.meanMoves, s.medianMoves, s.p90Moves, s.bestMoves, minutes);
+                    s.meanMoves, s.medianMoves, s.p90Moves, s.bestMoves, s.refused, minutes);
         std::fflush(stdout);
     }
     const double line = summaries[2].meanScore;
     std::printf("\nmean score as a multiple of the line-seeking bot's (%.1f):\n", line);
     for (size_t i = 0; i < players.size(); ++i) {
-        std::printf("  %-24s %8.1fx   refused moves: %d\n", players[i].name.c_str(),
-                    line > 0 ? summaries[i].meanScore / line : 0.0, summaries[i].refused);
+        std::printf("  %-24s %8.1fx\n", players[i].name.c_str(),
+                    line > 0 ? summaries[i].meanScore / line : 0.0);
     }
 }
 

@@ -52,6 +52,10 @@ target_compile_definitions(web_test_json PRIVATE
 kovrat_web_test(web_test_store ${KOVRAT_TESTS_DIR}/runtime/SettingsStoreTest.cpp
                 FILTER "*AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved:*WhileAnotherCopyHoldsTheFolderThisOneReadsButNeverWrites:*AFlushReturnsBeforeTheDiskIsDoneAndTheNewestContentsWin")
 
+# The solver and its worker, which answers in the frame here; the games through the play screen
+# are the desktop's to play.
+kovrat_web_test(web_test_solver ${KOVRAT_TESTS_DIR}/solver/SolverTest.cpp)
+
 # The page in headless Chromium, on a plain static server; its screenshots stay in the build tree
 # (web-screens/) for a look.
 find_program(KOVRAT_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)

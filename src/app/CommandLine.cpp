@@ -105,6 +105,16 @@ const std::vector<CommandLine::Option> kOptions = {
          c.seed = seed;
          return "";
      }},
+    {"--demo", nullptr, nullptr,
+     "Open on the demo: the game's solver plays by itself at a pace to watch, one game after "
+     "another (with --seed N, from the game of seed N); a key, a click or a touch stops it and "
+     "shows the menu. The demo stores and records nothing. The menu also starts it after 30 "
+     "seconds without input.",
+     Section::OPTIONS,
+     [](CommandLine& c, const std::string&) -> std::string {
+         c.demo = true;
+         return "";
+     }},
     {"--rules", nullptr, "BOARD",
      "The board new games are dealt on from now on, kept as the options panel keeps it: classic "
      "(9 x 9 cells, eight colours, three new balls a turn; the default), small (7 x 7, five "
@@ -136,7 +146,8 @@ const std::vector<CommandLine::Option> kOptions = {
     {"--solve", nullptr, nullptr,
      "Let the game's solver play seeded games to their end, with no window and without "
      "touching the data directory, and print each game's score and length and a summary "
-     "(mean, median, best, moves per second); --seed gives the first seed (default 1).",
+     "(mean, median, best, moves per second); --seed gives the first seed (default 1), --rules "
+     "the board (default classic).",
      Section::OPTIONS,
      [](CommandLine& c, const std::string&) -> std::string {
          c.solve = true;
@@ -292,6 +303,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     if (c.json && !c.solve) c.scores = true;
     if (c.scores && c.solve) {
         c.error = "--scores and --solve cannot be asked at once";
+    } else if (c.demo && (c.scores || c.solve)) {
+        c.error = std::string("--demo and ") + (c.solve ? "--solve" : "--scores") +
+                  " cannot be asked at once";
     } else if (c.scores && c.seed) {
         c.error = "--scores opens no game to --seed";
     } else if (!c.solve && (c.games || c.budgetMs)) {

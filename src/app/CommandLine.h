@@ -23,6 +23,8 @@ struct CommandLine {
     bool verbose = false;
     // Opens straight on a new game dealt from this seed, instead of the menu.
     std::optional<uint32_t> seed;
+    // Opens on the demo (of the seed's game with `seed`): the solver plays by itself.
+    bool demo = false;
     // The board new games are dealt on from now on (a preset's id); empty: as chosen before.
     std::string rules;
     // Prints the table of the best games and the statistics (as JSON with `json`) and leaves.

@@ -224,7 +224,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     DesktopPlatformHelper::setNoticeSink([](const std::string& text) { Notice::post(text); });
     int status;
     {
-        GameApp app(options.seed);
+        GameApp app(options.seed, options.demo);
         status = app.run();
     }
     DesktopPlatformHelper::setNoticeSink(nullptr);

@@ -42,8 +42,13 @@ bool GameApp::applicationDidFinishLaunching() {
     setUpDisplay(director);
     Scene* menu = MenuScreen::createScene();
     director->runWithScene(menu);
-    // Straight on the seed's game, over the menu; a stored game is not given up unasked.
-    if (startSeed_) NewGameQuestion::openPlayScreen(menu, startSeed_, false);
+    if (demo_) {
+        // The demo (of the seed's game) over the menu, which it gives way to.
+        MenuScreen::startDemo(startSeed_);
+    } else if (startSeed_) {
+        // Straight on the seed's game, over the menu; a stored game is not given up unasked.
+        NewGameQuestion::openPlayScreen(menu, startSeed_, false);
+    }
     return true;
 }
 

@@ -14,8 +14,10 @@ class Director;
 class GameApp : public kovrat::Application {
 public:
     GameApp() = default;
-    // Opens straight on a new game dealt from the seed, over the menu (back leads to the menu).
-    explicit GameApp(std::optional<uint32_t> startSeed) : startSeed_(startSeed) {}
+    // Opens straight on a new game dealt from the seed, over the menu (back leads to the menu);
+    // with `demo`, on the demo instead (of that seed's game, when there is one).
+    explicit GameApp(std::optional<uint32_t> startSeed, bool demo = false)
+        : startSeed_(startSeed), demo_(demo) {}
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
@@ -44,4 +46,5 @@ public:
 
 private:
     std::optional<uint32_t> startSeed_;
+    bool demo_ = false;
 };

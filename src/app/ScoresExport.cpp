@@ -5,26 +5,14 @@
 #include <rapidjson/writer.h>
 
 #include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 
+#include "app/TextFormat.h"
 #include "engine/runtime/FileUtils.h"
 #include "game/model/Rules.h"
 #include "services/GameHistory.h"
 #include "services/ScoreTable.h"
-
-namespace {
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(line, sizeof line, pattern, args);
-    va_end(args);
-    return line;
-}
-}  // namespace
 
 std::string ScoresExport::text(const GameHistory& history) {
     const std::vector<GameRecord>& games = history.games();
@@ -39,21 +27,23 @@ std::string ScoresExport::text(const GameHistory& history) {
     for (size_t i : best) {
         const GameRecord& g = games[i];
         const std::string seed = g.seed ? std::to_string(*g.seed) : "-";
-        out += format("  %2d  %6d  %-10s  %s  %5d  %5lld  %3d  %5d  %s\n", ++rank, g.score,
-                      ScoreTable::localDate(g.finishedAt).c_str(),
-                      ScoreTable::duration(g.seconds).c_str(), g.moves,
-                      static_cast<long long>(g.lines()), g.longestRun(), g.undos, seed.c_str());
+        // A game played with a hint says so after its seed.
+        out += formatText("  %2d  %6d  %-10s  %s  %5d  %5lld  %3d  %5d  %s%s\n", ++rank, g.score,
+                          ScoreTable::localDate(g.finishedAt).c_str(),
+                          ScoreTable::duration(g.seconds).c_str(), g.moves,
+                          static_cast<long long>(g.lines()), g.longestRun(), g.undos, seed.c_str(),
+                          g.hinted ? "  hint" : "");
     }
     const ScoreTable::Statistics s = ScoreTable::statistics(history);
     out += "\nStatistics\n";
-    out += format("  games played   %lld\n", static_cast<long long>(s.games));
-    out += format("  unfinished     %lld\n", static_cast<long long>(s.unfinished));
-    out += format("  average score  %.1f\n", s.average);
-    out += format("  median score   %.1f\n", s.median);
-    out += format("  best score     %d\n", s.best);
-    out += format("  time played    %s\n", ScoreTable::duration(s.seconds).c_str());
-    out += format("  lines removed  %lld\n", static_cast<long long>(s.lines));
-    out += format("  longest run    %d\n", s.longestRun);
+    out += formatText("  games played   %lld\n", static_cast<long long>(s.games));
+    out += formatText("  unfinished     %lld\n", static_cast<long long>(s.unfinished));
+    out += formatText("  average score  %.1f\n", s.average);
+    out += formatText("  median score   %.1f\n", s.median);
+    out += formatText("  best score     %d\n", s.best);
+    out += formatText("  time played    %s\n", ScoreTable::duration(s.seconds).c_str());
+    out += formatText("  lines removed  %lld\n", static_cast<long long>(s.lines));
+    out += formatText("  longest run    %d\n", s.longestRun);
     return out;
 }
 
@@ -91,6 +81,8 @@ void writeHistory(rapidjson::Writer<rapidjson::StringBuffer>& w, const GameHisto
         }
         w.Key("undos");
         w.Int(g.undos);
+        w.Key("hint");
+        w.Bool(g.hinted);
         w.EndObject();
     }
     w.EndArray();
@@ -124,7 +116,7 @@ std::string heading(const std::string& id) {
         name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     }
     const Rules* rules = Rules::preset(id);
-    return rules ? format("%s board, %d x %d", name.c_str(), rules->boardSize, rules->boardSize)
+    return rules ? formatText("%s board, %d x %d", name.c_str(), rules->boardSize, rules->boardSize)
                  : name + " board";
 }
 }  // namespace

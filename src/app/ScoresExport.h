@@ -18,9 +18,10 @@ public:
 
     // One board: its table and its statistics.
     static std::string text(const GameHistory& history);
-    // {"table": [{"score", "date", "seconds", "moves", "lines", "longest_run", "seed", "undos"},
-    //  ...best first; a date the calendar cannot name is null], "stats": {"games", "average",
-    //  "median", "best", "seconds", "lines", "longest_run"}}
+    // {"table": [{"score", "date", "seconds", "moves", "lines", "longest_run", "seed", "undos",
+    //  "hint"}, ...best first; a date the calendar cannot name is null; "hint": a hint was shown
+    //  in the game], "stats": {"games", "average", "median", "best", "seconds", "lines",
+    //  "longest_run"}}
     static std::string json(const GameHistory& history);
     // Every board given, in order: each under a heading that names it, and as {"<id>": {...}}.
     static std::string text(const std::vector<Board>& boards);

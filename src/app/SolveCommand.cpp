@@ -6,10 +6,10 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/TextFormat.h"
 
 namespace kovrat {
 
@@ -21,22 +21,13 @@ int gamesFrom(uint32_t first, int count) {
     return static_cast<int>(std::min<uint64_t>(room, static_cast<uint64_t>(count)));
 }
 
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(line, sizeof line, pattern, args);
-    va_end(args);
-    return line;
-}
-
 }  // namespace
 
 std::vector<SolvedGame> SolveCommand::play(uint32_t first, int count, int budgetMs,
+                                           const Rules& rules,
                                            const std::function<void(const SolvedGame&)>& ended) {
     std::vector<SolvedGame> games;
-    Solver solver;
+    Solver solver(rules);
     const int n = gamesFrom(first, count);
     for (int k = 0; k < n; ++k) {
         games.push_back(SolverGames::play(solver, first + static_cast<uint32_t>(k), budgetMs));
@@ -46,13 +37,14 @@ std::vector<SolvedGame> SolveCommand::play(uint32_t first, int count, int budget
 }
 
 std::string SolveCommand::gameLine(const SolvedGame& game) {
-    return format("seed %u  score %d  moves %d%s\n", game.seed, game.score, game.moves,
-                  game.refused ? "  (a move was refused)" : "");
+    return formatText("seed %u  score %d  moves %d%s\n", game.seed, game.score, game.moves,
+                      game.refused ? "  (a move was refused)" : "");
 }
 
 std::string SolveCommand::summaryText(const SolvedSummary& s, size_t games) {
-    return format("%zu game%s: mean %.1f  median %.1f  best %d  moves per second %.1f\n", games,
-                  games == 1 ? "" : "s", s.meanScore, s.medianScore, s.bestScore, s.movesPerSecond);
+    return formatText("%zu game%s: mean %.1f  median %.1f  best %d  moves per second %.1f\n", games,
+                      games == 1 ? "" : "s", s.meanScore, s.medianScore, s.bestScore,
+                      s.movesPerSecond);
 }
 
 std::string SolveCommand::json(const std::vector<SolvedGame>& games) {
@@ -91,7 +83,9 @@ std::string SolveCommand::json(const std::vector<SolvedGame>& games) {
 int SolveCommand::run(const CommandLine& options) {
     const std::vector<SolvedGame> games =
         play(options.seed.value_or(1), options.games.value_or(1),
-             options.budgetMs.value_or(Solver::kDefaultBudgetMs), [&options](const SolvedGame& g) {
+             options.budgetMs.value_or(Solver::kDefaultBudgetMs),
+             Rules::presetOrClassic(options.rules.empty() ? "classic" : options.rules),
+             [&options](const SolvedGame& g) {
                  if (options.json) return;
                  const std::string line = gameLine(g);
                  std::fwrite(line.data(), 1, line.size(), stdout);

@@ -16,9 +16,10 @@ struct CommandLine;
 
 class SolveCommand {
 public:
-    // The games of seeds first, first + 1, ..., first + count − 1 (stopping at the largest seed),
-    // each handed to `ended` as it ends.
+    // The games of seeds first, first + 1, ..., first + count − 1 (stopping at the largest seed)
+    // on a board of these rules, each handed to `ended` as it ends.
     static std::vector<SolvedGame> play(uint32_t first, int count, int budgetMs,
+                                        const Rules& rules = Rules(),
                                         const std::function<void(const SolvedGame&)>& ended = {});
     // One line per game: "seed 7  score 312  moves 140".
     static std::string gameLine(const SolvedGame& game);

@@ -198,7 +198,11 @@ bool GameStore::read(SavedGame& saved) {
     } else {
         klog("Stored game: %s belongs to another game; the game is counted afresh", kLoadGame);
     }
-    if (loadBase == base) out.identity = store->getStringForKey(kGameId, "");
+    // The identity and the hint's mark are this game's only when written with its undo point.
+    if (loadBase == base) {
+        out.identity = store->getStringForKey(kGameId, "");
+        out.hinted = store->getBoolForKey(kHinted, false);
+    }
 
     const std::string text = store->getStringForKey(kPosition, "");
     if (!text.empty()) {
@@ -225,7 +229,8 @@ bool GameStore::read(SavedGame& saved) {
 }
 
 void GameStore::store(const std::string& rules, const Position* undoPoint,
-                      const Position& position, bool canUndo, const std::string& game) {
+                      const Position& position, bool canUndo, bool hinted,
+                      const std::string& game) {
     SettingsStore* store = SettingsStore::getInstance();
     AppUtil* util = AppUtil::getInstance();
     JSONUtils* json = JSONUtils::gI();
@@ -248,6 +253,7 @@ void GameStore::store(const std::string& rules, const Position* undoPoint,
     store->setBoolForKey(kPositionUndo, canUndo);
     store->setStringForKey(kPositionGame, game);
     store->setStringForKey(kRules, rules);
+    store->setBoolForKey(kHinted, hinted);
     store->setStringForKey(kPositionBase, base);
     store->flush();
 }
@@ -261,8 +267,16 @@ void GameStore::storeClock(const PlaySession& session) {
     store->flush();
 }
 
+void GameStore::storeHinted(const PlaySession& session) {
+    SettingsStore* store = SettingsStore::getInstance();
+    if (store->getStringForKey(kLoad, "").empty()) return;
+    store->setBoolForKey(kHinted, session.tally().hinted);
+    store->flush();
+}
+
 void GameStore::forget() {
     SettingsStore* store = SettingsStore::getInstance();
+    store->setBoolForKey(kHinted, false);
     store->setStringForKey(kCurScore, AppUtil::getInstance()->scoreText(0));
     store->setStringForKey(kLoad, "");
     store->setStringForKey(kPosition, "");
@@ -293,11 +307,13 @@ void GameStore::storeGame(const PlaySession& session) {
     SettingsStore::Batch batch;
     SettingsStore::getInstance()->setStringForKey(kLoadGame, session.undoPointGame());
     SettingsStore::getInstance()->setStringForKey(kGameId, identity_);
-    store(session.rules().id, &undoPoint, undoPoint, false, session.undoPointGame());
+    store(session.rules().id, &undoPoint, undoPoint, false, session.tally().hinted,
+          session.undoPointGame());
 }
 
 void GameStore::storeCurrent(const PlaySession& session) {
     store(session.rules().id, nullptr, session.game().position(), session.game().canUndo(),
+          session.tally().hinted,
           session.currentGame());
 }
 

@@ -30,6 +30,8 @@ public:
     // (an older copy that plays on from the same file writes the undo point alone).
     static constexpr const char* kLoadBase = "KEY_LOAD_BASE";
     static constexpr const char* kGameId = "KEY_GAME_ID";  // the game's identity
+    // The game in progress was played with a hint (for a game of either position).
+    static constexpr const char* kHinted = "KEY_LOAD_HINTED";
     // The id of the stored game's board; a file without it holds a classic game.
     static constexpr const char* kRules = "KEY_RULES";
 
@@ -76,6 +78,9 @@ public:
     // Only the clock of the stored position, so that leaving never turns it back; nothing when
     // no game is stored.
     void storeClock(const PlaySession& session);
+    // A hint was shown: the stored game is marked as played with one at once, so that leaving
+    // right away does not lose the mark.
+    void storeHinted(const PlaySession& session);
 
     // Game over: the game's record in its board's history, with the skin it ended in, then the
     // best score of its board and the stored game let go (a finished game is not offered for
@@ -97,10 +102,10 @@ public:
 
 private:
     // Writes the position the player sees with the game's count at that position, and the undo
-    // point with it when one is given, with the board's id, to the settings and to disk in one
-    // flush.
+    // point with it when one is given, with the board's id and whether a hint was shown, to the
+    // settings and to disk in one flush.
     static void store(const std::string& rules, const Position* undoPoint, const Position& position,
-                      bool canUndo, const std::string& game);
+                      bool canUndo, bool hinted, const std::string& game);
     // Record and position go, the stored score becomes 0.
     static void forget();
 

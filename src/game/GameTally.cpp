@@ -26,6 +26,11 @@ void GameTally::countTurn(const TurnResult& turn) {
     }
 }
 
+void GameTally::countHint() {
+    record_.hinted = true;
+    beforeTurn_.hinted = true;
+}
+
 void GameTally::countUndo() {
     const int undos = record_.undos < INT_MAX ? record_.undos + 1 : INT_MAX;
     record_ = beforeTurn_;

@@ -20,6 +20,8 @@ public:
     void countTurn(const TurnResult& turn);
     // Undo takes the last turn's counts back and counts itself.
     void countUndo();
+    // A hint was shown: the game is marked as played with one, and stays so (undo keeps it).
+    void countHint();
 
     const GameRecord& record() const { return record_; }
 

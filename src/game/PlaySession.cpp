@@ -59,6 +59,9 @@ bool PlaySession::accepts(Kind kind) const {
             return true;
         case Kind::PanelAside:
             return panel_ == Panel::Over;
+        case Kind::Hint:
+            // A full board has no move to suggest.
+            return boardOpen && !game_.isBoardFull();
     }
     return false;
 }
@@ -66,6 +69,8 @@ bool PlaySession::accepts(Kind kind) const {
 PlaySession::Outcome PlaySession::command(const Command& command) {
     Outcome out;
     if (!accepts(command.kind)) return out;
+    // The next command, whatever it is, takes a hint off the board (or drops one on its way).
+    clearHint();
     switch (command.kind) {
         case Kind::CursorPress:
             return touch(cursor_);
@@ -151,8 +156,24 @@ PlaySession::Outcome PlaySession::command(const Command& command) {
         case Kind::PanelAside:
             out.kind = Played::PanelAside;
             return out;
+        case Kind::Hint:
+            hintWanted_ = true;
+            out.kind = Played::HintAsked;
+            return out;
     }
     return out;
+}
+
+bool PlaySession::showHint(int from, int to) {
+    if (!hintWanted_ || !onBoard(from) || !onBoard(to)) return false;
+    const Position& p = game_.position();
+    if (p.at(from).type != BALL || p.at(to).type == BALL || game_.route(from, to).empty()) {
+        return false;
+    }
+    hintWanted_ = false;
+    hint_ = Hint{from, to};
+    tally_.countHint();
+    return true;
 }
 
 PlaySession::Outcome PlaySession::touch(int cell) {
@@ -307,6 +328,7 @@ bool PlaySession::resume(const SavedGame& saved, std::optional<uint32_t> seed) {
     const SavedGame::Stored& undoPoint = saved.undoPoint;
     game_.load(undoPoint.record, undoPoint.score, undoPoint.playTime);
     restoreTally(saved.undoPointGame, saved.hasLeft ? &saved.leftGame : nullptr);
+    if (saved.hinted) tally_.countHint();
     undoPointGame_ = saved.undoPointGame;
     if (!saved.hasLeft) return false;
     const SavedGame::Stored& left = saved.left;
@@ -340,6 +362,8 @@ void PlaySession::restoreTally(const std::string& undoPointGame, const std::stri
 
 void PlaySession::startBoard() {
     selected_ = -1;
+    // A hint belongs to the board it was asked on.
+    clearHint();
     // A turn still on its way belongs to the old board: its picture is never played.
     pending_.reset();
     started_ = true;

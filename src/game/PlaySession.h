@@ -48,6 +48,7 @@ public:
             Sound,        // sound on or off
             Quit,         // the game ends; the game in progress stays stored
             PanelAside,   // move the game-over panel aside to show the final board, or back
+            Hint,         // show a good move, without playing it
         };
         Kind kind;
         int cell = -1;  // for Touch, Select, MoveTo and CursorTo
@@ -82,6 +83,7 @@ public:
             Sound,
             Quit,
             PanelAside,  // the game-over panel moves aside, or back
+            HintAsked,   // a good move is wanted for the position: the screen asks the solver
         };
         Kind kind = Kind::Refused;
         // The cell a touch (or the cursor's press) landed on: it flashes, and the cursor is there.
@@ -124,6 +126,19 @@ public:
     Panel panel() const { return panel_; }
     bool skinReady() const { return skinReady_; }
 
+    // A hint: the move the solver suggests, shown on the board until the next command.
+    struct Hint {
+        int from = -1;
+        int to = -1;
+    };
+    // A hint was asked for and its answer is still wanted (no command came since).
+    bool hintWanted() const { return hintWanted_; }
+    // The solver's answer to the hint asked for: shown when it is still wanted and a move the
+    // rules allow now; the game then counts as played with a hint (for good: undo, resume and
+    // its record in the history keep it). False, and nothing changes, otherwise.
+    bool showHint(int from, int to);
+    // The hint on the board, if any.
+    const std::optional<Hint>& hint() const { return hint_; }
     // Starting a game. A new one: an empty board of the rules given (or of the rules played
     // now), score and clock at 0, a fresh count, its source seeded or not; the cursor is in the
     // middle. Then deal() draws its opening balls and preview balls.
@@ -184,6 +199,10 @@ private:
     void setRules(const Rules& rules);
     void restoreTally(const std::string& undoPointGame, const std::string* leftGame);
     bool onBoard(int cell) const { return cell >= 0 && cell < game_.rules().cellCount(); }
+    void clearHint() {
+        hintWanted_ = false;
+        hint_.reset();
+    }
 
     RandomSource& unseeded_;
     // The game: the truth of the board, score and clock.
@@ -206,4 +225,6 @@ private:
     bool ended_ = false;
     // False for a short while after each skin change.
     bool skinReady_ = true;
+    bool hintWanted_ = false;
+    std::optional<Hint> hint_;
 };

@@ -32,4 +32,6 @@ struct SavedGame {
     // The count at the position left, in the same form.
     std::string leftGame;
     bool canUndo = false;
+    // The game was played with a hint.
+    bool hinted = false;
 };

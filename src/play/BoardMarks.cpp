@@ -12,8 +12,9 @@ using namespace kovrat;
 namespace {
 constexpr int kZReach = 0;
 constexpr int kZRoute = 1;
-constexpr int kZFlash = 2;
-constexpr int kZCursor = 3;
+constexpr int kZHint = 2;
+constexpr int kZFlash = 3;
+constexpr int kZCursor = 4;
 }  // namespace
 
 BoardMarks* BoardMarks::create(int size, float cellSize) {
@@ -33,6 +34,8 @@ bool BoardMarks::initWithBoard(int size, float cellSize) {
     const size_t cells = static_cast<size_t>(size * size);
     reach_.assign(cells, nullptr);
     dots_.assign(cells, nullptr);
+    hintDots_.assign(cells, nullptr);
+    hintRings_.assign(cells, nullptr);
     reachable_.assign(cells, false);
     cursorSprite_ = Sprite::create(kCursor);
     if (!cursorSprite_) return false;
@@ -101,6 +104,29 @@ void BoardMarks::flashRefused(int index) {
     flash->runAction(
         Sequence::create({FadeIn::create(0.08), FadeOut::create(0.08), FadeIn::create(0.08),
                           FadeOut::create(0.24), RemoveSelf::create()}));
+}
+
+void BoardMarks::showHint(int from, const std::vector<int>& route) {
+    for (size_t k = 0; k < hint_.size(); ++k) {
+        const size_t i = static_cast<size_t>(hint_[k]);
+        if (hintRings_[i]) hintRings_[i]->setVisible(false);
+        if (hintDots_[i]) hintDots_[i]->setVisible(false);
+    }
+    hint_.clear();
+    const int cells = size_ * size_;
+    if (route.empty() || from < 0 || from >= cells) return;
+    for (int i : route) {
+        if (i < 0 || i >= cells) return;
+    }
+    hint_.push_back(from);
+    hint_.insert(hint_.end(), route.begin(), route.end());
+    // A ring round the ball and round its target, dots on the way between.
+    for (size_t k = 0; k < hint_.size(); ++k) {
+        const bool end = k == 0 || k + 1 == hint_.size();
+        Sprite* mark = end ? markOn(hintRings_, hint_[k], kHintRing, kZHint)
+                           : markOn(hintDots_, hint_[k], kRouteDot, kZHint);
+        if (mark) mark->setVisible(true);
+    }
 }
 
 std::vector<int> BoardMarks::reachableShown() const {

@@ -11,11 +11,11 @@ using namespace kovrat;
 namespace {
 constexpr float kCell = LineCell::kSize;
 using Played = PlaySession::Outcome::Kind;
-
-void playSound(const char* name) {
-    SoundManager::gI()->playSound(name);
-}
 }  // namespace
+
+void BoardView::playSound(const char* name) const {
+    if (!silent_) SoundManager::gI()->playSound(name);
+}
 
 BoardView* BoardView::create(const PlaySession& session) {
     auto* view = new BoardView(session);
@@ -158,6 +158,13 @@ void BoardView::play(const PlaySession::Outcome& outcome) {
         default:
             break;
     }
+}
+
+void BoardView::showHint() {
+    if (!marks_) return;
+    const std::optional<PlaySession::Hint>& hint = session_.hint();
+    marks_->showHint(hint ? hint->from : -1,
+                     hint ? session_.game().route(hint->from, hint->to) : std::vector<int>());
 }
 
 void BoardView::playWalk(const TurnResult& turn) {

@@ -50,6 +50,8 @@ public:
     // The route preview of the selected ball to a cell, when it can go there and the preview is
     // on; any other cell clears it.
     void previewRouteTo(int index);
+    // The session's hint, or none when it has none: the ball and the route to its target.
+    void showHint();
 
     LineCell* cellAt(int index) const;
     int indexOf(const LineCell* cell) const;
@@ -60,6 +62,8 @@ public:
     BoardMarks* marks() const { return marks_; }
     // The skin the cells are in (every cell changes with the others).
     int skin() const;
+    // No sounds from the board (a game nobody plays, such as the demo).
+    void setSilent(bool silent) { silent_ = silent; }
 
 private:
     explicit BoardView(const PlaySession& session) : session_(session) {}
@@ -69,7 +73,10 @@ private:
     // The moving ball leaves at once and walks its route; the target shows it when it arrives.
     void playWalk(const TurnResult& turn);
 
+    void playSound(const char* name) const;
+
     const PlaySession& session_;
+    bool silent_ = false;
     kovrat::RefVector<LineCell> cells_;
     int size_ = 0;                 // cells along a side, as laid out
     BoardMarks* marks_ = nullptr;  // child, over the cells

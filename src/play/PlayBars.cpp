@@ -84,7 +84,7 @@ void PlayBars::setPreviewCount(int previews) {
 }
 
 void PlayBars::addBottomBar(Node* screen, const Extent2& visible, float boardHeight, Click menu,
-                            Click undo, Click skin) {
+                            Click undo, Click hint, Click skin) {
     const float hTop = topBar_->getBoundingBox().size.height;
     Sprite* bar = Sprite::create(kBar);
     bar->setAnchorPoint(Point2(0.5f, 1.0f));
@@ -105,7 +105,10 @@ void PlayBars::addBottomBar(Node* screen, const Extent2& visible, float boardHei
     // The skin button mirrors the menu button, measured by the menu button's width.
     const float mw = menuButton->getContentSize().width;
     menuButton->setPosition(mw / 2 + 30, bh / 2);
-    button("res/btn_undo.png", bw / 2, bh / 2 - 20, std::move(undo));
+    // Undo and hint share the middle of the bar, between its two dividers.
+    const float half = mw / 2 + 6;
+    button("res/btn_undo.png", bw / 2 - half, bh / 2 - 20, std::move(undo));
+    hintButton_ = button("res/btn_hint.png", bw / 2 + half, bh / 2 - 20, std::move(hint));
     button("res/btn_skin1.png", bw - 30 - mw / 2, bh / 2, std::move(skin));
 }
 

@@ -26,7 +26,7 @@ public:
                    int best);
     // The bottom bar, under a board of that height (on screen) below the top bar.
     void addBottomBar(kovrat::Node* screen, const kovrat::Extent2& visible, float boardHeight,
-                      Click menu, Click undo, Click skin);
+                      Click menu, Click undo, Click hint, Click skin);
 
     // One preview picture per preview ball of the rules (a new game on another board).
     void setPreviewCount(int previews);
@@ -47,6 +47,7 @@ public:
     kovrat::Label* scoreLabel() const { return scoreLabel_; }
     kovrat::Label* bestLabel() const { return bestLabel_; }
     kovrat::Label* timeLabel() const { return timeLabel_; }
+    kovrat::Node* hintButton() const { return hintButton_; }
 
 private:
     // Widgets of the bars; owned by their parents.
@@ -55,4 +56,5 @@ private:
     kovrat::Label* scoreLabel_ = nullptr;
     kovrat::Label* bestLabel_ = nullptr;
     kovrat::Label* timeLabel_ = nullptr;
+    kovrat::Node* hintButton_ = nullptr;
 };

@@ -20,6 +20,7 @@ enum class KeyCommand {
     SKIN,
     SOUND,
     NEW_GAME,
+    HINT,  // show a good move on the board, without playing it
     OPTIONS,
     HELP,
     QUIT,

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "screens/DemoScreen.h"
 #include "screens/FocusRing.h"
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
@@ -32,6 +33,7 @@ const char* const kRate = "res/btn_rate.png";
 const char* const kExit = "res/btn_exit.png";
 const char* const kOptions = "res/btn_options.png";
 const char* const kScores = "res/btn_scores.png";
+const char* const kIdleKey = "watchIdle";
 }  // namespace
 
 std::vector<std::string> MenuScreen::pictures() {
@@ -131,6 +133,28 @@ void MenuScreen::onEnter() {
             focusRing->focusFirst();
         }
     }
+    // Coming back (from a game, the scores, the demo) is the player's doing: the wait begins anew.
+    inputsSeen = Director::getInstance()->getInputCount();
+    idleSeconds = 0;
+    schedule([this](float) { watchIdle(); }, 1.0f, kIdleKey);
+}
+
+void MenuScreen::watchIdle() {
+    Director* d = Director::getInstance();
+    if (d->getInputCount() != inputsSeen) {
+        inputsSeen = d->getInputCount();
+        idleSeconds = 0;
+        return;
+    }
+    if (++idleSeconds < kDemoAfterSeconds) return;
+    idleSeconds = 0;
+    // Only from the menu itself, not while another screen slides in over it.
+    if (d->getRunningScene() != getParent() || d->isInTransition()) return;
+    startDemo();
+}
+
+void MenuScreen::startDemo(std::optional<uint32_t> seed) {
+    if (Scene* demo = DemoScreen::createScene(seed)) Director::getInstance()->pushScene(demo);
 }
 
 void MenuScreen::clickNewGame(Ref*) {

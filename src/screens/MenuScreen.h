@@ -1,8 +1,11 @@
 // The first screen: background, title picture, and the new game, resume, share, rate and exit
 // buttons, with a small options button beside exit. Resume is offered only while a game is
-// stored. The keys move a focus ring over the buttons; F1 shows the keys, Ctrl+Q quits.
+// stored. The keys move a focus ring over the buttons; F1 shows the keys, Ctrl+Q quits. Left
+// alone for a while, it shows the demo.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,12 +48,23 @@ public:
 
     kovrat::Button* getResumeButton() const { return resumeButton; }
 
+    // Seconds without any input on the menu before the demo starts.
+    static constexpr int kDemoAfterSeconds = 30;
+    // Opens the demo over the menu (from the seed, or from the engine's source).
+    static void startDemo(std::optional<uint32_t> seed = std::nullopt);
+
 protected:
     MenuScreen() = default;
 
 private:
+    // Once a second: counts the seconds with no input anywhere, and starts the demo after
+    // kDemoAfterSeconds of them.
+    void watchIdle();
+
     kovrat::Button* resumeButton = nullptr;
     kovrat::Button* optionsButton = nullptr;
     FocusRing* focusRing = nullptr;                        // child
     kovrat::EventListenerKeyboard* keyListener = nullptr;  // retained
+    uint64_t inputsSeen = 0;
+    int idleSeconds = 0;
 };

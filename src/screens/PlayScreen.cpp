@@ -35,6 +35,7 @@ PlayScreen* PlayScreen::instance_ = nullptr;
 
 namespace {
 const char* const kClockKey = "updateTime";
+const char* const kHintKey = "awaitHint";
 const char* const kClick = "sound/click.wav";
 constexpr double kSkinCoolDown = 0.4;
 using Played = PlaySession::Outcome::Kind;
@@ -111,7 +112,8 @@ bool PlayScreen::init() {
 
     bars_.addBottomBar(
         this, visibleSize_, view_->getBoundingBox().size.height, [this](Ref* s) { clickMenu(s); },
-        [this](Ref* s) { clickUndo(s); }, [this](Ref* s) { clickSkin(s); });
+        [this](Ref* s) { clickUndo(s); }, [this](Ref* s) { clickHint(s); },
+        [this](Ref* s) { clickSkin(s); });
     panels_.attach(this, visibleSize_);
 
     // Not swallowing, and asked after the buttons drawn above the board.
@@ -215,6 +217,12 @@ void PlayScreen::dealFirstBalls() {
 bool PlayScreen::command(const Command& command) {
     const PlaySession::Outcome outcome = session_.command(command);
     if (!outcome.taken()) return false;
+    // Every command takes the hint off the board; a hint still on its way is not wanted.
+    view_->showHint();
+    if (!session_.hintWanted() && hintWorker_) {
+        hintWorker_->withdraw();
+        unschedule(kHintKey);
+    }
     view_->play(outcome);
     play(outcome);
     return true;
@@ -295,9 +303,36 @@ void PlayScreen::play(const PlaySession::Outcome& outcome) {
         case Played::PanelAside:
             panels_.moveAside();
             break;
+        case Played::HintAsked:
+            askHint();
+            break;
         default:
             break;
     }
+}
+
+void PlayScreen::askHint() {
+    // A new game on another board needs a solver of its rules.
+    if (!hintWorker_ || hintWorker_->rules().id != session_.rules().id) {
+        hintWorker_ = std::make_unique<SolverWorker>(session_.rules());
+    }
+    hintWorker_->ask(session_.game().position());
+    // Looked for once a frame; without threads the answer is there at once.
+    awaitHint();
+    if (session_.hintWanted()) schedule([this](float) { awaitHint(); }, 0.0f, kHintKey);
+}
+
+void PlayScreen::awaitHint() {
+    if (!hintWorker_ || !session_.hintWanted()) {
+        unschedule(kHintKey);
+        return;
+    }
+    const std::optional<SolverMove> move = hintWorker_->answer();
+    if (!move) return;
+    unschedule(kHintKey);
+    if (!move->valid() || !session_.showHint(move->from, move->to)) return;
+    view_->showHint();
+    store_.storeHinted(session_);
 }
 
 void PlayScreen::waitForArrival(const TurnResult& turn) {
@@ -465,6 +500,11 @@ void PlayScreen::clickSkin(Ref*) {
     command(Command::of(Command::Kind::Skin));
 }
 
+void PlayScreen::clickHint(Ref*) {
+    SoundManager::gI()->playSound(kClick);
+    command(Command::of(Command::Kind::Hint));
+}
+
 void PlayScreen::clickResume(Ref*) {
     SoundManager::gI()->playSound(kClick);
     command(Command::of(Command::Kind::Resume));
@@ -600,6 +640,9 @@ bool PlayScreen::onKey(const KeyEvent& key) {
             break;
         case KeyCommand::NEW_GAME:
             kind = K::AskNewGame;
+            break;
+        case KeyCommand::HINT:
+            kind = K::Hint;
             break;
         case KeyCommand::OPTIONS:
             kind = K::Options;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "play/PlayBars.h"
 #include "play/PlayPanels.h"
 #include "screens/AbstractScreen.h"
+#include "solver/SolverWorker.h"
 
 namespace kovrat {
 class Action;
@@ -113,6 +115,7 @@ public:
     // The bars' buttons.
     void clickMenu(kovrat::Ref* sender);
     void clickSkin(kovrat::Ref* sender);
+    void clickHint(kovrat::Ref* sender);
     // The panels' buttons.
     void clickResume(kovrat::Ref* sender);
     void clickNewGame(kovrat::Ref* sender);
@@ -151,6 +154,10 @@ private:
     void initMenuComponent();
     // Sound on or off, as the pause panel's switch does (the switch, if shown, follows).
     void toggleSound();
+    // A hint was asked for: the solver thinks off the frame, and its move is shown once it is
+    // there, unless a command came first.
+    void askHint();
+    void awaitHint();
     // Shows a modal (help, the new-game question) over the board while the game stands still.
     void showModal(ModalLayer* modal);
     void showHelp();
@@ -190,4 +197,6 @@ private:
     kovrat::EventListenerBack* backListener_ = nullptr;
     kovrat::EventListener* keyListener_ = nullptr;    // retained
     kovrat::EventListener* mouseListener_ = nullptr;  // retained
+    // The hint's solver, made when the first hint is asked for.
+    std::unique_ptr<SolverWorker> hintWorker_;
 };

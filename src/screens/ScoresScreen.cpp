@@ -36,6 +36,9 @@ const Color4B kMarkColour(255, 170, 60, 70);
 
 // Table columns: the x of each and how the text hangs from it.
 constexpr float kRankX = 30, kScoreX = 195, kDateX = 215, kTimeX = 405, kSeedX = 545;
+// The sign of a game played with a hint, between the rank (two digits) and a five-digit score.
+constexpr float kHintX = 88;
+const char* const kHintSign = "res/mark_hint.png";
 constexpr float kHeaderY = 1110, kFirstRowY = 1065, kRowStep = 42;
 constexpr float kRowScale = 0.5f, kCaptionScale = 0.34f, kStatScale = 0.45f;
 
@@ -178,6 +181,14 @@ void ScoresScreen::build() {
         text(row, ScoreTable::duration(g.seconds), kTimeX, y, kRowScale);
         if (Label* seed = text(row, g.seed ? std::to_string(*g.seed) : "-", kSeedX, y, kRowScale)) {
             seed->setColor(kSeedColour);
+        }
+        // A game in which a hint was shown: the hint's bulb between the rank and the score.
+        if (g.hinted) {
+            if (Sprite* sign = Sprite::create(kHintSign)) {
+                sign->setName(kHinted);
+                sign->setPosition(kHintX, y);
+                row->addChild(sign, 1);
+            }
         }
     }
 

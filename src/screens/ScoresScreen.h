@@ -38,6 +38,7 @@ public:
     // Names of the parts of the content, for whoever looks into it.
     static constexpr const char* kRow = "row";          // one table row (a node of labels)
     static constexpr const char* kMarked = "marked";    // the band behind the latest game's row
+    static constexpr const char* kHinted = "hinted";    // in a row: the sign of a hint shown
     static constexpr const char* kScores = "scores";    // the chart of the last scores
     static constexpr const char* kRuns = "runs";        // the histogram of run lengths
     static constexpr const char* kStat = "stat";        // one statistic's value label

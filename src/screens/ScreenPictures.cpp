@@ -29,7 +29,8 @@ std::vector<std::string> ScreenPictures::help() {
 }
 
 std::vector<std::string> ScreenPictures::scores() {
-    return {"res/bg.png", "res/txt_scores.png", "res/btn_daily.png", "res/btn_back.png"};
+    return {"res/bg.png", "res/txt_scores.png", "res/btn_daily.png", "res/btn_back.png",
+            "res/mark_hint.png"};
 }
 
 std::vector<std::string> ScreenPictures::skin(int skin) {
@@ -46,7 +47,7 @@ std::vector<std::string> ScreenPictures::skin(int skin) {
 std::vector<std::string> ScreenPictures::play(int skin) {
     std::vector<std::string> names = {
         // the screen, the bars and the cells
-        "res/bg.png", "res/bg_top.png", "res/btn_menu1.png", "res/btn_undo.png",
+        "res/bg.png", "res/bg_top.png", "res/btn_menu1.png", "res/btn_undo.png", "res/btn_hint.png",
         "res/btn_skin1.png", "res/bg_cell.png", "res/bg_cell2.png",
         // marks and effects of a move
         "res/select_ring.png", "res/route_dot.png", "res/refuse_flash.png", "res/mark_reach.png",

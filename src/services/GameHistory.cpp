@@ -11,7 +11,8 @@
 // this copy does not know is kept as it is. Known: "unfinished=1", a game left for a new one;
 // "id=", the game's identity; and "board=ID", the id of the board's rules, on a game of another
 // board than the classic one (whose games are in a file of their own): a line without it is a
-// classic game, as every line of a file written before there were boards is.
+// classic game, as every line of a file written before there were boards is; "hint=1", a game in
+// which the solver's hint was shown.
 #include "services/GameHistory.h"
 
 #include <algorithm>
@@ -84,6 +85,7 @@ bool runCounts(const std::vector<std::string>& w, size_t from, GameRecord::RunCo
 constexpr const char* kUnfinished = "unfinished";
 constexpr const char* kBoard = "board";
 constexpr const char* kIdentity = "id";
+constexpr const char* kHint = "hint";
 
 // "name=value", the name of lower-case letters, digits and '-'; the value without spaces.
 bool isMark(const std::string& word, std::string& name, std::string& value) {
@@ -325,6 +327,7 @@ std::string GameHistory::toText() const {
         if (g.rules != GameRecord::kClassic) out += std::string(" ") + kBoard + "=" + g.rules;
         if (g.unfinished) out += std::string(" ") + kUnfinished + "=1";
         if (!g.identity.empty()) out += std::string(" ") + kIdentity + "=" + g.identity;
+        if (g.hinted) out += std::string(" ") + kHint + "=1";
         if (!g.otherMarks.empty()) out += " " + g.otherMarks;
     }
     out += "\ncount";
@@ -392,6 +395,8 @@ bool GameHistory::fromText(const std::string& text, std::vector<GameRecord>& gam
                     g.rules = value;
                 } else if (name == kIdentity) {
                     g.identity = value;
+                } else if (name == kHint) {
+                    g.hinted = value == "1";
                 } else {
                     g.otherMarks += (g.otherMarks.empty() ? "" : " ") + w[k];
                 }

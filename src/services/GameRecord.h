@@ -1,7 +1,7 @@
 // One game as the history keeps it: the board it was played on, its score, when it ended, how
-// long and how it was played, the seed of its deal when it was a seeded game, and whether it was
-// left unfinished for a new one (then its score is no finished score: it is in no table of the
-// best, nor in the average).
+// long and how it was played, the seed of its deal when it was a seeded game, whether it was left
+// unfinished for a new one (then its score is no finished score: it is in no table of the best,
+// nor in the average), and whether a hint was shown in it.
 #pragma once
 
 #include <array>
@@ -35,6 +35,8 @@ struct GameRecord {
     // Marks of a newer copy of the game that this one does not know, as the file held them
     // ("name=value" words): kept, so that a game rewritten by this copy loses none of them.
     std::string otherMarks;
+    // The solver's hint was shown during the game: its score is not the player's alone.
+    bool hinted = false;
 
     // a + b for counts that are never negative, held at the largest number instead of wrapping
     // round: the counts come from files a player may edit, and a wrapped negative written back

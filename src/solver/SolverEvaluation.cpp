@@ -92,8 +92,6 @@ double SolverEvaluation::evaluate(const SolverBoard& board) {
     const SolverWeights& w = weights_;
     const std::vector<int8_t>& cells = board.cells();
     double value = w.freeCell * freeCells_;
-    const int shortOfCrowded = w.crowdedBelow - freeCells_;
-    if (shortOfCrowded > 0) value -= w.crowding * shortOfCrowded * shortOfCrowded;
     if (regionCount_ > 1) value -= w.region * (regionCount_ - 1);
 
     // The chance that a free cell is spared by the next preview balls (of another colour).
@@ -158,17 +156,5 @@ double SolverEvaluation::evaluate(const SolverBoard& board) {
         value -= w.dead * dead;
     }
 
-    if (w.stuck != 0.0) {
-        const int stride = board.stride();
-        int stuck = 0;
-        for (int i = stride; i < board.framedCount() - stride; ++i) {
-            if (cells[static_cast<size_t>(i)] <= 0) continue;
-            stuck += cells[static_cast<size_t>(i + 1)] != SolverBoard::kFree &&
-                     cells[static_cast<size_t>(i - 1)] != SolverBoard::kFree &&
-                     cells[static_cast<size_t>(i + stride)] != SolverBoard::kFree &&
-                     cells[static_cast<size_t>(i - stride)] != SolverBoard::kFree;
-        }
-        value -= w.stuck * stuck;
-    }
     return value;
 }

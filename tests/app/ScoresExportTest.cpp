@@ -265,3 +265,27 @@ TEST(CommandLine, ReadsTheSeedAndTheScoresSwitches) {
         EXPECT_NE(CommandLine::usage("kovrat").find(option), std::string::npos) << option;
     }
 }
+
+// A game played with a hint says so: after its seed in the text, as "hint" in the JSON.
+TEST(ScoresExport, AGamePlayedWithAHintSaysSo) {
+    ScratchDir dir;
+    {
+        GameHistory history(dir.path() + "/games.txt");
+        GameRecord hinted = game(400, 1798111647, 20261224u);
+        hinted.hinted = true;
+        history.add(hinted);
+        history.add(game(100, 1798000000, std::nullopt));
+        ASSERT_TRUE(history.waitWritten());
+    }
+    const std::string text = printed(dir.path(), false);
+    EXPECT_NE(text.find("  20261224  hint\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("hint"), text.rfind("hint")) << text;
+    rapidjson::Document doc;
+    const std::string json = printed(dir.path(), true);
+    ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+    ASSERT_TRUE(doc.HasMember("classic")) << json;
+    const rapidjson::Value& table = doc["classic"]["table"];
+    ASSERT_EQ(table.Size(), 2u);
+    EXPECT_TRUE(table[0]["hint"].GetBool());
+    EXPECT_FALSE(table[1]["hint"].GetBool());
+}

@@ -62,6 +62,14 @@ TEST(SolveCommand, PlaysTheSeedsOneAfterAnotherAsTheSolverAloneWould) {
     }
     // The seeds end where the numbers do.
     EXPECT_EQ(SolveCommand::play(UINT32_MAX, 5, 0).size(), 1u);
+    // On another board, with that board's own solver.
+    const Rules& small = *Rules::preset("small");
+    Solver smallSolver(small);
+    const SolvedGame onSmall = SolveCommand::play(3, 1, 0, small).front();
+    const SolvedGame alone = SolverGames::play(smallSolver, 3, 0);
+    EXPECT_EQ(onSmall.score, alone.score);
+    EXPECT_EQ(onSmall.moves, alone.moves);
+    EXPECT_FALSE(onSmall.refused);
 }
 
 TEST(SolveCommand, PrintsTheGamesAndTheirSummary) {

@@ -4,8 +4,9 @@
 New game, select a ball, move it, open the pause panel, back to the menu, resume; then another
 move, the pause panel, the window closed, the program started again and the game resumed, which
 must show the board, preview balls, score and clock of before; then by keys alone: the cursor onto
-a ball, Return to select it and to send it, Ctrl+Z to take the move back, Escape for the pause
-panel and back, Ctrl+Q to quit. After each step a screenshot is taken and checked against what the
+a ball, Return to select it and to send it, Ctrl+Z to take the move back, I for a hint (rings on a
+ball and on its target, gone with the next key), Escape for the pause panel and back, Ctrl+Q to
+quit. After each step a screenshot is taken and checked against what the
 step must show, and the stored game against the moves. Exits non-zero on the first thing that is
 not as it should be.
 """
@@ -304,6 +305,8 @@ def play_by_keys(game, resumed):
     wait_for_settings(game, lambda v: json.loads(v["KEY_POSITION"][1]) == board,
                       "the position taken back by Ctrl+Z")
 
+    show_hint(game, board)
+
     # Escape: nothing is selected, so the pause panel; Escape again resumes.
     game.keys("Escape", settle=0.8)
     wait_for_screen(game, "10-paused-by-keys", "res/btn_resume.png", 360, 950)
@@ -322,6 +325,43 @@ def play_by_keys(game, resumed):
         raise Failure(f"the game exited with {code} after Ctrl+Q")
     if json.loads(game.settings()["KEY_POSITION"][1]) != board:
         raise Failure("after Ctrl+Q the stored game is not the board")
+
+
+def hint_rings(shot, ring):
+    """The cells that show the hint's ring."""
+    return [i for i in range(81) if region_matches(shot, ring, *board_cell_centre(i))]
+
+
+def show_hint(game, board):
+    """I shows a hint: a ring round a ball and one round a free cell, nothing moved, the game
+    marked as played with a hint; the next key takes the rings off."""
+    ring = game.picture("res/select_ring.png")
+    bar_top = HEIGHT - 24 - 150 - 9 * CELL
+    shot = game.shot("hint-button")
+    if not region_matches(shot, game.picture("res/btn_hint.png"), 360 + 61, bar_top - 95):
+        raise Failure("no hint button in the bottom bar")
+    game.keys("i", settle=0.3)
+    end = time.time() + 10
+    while True:
+        shot = game.shot("hint-shown")
+        rings = hint_rings(shot, ring)
+        if len(rings) == 2 or time.time() > end:
+            break
+        time.sleep(0.25)
+    if len(rings) != 2:
+        raise Failure(f"the hint shows {len(rings)} rings, not two (hint-shown)")
+    kinds = sorted(board[i]["TYPE"] for i in rings)
+    if kinds[1] != 2 or kinds[0] == 2:
+        raise Failure(f"the hint's rings are not on a ball and a free cell: {rings}")
+    values = wait_for_settings(game, lambda v: v.get("KEY_LOAD_HINTED", ("", ""))[1] == "1",
+                               "the game marked as played with a hint")
+    if json.loads(values["KEY_POSITION"][1]) != board:
+        raise Failure("the hint moved a ball")
+    # The cursor key is a command: the hint goes (and the cursor comes back with the next key).
+    game.keys("Up", settle=0.4)
+    if hint_rings(game.shot("hint-gone"), ring):
+        raise Failure("the hint stayed after the next key (hint-gone)")
+    game.keys("Down", settle=0.2)
 
 
 # Where the top bar (score, preview balls, clock) and the board are in a screenshot.

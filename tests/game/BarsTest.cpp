@@ -88,10 +88,11 @@ TEST(BarsLayout, PositionsFollowThePictureSizes) {
             const char* picture;
             Point2 position;
         } buttons[] = {{"res/btn_menu1.png", {85, 75}},
-                       {"res/btn_undo.png", {360, 55}},
+                       {"res/btn_undo.png", {360 - 61, 55}},
+                       {"res/btn_hint.png", {360 + 61, 55}},
                        {"res/btn_skin1.png", {635, 75}}};
-        ASSERT_EQ(bottom->getChildrenCount(), 3u);
-        for (size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(bottom->getChildrenCount(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
             auto* b = dynamic_cast<Button*>(bottom->getChildren()[i]);
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->getRendererNormal()->getFileName(), buttons[i].picture);

@@ -269,3 +269,22 @@ TEST_F(TabletScoresTest, EverythingFitsASquarerWindow) {
     Button* back = ktest::findButton(running(), "res/btn_back.png");
     EXPECT_GT(back->getParent()->convertToWorldSpace(back->getPosition()).y, 0.0f);
 }
+
+// A game in which a hint was shown carries the hint's sign in its row, and only such a game.
+TEST_F(ScoresTest, GamesPlayedWithAHintCarryItsSign) {
+    addGames({120, 300, 75});
+    GameRecord hinted;
+    hinted.score = 200;
+    hinted.finishedAt = 1799000000;
+    hinted.hinted = true;
+    GameHistory::getInstance()->add(hinted);
+    launch();
+    openScores();
+    std::vector<int> signed_;
+    for (Node* row : named(content(), ScoresScreen::kRow)) {
+        const std::vector<Node*> signs = named(row, ScoresScreen::kHinted);
+        if (!signs.empty()) signed_.push_back(row->getTag());
+        EXPECT_LE(signs.size(), 1u);
+    }
+    EXPECT_EQ(signed_, std::vector<int>{200});
+}

@@ -105,13 +105,18 @@ void ScreenTest::storeNearlyFullGame(int score, int best) {
     AppUtil::getInstance()->saveScore(best, "KEY_HIGHSCORE");
 }
 
-void ScreenTest::finishGame(int score, int best) {
+void ScreenTest::resumeNearlyFullGame(int score, int best) {
     storeNearlyFullGame(score, best);
     launch();
     tapButton("res/btn_resume.png");
     h.advance(0.25);
     ASSERT_NE(play(), nullptr);
     ASSERT_EQ(probeOf(play()).score(), score);
+}
+
+void ScreenTest::finishGame(int score, int best) {
+    resumeNearlyFullGame(score, best);
+    if (HasFatalFailure()) return;
     tapCell(0);
     tapCell(1);  // onto the preview ball beside it
     h.advance(0.2);

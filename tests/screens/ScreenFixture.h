@@ -48,6 +48,8 @@ protected:
     // Stores a game that one move fills: 78 balls and 3 preview balls in a pattern without runs;
     // cell 1 holds a preview ball and cell 0 a ball beside it.
     void storeNearlyFullGame(int score, int best);
+    // That game stored and resumed from the menu, its last move still to play.
+    void resumeNearlyFullGame(int score, int best);
     // That game resumed from the menu and ended by the move that fills the board.
     void finishGame(int score, int best);
 

@@ -566,3 +566,26 @@ TEST(ScoreTable, TheGameOfTheDayIsTheDateAsANumber) {
     }
     tzset();
 }
+
+// A game in which a hint was shown carries the mark "hint=1", read back as such; the others
+// carry nothing new, so that a copy of the game from before the hint reads them all as it did.
+TEST(GameHistory, AGamePlayedWithAHintKeepsItsMark) {
+    ScratchDir dir;
+    const std::string path = dir / "games.txt";
+    {
+        GameHistory history(path);
+        GameRecord hinted = game(300);
+        hinted.hinted = true;
+        EXPECT_TRUE(history.add(hinted));
+        EXPECT_TRUE(history.add(game(200)));
+        ASSERT_TRUE(history.waitWritten());
+    }
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find(" hint=1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("hint=1"), text.rfind("hint=1")) << text;
+    const GameHistory again(path);
+    ASSERT_EQ(again.games().size(), 2u);
+    EXPECT_TRUE(again.games()[0].hinted);
+    EXPECT_TRUE(again.games()[0].otherMarks.empty());
+    EXPECT_FALSE(again.games()[1].hinted);
+}

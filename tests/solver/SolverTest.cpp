@@ -3,15 +3,19 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "game/model/GameModel.h"
 #include "solver/Solver.h"
 #include "solver/SolverBoard.h"
 #include "solver/SolverGames.h"
-#include "support/Bot.h"
+#include "solver/SolverWorker.h"
 #include "support/BoardText.h"
+#include "support/Bot.h"
 
 using ktest::BoardText;
 
@@ -281,4 +285,67 @@ TEST(SolverGames, SummaryOfScoresAndLengths) {
     games.pop_back();
     EXPECT_DOUBLE_EQ(SolverGames::summarize(games).medianScore, 25.0);
     EXPECT_EQ(SolverGames::summarize({}).bestScore, 0);
+}
+
+namespace {
+
+// Polls the worker as a screen does once a frame, for at most a few seconds.
+std::optional<SolverMove> awaitAnswer(SolverWorker& worker) {
+    for (int i = 0; i < 5000; ++i) {
+        if (std::optional<SolverMove> m = worker.answer()) return m;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(SolverWorker, AnswersWhatTheSolverPicksAndOnlyTheLastQuestion) {
+    std::vector<Position> positions;
+    seededPositions(Rules(), 2, 9,
+                    [&](const GameModel& game) { positions.push_back(game.position()); });
+    ASSERT_GE(positions.size(), 6u);
+    SolverWorker worker;
+    Solver solver;
+    for (const Position& p : positions) {
+        worker.ask(p, 2);
+        const std::optional<SolverMove> m = awaitAnswer(worker);
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(*m, solver.pick(p, SolverWorker::budgetFor(2)));
+        EXPECT_FALSE(worker.waiting());
+        // Taken once.
+        EXPECT_FALSE(worker.answer().has_value());
+    }
+    // Questions one after another faster than they are answered: the last one's answer comes,
+    // and no other after it.
+    for (const Position& p : positions) worker.ask(p, Solver::kDefaultBudgetMs);
+    const std::optional<SolverMove> last = awaitAnswer(worker);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(*last,
+              solver.pick(positions.back(), SolverWorker::budgetFor(Solver::kDefaultBudgetMs)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(worker.answer().has_value());
+}
+
+TEST(SolverWorker, AWithdrawnQuestionIsNeverAnswered) {
+    GameModel game;
+    SeededRandom random(5);
+    game.deal(random);
+    SolverWorker worker;
+    worker.ask(game.position(), Solver::kDefaultBudgetMs);
+    worker.withdraw();
+    EXPECT_FALSE(worker.waiting());
+    // Longer than the thinking takes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(worker.answer().has_value());
+    // A worker let go while it thinks waits for the move and ends.
+    {
+        SolverWorker busy;
+        busy.ask(game.position(), Solver::kDefaultBudgetMs);
+    }
+    // No ball to move: an invalid move is the answer.
+    worker.ask(GameModel().position());
+    const std::optional<SolverMove> none = awaitAnswer(worker);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_FALSE(none->valid());
 }

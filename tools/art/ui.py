@@ -369,6 +369,36 @@ def _undo_icon(d, cx, cy, s):
               fill=255)
 
 
+def _hint_icon(d, cx, cy, s):
+    """A light bulb: a round glass over a narrow neck and two bands of the
+    screw base, with a spark of light in the glass."""
+    r = 12 * s
+    gy = cy - 5 * s
+    d.ellipse((cx - r, gy - r, cx + r, gy + r), fill=255)
+    d.polygon([(cx - 8 * s, gy + 7 * s), (cx + 8 * s, gy + 7 * s),
+               (cx + 5 * s, gy + 15 * s), (cx - 5 * s, gy + 15 * s)], fill=255)
+    for k, w in ((0, 6), (1, 5)):
+        y = gy + 17 * s + k * 5 * s
+        d.rounded_rectangle((cx - w * s, y, cx + w * s, y + 3 * s), 1.5 * s,
+                            fill=255)
+    # the spark: a dark arc inside the glass, up and to the left
+    d.arc((cx - 7 * s, gy - 7 * s, cx + 7 * s, gy + 7 * s), 190, 260, fill=0,
+          width=int(3 * s))
+
+
+def hint_mark():
+    """The scores table's sign of a game in which a hint was shown: the hint
+    button's bulb, small and gold, on a clear ground."""
+    s = SS
+    W = H = 26
+    k = s * 0.62
+    img = Image.new("RGBA", (W * s, H * s), (0, 0, 0, 0))
+    m = Image.new("L", (W * s, H * s), 0)
+    _hint_icon(ImageDraw.Draw(m), W * s / 2, H * s / 2 - 1.5 * k, k)
+    _ink(img, m, color=(255, 214, 120), s=s)
+    return down(img, W, H)
+
+
 def _skin_icon(d, cx, cy, s):
     r = 8 * s
     for dx, dy in ((-11, 7), (11, 7), (0, -10)):
@@ -674,6 +704,8 @@ def build(out):
     save_png(top_bar(), r + "bg_top.png")
     save_png(tool_button("MENU", _menu_icon), r + "btn_menu1.png")
     save_png(tool_button("UNDO", _undo_icon), r + "btn_undo.png")
+    save_png(tool_button("HINT", _hint_icon), r + "btn_hint.png")
+    save_png(hint_mark(), r + "mark_hint.png")
     save_png(tool_button("SKIN", _skin_icon), r + "btn_skin1.png")
     save_png(label_button(420, 100, "NEW GAME", (28, 150, 112),
                           icon=icon_plus), r + "btn_newgame.png")

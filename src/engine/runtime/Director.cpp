@@ -270,6 +270,8 @@ void Director::handleInput(const InputEvent& e) {
             if (onFocusChanged) onFocusChanged(e.kind == InputEvent::Kind::FocusGained);
             return;
         default:
+            // The player is there, even when the input is not taken.
+            ++inputCount_;
             break;
     }
     // No input while stopped or while a scene slides in.

@@ -100,6 +100,9 @@ public:
     void mainLoop(double dt);
     // Turns a back-end event into touches, the back key, background and foreground calls.
     void handleInput(const InputEvent& event);
+    // How many touches, keys, back keys, pointer moves and clicks have come so far (whether any
+    // listener took them or not): a screen that waits for the player to be away watches it.
+    uint64_t getInputCount() const { return inputCount_; }
     // Hooks the application base class installs.
     std::function<void()> onEnterBackground;
     std::function<void()> onEnterForeground;
@@ -197,6 +200,7 @@ private:
     DamageList damage_;  // reused from frame to frame
     uint64_t drawnFrames_ = 0;
     uint64_t totalFrames_ = 0;
+    uint64_t inputCount_ = 0;
 
     friend class TransitionSlideInR;
 };
