@@ -41,7 +41,7 @@ import time
 import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from xdisplay import HEIGHT, WIDTH, Display, Failure, Window  # noqa: E402
+from xdisplay import HEIGHT, WIDTH, Display, Failure, Window, seen_rules  # noqa: E402
 
 START_RATIO_TARGET = 1.1
 MEMORY_RATIO_TARGET = {(720, 1280): 1.8, (1080, 1920): 2.0}
@@ -356,7 +356,7 @@ def main():
         if not shutil.which(tool):
             print(f"window bench: {tool} is missing, nothing measured")
             return 1
-    data_dir = tempfile.mkdtemp(prefix="kovrat-window-bench-")
+    data_dir = seen_rules(tempfile.mkdtemp(prefix="kovrat-window-bench-"))
     load_before = load_average()
     display = Display()
     large_display = None

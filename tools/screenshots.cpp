@@ -1,16 +1,17 @@
 // Pictures of the game for the README, made on the headless back end: a player's session played
 // with taps where a finger would land, and keys. The menu, a game in play (moves chosen by a
 // simple greedy player until lines have scored), a ball selected with the keyboard's cursor and
-// the cells it can reach, the route preview of a pointed-at cell, the help with the keys, the
-// pause panel, the options, the game-over panel after the last move onto a board one move from
-// full, that panel moved aside, and the scores screen over a history of seeded games the greedy
-// player played before (in a tiny window, at a player's pace, their dates then spread over the
-// weeks before today).
+// the cells it can reach, the route preview of a pointed-at cell, the help on how to play and its
+// page of the keys, a button's tooltip, the question before a new game, the pause panel, the
+// options, the game-over panel after the last move onto a board one move from full, that panel
+// moved aside, and the scores screen over a history of seeded games the greedy player played
+// before (in a tiny window, at a player's pace, their dates then spread over the weeks before
+// today).
 //
 //   kovrat_screenshots OUT_DIR [WIDTHxHEIGHT ...]     (default: 720x1280 and 720x960)
 //
-// Writes OUT_DIR/<width>x<height>-{menu,play,reachable,route,help,pause,options,gameover,aside,
-// scores}.png at full size.
+// Writes OUT_DIR/<width>x<height>-{menu,play,reachable,route,rules,help,tooltip,question,pause,
+// options,gameover,aside,scores}.png at full size.
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "pathfinding/Reachable.h"
 #include "screens/MenuScreen.h"
 #include "screens/PlayScreen.h"
+#include "screens/ToolTip.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
 #include "services/GameOptions.h"
@@ -63,6 +65,7 @@ public:
         Random::seed(2024);
         Director* d = Director::getInstance();
         GameApp::setUpDisplay(d);
+        ToolTip::install();
         d->runWithScene(MenuScreen::createScene());
         frames(1);
     }
@@ -99,6 +102,10 @@ public:
     Point2 cellCentre(int index) {
         LineCell* c = ktest::PlayProbe(screen()).cell(index);
         return c->getParent()->convertToWorldSpace(c->getPosition());
+    }
+
+    Button* button(const std::string& picture) {
+        return findButton(Director::getInstance()->getRunningScene(), picture);
     }
 
     void tapButton(const std::string& picture) {
@@ -286,7 +293,8 @@ void playHistory(const std::string& dataDir, int games) {
     const size_t n = played.games().size();
     for (size_t i = 0; i < n; ++i) {
         GameRecord g = played.games()[i];
-        g.finishedAt = now - static_cast<int64_t>(n - i) * 13 * 3600 - static_cast<int64_t>(i % 7) * 1500;
+        g.finishedAt =
+            now - static_cast<int64_t>(n - i) * 13 * 3600 - static_cast<int64_t>(i % 7) * 1500;
         spread.add(g);
     }
     Log::setSink(nullptr);
@@ -357,7 +365,25 @@ void shootSize(const std::string& outDir, int width, int height) {
 
         s.press(Key::F1);
         s.wait(0.5);
+        s.shoot(prefix + "-rules.png");
+        s.press(Key::F1);
+        s.wait(0.5);
         s.shoot(prefix + "-help.png");
+        s.press(Key::Escape);
+
+        // The pointer resting on the undo button: its tooltip names its key.
+        if (Button* undo = s.button("res/btn_undo.png")) {
+            const Rect box = undo->getBoundingBox();
+            s.hover(undo->getParent()->convertToWorldSpace(Point2(box.getMidX(), box.getMidY())));
+        }
+        s.wait(1.0);
+        s.shoot(prefix + "-tooltip.png");
+        s.hover(Point2(2, 2));
+
+        // N asks before a new game over the one in progress, the focus on keeping it.
+        s.press(keyOf('n'));
+        s.wait(0.5);
+        s.shoot(prefix + "-question.png");
         s.press(Key::Escape);
 
         s.tapButton("res/btn_menu1.png");

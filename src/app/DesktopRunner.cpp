@@ -225,6 +225,7 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     int status;
     {
         GameApp app(options.seed, options.demo);
+        app.setRulesOnFirstStart(true);
         status = app.run();
     }
     DesktopPlatformHelper::setNoticeSink(nullptr);

@@ -5,11 +5,14 @@
 
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/SettingsStore.h"
 #include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
+#include "screens/HelpOverlay.h"
 #include "screens/MenuScreen.h"
 #include "screens/NewGameQuestion.h"
 #include "screens/PlayScreen.h"
+#include "screens/ToolTip.h"
 #include "services/GameOptions.h"
 
 using namespace kovrat;
@@ -40,6 +43,7 @@ bool GameApp::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->getView()) director->setView(View::create("My Game"));
     setUpDisplay(director);
+    ToolTip::install();
     Scene* menu = MenuScreen::createScene();
     director->runWithScene(menu);
     if (demo_) {
@@ -48,6 +52,13 @@ bool GameApp::applicationDidFinishLaunching() {
     } else if (startSeed_) {
         // Straight on the seed's game, over the menu; a stored game is not given up unasked.
         NewGameQuestion::openPlayScreen(menu, startSeed_, false);
+    } else if (rulesOnFirstStart_) {
+        SettingsStore* store = SettingsStore::getInstance();
+        if (!store->getBoolForKey(kRulesShownKey, false)) {
+            HelpOverlay::show(menu, HelpOverlay::Page::Rules);
+            store->setBoolForKey(kRulesShownKey, true);
+            store->flush();
+        }
     }
     return true;
 }

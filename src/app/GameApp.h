@@ -19,6 +19,12 @@ public:
     explicit GameApp(std::optional<uint32_t> startSeed, bool demo = false)
         : startSeed_(startSeed), demo_(demo) {}
 
+    // The first start of the program on its data folder opens the help on how to play, over the
+    // menu, once (the settings remember it); a start with a seed goes straight to the game
+    // instead. Off unless asked for: the desktop program asks, the tests' games do not.
+    void setRulesOnFirstStart(bool on) { rulesOnFirstStart_ = on; }
+    static constexpr const char* kRulesShownKey = "KEY_RULES_SHOWN";
+
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
@@ -47,4 +53,5 @@ public:
 private:
     std::optional<uint32_t> startSeed_;
     bool demo_ = false;
+    bool rulesOnFirstStart_ = false;
 };

@@ -26,6 +26,23 @@ ScaleType barScale() {
     return AppUtil::getInstance()->getIsTable() ? SCALE_MIN : SCALE_X;
 }
 
+// The captions and the clock at half the numbers' size: at the smallest window (half the design
+// size) that is still 14 pixels of line.
+constexpr float kCaptionScale = 0.5f;
+const Color3B kCaptionColour(150, 200, 240);
+// The captions hang from the bar's top, the numbers a little below its middle.
+constexpr float kCaptionDrop = 38.0f;
+constexpr float kNumberDrop = 14.0f;
+
+Label* makeLabel(Node* parent, const std::string& text, const Point2& anchor, const Point2& at);
+
+void caption(Node* parent, const char* text, const Point2& anchor, const Point2& at) {
+    if (Label* label = makeLabel(parent, text, anchor, at)) {
+        label->setScale(kCaptionScale);
+        label->setColor(kCaptionColour);
+    }
+}
+
 Label* makeLabel(Node* parent, const std::string& text, const Point2& anchor, const Point2& at) {
     Label* label = Label::createWithBMFont(kFont, text, TextHAlignment::LEFT, 0, Point2());
     if (!label) return nullptr;
@@ -55,12 +72,17 @@ void PlayBars::addTopBar(Node* screen, const Extent2& visible, int previews, int
     const float tw = topBar_->getContentSize().width, th = topBar_->getContentSize().height;
 
     setPreviewCount(previews);
-    scoreLabel_ =
-        makeLabel(topBar_, AppUtil::getFormat00(5, score), Point2(0.0f, 0.5f), Point2(20, th / 2));
+    // Each number under (or beside) what it is: at the start score and best both read 00000.
+    caption(topBar_, "SCORE", Point2(0.0f, 0.5f), Point2(24, th - kCaptionDrop));
+    caption(topBar_, "BEST", Point2(1.0f, 0.5f), Point2(tw - 24, th - kCaptionDrop));
+    scoreLabel_ = makeLabel(topBar_, AppUtil::getFormat00(5, score), Point2(0.0f, 0.5f),
+                            Point2(20, th / 2 - kNumberDrop));
     bestLabel_ = makeLabel(topBar_, AppUtil::getFormat00(5, best), Point2(1.0f, 0.5f),
-                           Point2(tw - 20, th / 2));
-    timeLabel_ = makeLabel(topBar_, "00:00:00", Point2(0.5f, 0.5f), Point2(tw / 2, th / 2 - 30));
-    if (timeLabel_) timeLabel_->setScale(0.5f);
+                           Point2(tw - 20, th / 2 - kNumberDrop));
+    timeLabel_ =
+        makeLabel(topBar_, "00:00:00", Point2(0.5f, 0.5f), Point2(tw / 2 + 24, th / 2 - 30));
+    if (timeLabel_) timeLabel_->setScale(kCaptionScale);
+    caption(topBar_, "TIME", Point2(1.0f, 0.5f), Point2(tw / 2 - 42, th / 2 - 30));
 }
 
 void PlayBars::setPreviewCount(int previews) {
@@ -105,11 +127,16 @@ void PlayBars::addBottomBar(Node* screen, const Extent2& visible, float boardHei
     // The skin button mirrors the menu button, measured by the menu button's width.
     const float mw = menuButton->getContentSize().width;
     menuButton->setPosition(mw / 2 + 30, bh / 2);
+    menuButton->setToolTip("Pause (Esc)");
     // Undo and hint share the middle of the bar, between its two dividers.
     const float half = mw / 2 + 6;
-    button("res/btn_undo.png", bw / 2 - half, bh / 2 - 20, std::move(undo));
-    hintButton_ = button("res/btn_hint.png", bw / 2 + half, bh / 2 - 20, std::move(hint));
-    button("res/btn_skin1.png", bw - 30 - mw / 2, bh / 2, std::move(skin));
+    button("res/btn_undo.png", bw / 2 - half, bh / 2 - 20, std::move(undo))
+        ->setToolTip("Undo the last move (Ctrl+Z)");
+    Button* hintButton = button("res/btn_hint.png", bw / 2 + half, bh / 2 - 20, std::move(hint));
+    hintButton->setToolTip("Hint: a good move (I)");
+    hintButton_ = hintButton;
+    button("res/btn_skin1.png", bw - 30 - mw / 2, bh / 2, std::move(skin))
+        ->setToolTip("Next ball skin (S)");
 }
 
 void PlayBars::showScore(int score) {

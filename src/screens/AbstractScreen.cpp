@@ -8,6 +8,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "platform/PlatformHelper.h"
+#include "screens/Notice.h"
 #include "screens/Toast.h"
 #include "services/AppUtil.h"
 #include "services/GameHistory.h"
@@ -23,7 +25,6 @@
 #include "services/SoundManager.h"
 
 using namespace kovrat;
-
 
 AbstractScreen::~AbstractScreen() = default;
 
@@ -34,9 +35,14 @@ void AbstractScreen::onEnter() {
 }
 
 void AbstractScreen::checkSaveState() {
+    GameServices::SaveNotice& told = GameServices::current().saveNotice();
+    // Once a run: a machine without a sound device plays without sound, and says so.
+    if (!told.noSound && AudioOutput::getInstance()->isUnavailable()) {
+        told.noSound = true;
+        Notice::show("No sound device: the game plays without sound");
+    }
     const SettingsStore::SaveState state = SettingsStore::getInstance()->getSaveState();
     const int problem = static_cast<int>(state.problem);
-    GameServices::SaveNotice& told = GameServices::current().saveNotice();
     if (problem != told.problem || state.error != told.error) {
         told.problem = problem;
         told.error = state.error;
@@ -74,9 +80,9 @@ void AbstractScreen::goToStore(std::string appId) {
 
 void AbstractScreen::shareFb() {
     SoundManager::gI()->playSound("sound/click.wav");
-    PlatformHelper::getInstance()->shareGame(kShareTitle, storeWebLink(KOVRAT_APP_ID),
-                                             AppUtil::getInstance()->getHighScore(
-                                                 "KEY_HIGHSCORE", 0));
+    PlatformHelper::getInstance()->shareGame(
+        kShareTitle, storeWebLink(KOVRAT_APP_ID),
+        AppUtil::getInstance()->getHighScore("KEY_HIGHSCORE", 0));
 }
 
 std::string AbstractScreen::sceenshot(std::string& fileName) {

@@ -36,8 +36,9 @@ public:
     // Tells the player, in a toast, why the game cannot be saved, and why a finished game did not
     // reach the history: once per cause in a run of the game (GameServices keeps what was told;
     // a cause the settings' notice already gives is not told again for the history); a save that
-    // works again clears it, so the same cause later is told again. Every screen checks when it
-    // enters and then once a second.
+    // works again clears it, so the same cause later is told again. Also, in a notice once a run,
+    // that no sound device could be had. Every screen checks when it enters and then once a
+    // second.
     void checkSaveState();
 
 protected:

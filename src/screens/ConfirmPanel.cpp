@@ -56,5 +56,7 @@ bool ConfirmPanel::initWith(const std::string& question, const std::string& yesP
     panel_->addChild(no, 1);
     focus_->setWidgets({yes, no});
     focus_->focus(no);
+    focus_->setShortcut(yes, 'y', "Yes");
+    no->setToolTip("No: leave things as they are (Esc)");
     return true;
 }

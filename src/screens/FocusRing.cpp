@@ -112,7 +112,21 @@ void FocusRing::moveFocus(int step) {
     placeRing();
 }
 
+void FocusRing::setShortcut(Widget* widget, char letter, const std::string& name) {
+    if (!widget) return;
+    shortcutWidgets_.pushBack(widget);
+    shortcutKeys_.push_back(keyOf(letter));
+    const char shown =
+        static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
+    widget->setToolTip(name + " (" + std::string(1, shown) + ")");
+}
+
 bool FocusRing::handleKey(const KeyEvent& key) {
+    if (key.plain() && !key.repeat) {
+        for (size_t i = 0; i < shortcutKeys_.size(); ++i) {
+            if (shortcutKeys_[i] == key.key && shortcutWidgets_.at(i)->activate()) return true;
+        }
+    }
     if (widgets_.empty()) return false;
     switch (commandFor(KeyContext::BUTTONS, key)) {
         case KeyCommand::FOCUS_PREVIOUS:

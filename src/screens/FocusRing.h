@@ -2,9 +2,11 @@
 // button, Return or Space presses the one it is on. It starts on the first enabled button.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/base/RefVector.h"
+#include "engine/runtime/Keys.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
 
@@ -30,6 +32,9 @@ public:
     kovrat::Widget* getFocused() const;
     // A key meant for the buttons; true when it was one.
     bool handleKey(const kovrat::KeyEvent& key);
+    // A letter that presses the widget while the ring has the keys (alone, Shift aside, not a
+    // repeat); the widget's tooltip names it with its key: "Back to the menu (B)".
+    void setShortcut(kovrat::Widget* widget, char letter, const std::string& name);
 
     void onEnter() override;
     void onExit() override;
@@ -45,6 +50,8 @@ private:
     void placeRing();
 
     kovrat::RefVector<kovrat::Widget> widgets_;
+    kovrat::RefVector<kovrat::Widget> shortcutWidgets_;
+    std::vector<kovrat::Key> shortcutKeys_;
     int index_ = -1;
     kovrat::Scale9Sprite* ring_ = nullptr;               // child
     kovrat::EventListenerKeyboard* listener_ = nullptr;  // retained while on the screen

@@ -106,6 +106,14 @@ const std::vector<KeyBinding>& keyBindings() {
          "press the button",
          {{Key::Return, kNone}, {Key::Space, kNone}},
          false},
+        // Each button's own letter is named in its tooltip (N new game, B back, ...); the focus
+        // ring of its screen or panel takes it.
+        {KeyContext::BUTTONS,
+         KeyCommand::NONE,
+         "A-Z  1-6",
+         "the key in a button's tooltip",
+         {},
+         false},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
 #include "engine/runtime/TransitionSlideInR.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -13,6 +14,7 @@
 #include "screens/FocusRing.h"
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
+#include "screens/ModalLayer.h"
 #include "screens/NewGameQuestion.h"
 #include "screens/OptionsPanel.h"
 #include "screens/PlayScreen.h"
@@ -33,11 +35,12 @@ const char* const kRate = "res/btn_rate.png";
 const char* const kExit = "res/btn_exit.png";
 const char* const kOptions = "res/btn_options.png";
 const char* const kScores = "res/btn_scores.png";
+const char* const kRules = "res/btn_rules.png";
 const char* const kIdleKey = "watchIdle";
 }  // namespace
 
 std::vector<std::string> MenuScreen::pictures() {
-    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit, kScores, kOptions};
+    return {kBackground, kDemo, kNewGame, kResume, kShare, kRate, kExit, kScores, kOptions, kRules};
 }
 
 MenuScreen* MenuScreen::create() {
@@ -89,6 +92,14 @@ bool MenuScreen::init() {
         return b;
     };
     const Point2 centre(0.5f, 0.5f);
+    bestLabel = Label::createWithBMFont("fonts/font_digital.fnt", "");
+    if (bestLabel) {
+        bestLabel->setPosition(vw / 2, 735 * sy);
+        AppUtil::setScale(bestLabel, SCALE_MIN);
+        bestLabel->setScale(bestLabel->getScale() * 0.75f);
+        bestLabel->setColor(Color3B(150, 200, 240));
+        addChild(bestLabel, 0);
+    }
     Button* newGame = button(kNewGame, vw / 2, 640 * sy, centre, &MenuScreen::clickNewGame);
     resumeButton = button(kResume, vw / 2, 510 * sy, centre, &MenuScreen::clickResume);
     const float rw = resumeButton->getBoundingBox().size.width;
@@ -106,11 +117,22 @@ bool MenuScreen::init() {
     const float ew = exit->getBoundingBox().size.width;
     optionsButton = button(kOptions, vw / 2 + ew / 2 + 16 * AppUtil::layout().scale, 240 * sy,
                            Point2(0.0f, 0.5f), &MenuScreen::clickOptions);
+    // How to play, under the exit button: the rules, then the keys.
+    rulesButton = button(kRules, vw / 2, 110 * sy, centre, &MenuScreen::clickRules);
+    rulesButton->setToolTip("How to play (F1)");
 
     focusRing = FocusRing::create();
     if (focusRing) {
         addChild(focusRing, 10);
-        focusRing->setWidgets({newGame, resumeButton, share, rate, scores, exit, optionsButton});
+        focusRing->setWidgets(
+            {newGame, resumeButton, share, rate, scores, exit, optionsButton, rulesButton});
+        focusRing->setShortcut(newGame, 'n', "New game");
+        focusRing->setShortcut(resumeButton, 'r', "Resume the stored game");
+        focusRing->setShortcut(share, 's', "Share your best score");
+        focusRing->setShortcut(rate, 'w', "The game's page");
+        focusRing->setShortcut(scores, 't', "Scores");
+        focusRing->setShortcut(optionsButton, 'o', "Options");
+        exit->setToolTip("Quit (Ctrl+Q)");
     }
     keyListener = EventListenerKeyboard::create([this](const KeyEvent& k) { return onKey(k); });
     keyListener->retain();
@@ -122,6 +144,11 @@ void MenuScreen::onEnter() {
     AbstractScreen::onEnter();
     // A closed play screen's pictures go, and what the menu opens is decoded ahead.
     TextureCache::getInstance().keepReady(ScreenPictures::fromMenu());
+    const int best = AppUtil::getInstance()->getHighScore("KEY_HIGHSCORE", 0);
+    if (bestLabel) {
+        bestLabel->setString("BEST " + AppUtil::getFormat00(5, best));
+        bestLabel->setVisible(best > 0);
+    }
     const bool canResume = PlayScreen::hasStoredGame();
     resumeButton->setEnabled(canResume);
     resumeButton->setOpacity(canResume ? 255 : 200);
@@ -148,9 +175,23 @@ void MenuScreen::watchIdle() {
     }
     if (++idleSeconds < kDemoAfterSeconds) return;
     idleSeconds = 0;
-    // Only from the menu itself, not while another screen slides in over it.
+    // Only from the menu itself, not while another screen slides in over it, nor over a panel
+    // the player has open (the rules of a first start, read slowly, or a question).
     if (d->getRunningScene() != getParent() || d->isInTransition()) return;
+    if (hasModalOver()) return;
     startDemo();
+}
+
+bool MenuScreen::hasModalOver() const {
+    // Modals hang from the menu or from its scene.
+    const Node* parents[] = {this, getParent()};
+    for (const Node* parent : parents) {
+        if (!parent) continue;
+        for (Node* child : parent->getChildren()) {
+            if (dynamic_cast<ModalLayer*>(child)) return true;
+        }
+    }
+    return false;
 }
 
 void MenuScreen::startDemo(std::optional<uint32_t> seed) {
@@ -178,11 +219,17 @@ void MenuScreen::clickRate(Ref*) {
 
 void MenuScreen::clickScores(Ref*) {
     SoundManager::gI()->playSound("sound/click.wav");
-    Director::getInstance()->pushScene(TransitionSlideInR::create(0.2f, ScoresScreen::createScene()));
+    Director::getInstance()->pushScene(
+        TransitionSlideInR::create(0.2f, ScoresScreen::createScene()));
 }
 
 void MenuScreen::clickExit(Ref*) {
     Director::getInstance()->end();
+}
+
+void MenuScreen::clickRules(Ref*) {
+    SoundManager::gI()->playSound("sound/click.wav");
+    HelpOverlay::show(this, HelpOverlay::Page::Rules);
 }
 
 void MenuScreen::clickOptions(Ref*) {

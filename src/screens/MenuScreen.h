@@ -14,6 +14,7 @@
 namespace kovrat {
 class Button;
 class EventListenerKeyboard;
+class Label;
 struct KeyEvent;
 class Ref;
 class Scene;
@@ -40,6 +41,8 @@ public:
     // Opens the scores screen over the menu.
     void clickScores(kovrat::Ref* sender);
     void clickOptions(kovrat::Ref* sender);
+    // The help, on how to play.
+    void clickRules(kovrat::Ref* sender);
 
     // The keys the focus ring leaves: help, options and quit.
     bool onKey(const kovrat::KeyEvent& key);
@@ -47,6 +50,8 @@ public:
     kovrat::Button* getOptionsButton() const { return optionsButton; }
 
     kovrat::Button* getResumeButton() const { return resumeButton; }
+    // "BEST 00412" above the buttons, once a game has ended (hidden before).
+    kovrat::Label* getBestLabel() const { return bestLabel; }
 
     // Seconds without any input on the menu before the demo starts.
     static constexpr int kDemoAfterSeconds = 30;
@@ -60,9 +65,13 @@ private:
     // Once a second: counts the seconds with no input anywhere, and starts the demo after
     // kDemoAfterSeconds of them.
     void watchIdle();
+    // A modal layer (help, options, a question) is open over the menu.
+    bool hasModalOver() const;
 
     kovrat::Button* resumeButton = nullptr;
+    kovrat::Label* bestLabel = nullptr;
     kovrat::Button* optionsButton = nullptr;
+    kovrat::Button* rulesButton = nullptr;
     FocusRing* focusRing = nullptr;                        // child
     kovrat::EventListenerKeyboard* keyListener = nullptr;  // retained
     uint64_t inputsSeen = 0;

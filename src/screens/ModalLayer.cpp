@@ -55,6 +55,8 @@ bool ModalLayer::initWithPanel(float panelWidth, float panelHeight) {
     auto* touches = EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
     touches->onTouchBegan = [](Touch*, Event*) { return true; };
+    // Over the whole screen: what lies under it is not hovered either.
+    touches->wouldClaim = [](const Point2&) { return true; };
     touches->onTouchEnded = [this](Touch*, Event*) { onTouchOutsideButtons(); };
     touchListener_ = touches;
     touchListener_->retain();

@@ -67,6 +67,7 @@ bool OptionsPanel::init() {
         value->setPosition(b->getContentSize().width / 2, b->getContentSize().height / 2 + 3);
         b->addChild(value, 1);
         rows_[r] = b;
+        focus_->setShortcut(b, static_cast<char>('1' + r), kCaptions[r]);
         values_[r] = value;
         refresh(row);
         order.push_back(b);
@@ -78,6 +79,7 @@ bool OptionsPanel::init() {
         SoundManager::gI()->playSound("sound/click.wav");
         close();
     });
+    back_->setToolTip("Back (Esc)");
     panel_->addChild(back_, 1);
     order.push_back(back_);
     focus_->setWidgets(order);

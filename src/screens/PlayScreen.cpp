@@ -23,6 +23,7 @@
 #include "screens/HelpOverlay.h"
 #include "screens/KeyBindings.h"
 #include "screens/NewGameQuestion.h"
+#include "screens/Notice.h"
 #include "screens/OptionsPanel.h"
 #include "screens/ScreenPictures.h"
 #include "services/AppUtil.h"
@@ -41,12 +42,27 @@ constexpr double kSkinCoolDown = 0.4;
 using Played = PlaySession::Outcome::Kind;
 
 // The keys walk a panel's buttons in this order; the focus starts on the first.
-void addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
-    if (!panel) return;
+FocusRing* addFocusRing(Node* panel, const std::vector<Widget*>& widgets) {
+    if (!panel) return nullptr;
     FocusRing* ring = FocusRing::create();
-    if (!ring) return;
+    if (!ring) return nullptr;
     panel->addChild(ring, 10);
     ring->setWidgets(widgets);
+    return ring;
+}
+
+// Each button's key, named in its tooltip.
+void nameKeys(FocusRing* ring, const std::vector<Widget*>& widgets,
+              const std::vector<std::pair<char, const char*>>& keys) {
+    for (size_t i = 0; i < widgets.size() && i < keys.size(); ++i) {
+        if (!widgets[i]) continue;
+        const auto& [letter, name] = keys[i];
+        if (ring && letter != 0) {
+            ring->setShortcut(widgets[i], letter, name);
+        } else {
+            widgets[i]->setToolTip(name);
+        }
+    }
 }
 }  // namespace
 
@@ -371,25 +387,31 @@ void PlayScreen::initGameOver() {
     result.best = finished.best;
     result.seed = session_.tally().seed;
     result.newBest = finished.newBest;
-    addFocusRing(panels_.layer(),
-                 panels_.showGameOver(
-                     result, {[this](Ref* s) { clickNewGame(s); }, [this](Ref* s) { clickBack(s); },
-                              [this](Ref* s) { clickBoard(s); }}));
+    const std::vector<Widget*> widgets = panels_.showGameOver(
+        result, {[this](Ref* s) { clickAskNewGame(s); }, [this](Ref* s) { clickBack(s); },
+                 [this](Ref* s) { clickBoard(s); }});
+    nameKeys(addFocusRing(panels_.layer(), widgets), widgets,
+             {{'n', "New game"}, {'b', "Back to the menu"}, {'v', "Show the board"}});
 }
 
 void PlayScreen::initMenuComponent() {
     PlayPanels::PauseButtons buttons;
     buttons.resume = [this](Ref* s) { clickResume(s); };
-    // The game in play is given up only after a yes.
-    buttons.newGame = [this](Ref*) {
-        SoundManager::gI()->playSound(kClick);
-        command(Command::of(Command::Kind::AskNewGame));
-    };
+    buttons.newGame = [this](Ref* s) { clickAskNewGame(s); };
     buttons.rate = [this](Ref* s) { clickRate(s); };
     buttons.share = [this](Ref* s) { clickShare(s); };
     buttons.back = [this](Ref* s) { clickBack(s); };
     buttons.sound = [this](Ref* s, CheckBox::EventType type) { clickSound(s, type); };
-    addFocusRing(panels_.layer(), panels_.showPause(SoundManager::gI()->getIsSound(), buttons));
+    const std::vector<Widget*> widgets =
+        panels_.showPause(SoundManager::gI()->getIsSound(), buttons);
+    // In the panel's order: resume, new game, share, rate, sound, back.
+    nameKeys(addFocusRing(panels_.layer(), widgets), widgets,
+             {{0, "Resume (Esc)"},
+              {'n', "New game"},
+              {'s', "Save a picture of the board"},
+              {'w', "The game's page"},
+              {0, "Sound on / off (M)"},
+              {'b', "Back to the menu"}});
 }
 
 void PlayScreen::playRemoval(const Removal& removal) {
@@ -515,6 +537,15 @@ void PlayScreen::clickNewGame(Ref*) {
     command(Command::of(Command::Kind::NewGame));
 }
 
+void PlayScreen::clickAskNewGame(Ref*) {
+    SoundManager::gI()->playSound(kClick);
+    // The game in play is given up only after a yes (a finished one at once); the game-over
+    // panel's button also works while the game stands still under it.
+    if (!command(Command::of(Command::Kind::AskNewGame))) {
+        command(Command::of(Command::Kind::NewGame));
+    }
+}
+
 void PlayScreen::clickShare(Ref*) {
     SoundManager::gI()->playSound(kClick);
     // The panel is closed first, so the picture shows the board without it.
@@ -556,6 +587,8 @@ void PlayScreen::toggleSound() {
     const bool on = !SoundManager::gI()->getIsSound();
     clickSound(nullptr, on ? CheckBox::EventType::SELECTED : CheckBox::EventType::UNSELECTED);
     if (CheckBox* box = panels_.soundSwitch()) box->setSelected(on);
+    // The key has no switch to show it (the pause panel's follows it when shown).
+    Notice::show(on ? "Sound on" : "Sound off");
 }
 
 void PlayScreen::showModal(ModalLayer* modal) {

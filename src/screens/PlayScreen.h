@@ -119,6 +119,8 @@ public:
     // The panels' buttons.
     void clickResume(kovrat::Ref* sender);
     void clickNewGame(kovrat::Ref* sender);
+    // The panels' new game: asks first while there is a game to lose.
+    void clickAskNewGame(kovrat::Ref* sender);
     void clickRate(kovrat::Ref* sender);
     void clickShare(kovrat::Ref* sender);
     void clickSound(kovrat::Ref* sender, kovrat::CheckBox::EventType type);

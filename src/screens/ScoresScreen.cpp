@@ -148,6 +148,7 @@ void ScoresScreen::build() {
     boards->setPosition(666, 1200);
     boards->setScale(0.7f);
     boards->addClickEventListener([this](Ref* sender) { clickBoard(sender); });
+    boards->setToolTip("Another board's scores (B)");
     content->addChild(boards, 1);
 
     // The table of the ten best; the latest game's row is marked when it made the table.
@@ -240,11 +241,14 @@ void ScoresScreen::build() {
     Button* daily = Button::create("res/btn_daily.png");
     daily->setPosition(190, 120);
     daily->addClickEventListener([this](Ref* sender) { clickDaily(sender); });
+    daily->setToolTip("Play the game of the day (D)");
+    AbstractScreen::onLetter(daily, 'd', [this] { clickDaily(nullptr); });
     content->addChild(daily, 1);
     Button* back = Button::create("res/btn_back.png");
     back->setPosition(545, 120);
     back->setScale(0.9f);
     back->addClickEventListener([this](Ref* sender) { clickBack(sender); });
+    back->setToolTip("Back to the menu (Esc)");
     content->addChild(back, 1);
 }
 

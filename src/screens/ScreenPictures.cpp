@@ -3,6 +3,7 @@
 
 #include "play/LineCell.h"
 #include "screens/MenuScreen.h"
+#include "services/GameOptions.h"
 
 namespace {
 void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
@@ -25,7 +26,7 @@ std::vector<std::string> ScreenPictures::options() {
 }
 
 std::vector<std::string> ScreenPictures::help() {
-    return {"res/bg_menu1.png", "res/txt_keys.png", "res/keycap.png"};
+    return {"res/bg_menu1.png", "res/txt_rules.png", "res/txt_keys.png", "res/keycap.png"};
 }
 
 std::vector<std::string> ScreenPictures::scores() {
@@ -73,7 +74,7 @@ std::vector<std::string> ScreenPictures::fromMenu() {
     append(names, options());
     append(names, help());
     append(names, scores());
-    append(names, play(1));
+    append(names, play(GameOptions::getSkin()));
     return names;
 }
 

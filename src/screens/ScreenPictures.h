@@ -25,7 +25,7 @@ public:
     static int nextSkin(int skin) { return skin % kSkins + 1; }
 
     // What is kept ready on the menu: the menu itself, the screens and panels it opens, and a new
-    // game (which starts in skin 1).
+    // game (which starts in the skin chosen last).
     static std::vector<std::string> fromMenu();
     // While playing in a skin: the play screen, the skin that comes next, the panels the keys
     // open, and the menu the back buttons lead to.

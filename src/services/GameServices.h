@@ -25,6 +25,7 @@ public:
         int problem = 0;
         int error = 0;
         std::string history;
+        bool noSound = false;  // that there is no sound device was told
     };
 
     GameServices();

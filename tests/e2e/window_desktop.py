@@ -7,9 +7,10 @@ player chose is kept to the pixel over three restarts; a place saved on a 1280 x
 opens wholly on a 720 x 1280 one. A second start while the game runs brings the running window
 to the front (out of being minimised) and opens no other.
 
-The game over restarts, by keys alone in a 720 x 1280 window: a move and a skin change, Ctrl+Q,
-a start again and Return resume the game (no new deal, nothing in the history) in the skin left;
-the clock stands still under the game-over panel and goes on after an undo.
+The game over restarts, by keys alone in a 720 x 1280 window: the first start shows how to play
+and the second does not; a move and a skin change, Ctrl+Q, a start again and Return resume the
+game (no new deal, nothing in the history) in the skin left; the clock stands still under the
+game-over panel and goes on after an undo.
 """
 import argparse
 import json
@@ -23,7 +24,7 @@ import time
 
 from PIL import Image, ImageChops
 
-from xdisplay import HEIGHT, WIDTH, Display, Failure, Window, stop, wait_for
+from xdisplay import HEIGHT, WIDTH, Display, Failure, Window, seen_rules, stop, wait_for
 from window_playthrough import arrows, board_cell_centre, read_settings, region_matches
 
 
@@ -76,9 +77,11 @@ class Screen:
 class Player:
     """Starts of the program on one data folder, on whichever screen."""
 
-    def __init__(self, program, resources, out):
+    def __init__(self, program, resources, out, first_start=False):
         self.program, self.resources, self.out = program, resources, out
         self.data = tempfile.mkdtemp(prefix="kovrat-e2e-desktop-")
+        if not first_start:
+            seen_rules(self.data)
         self.starts = 0
 
     def command(self, *extra):
@@ -185,12 +188,20 @@ def top_bars_differ(a, b):
 
 
 def check_resume_and_skin(args):
-    """Return on the menu after a restart goes on with the game, in the skin left."""
-    player = Player(args.program, args.resources, args.out)
+    """The first start shows how to play, once; Return on the menu after a restart goes on with
+    the game, in the skin left."""
+    player = Player(args.program, args.resources, args.out, first_start=True)
     screen = PlainScreen()
     size = ("--size", f"{WIDTH}x{HEIGHT}")
+    rules = Image.open(os.path.join(args.resources, "res/txt_rules.png")).convert("RGBA")
     try:
         window = player.start(screen, *size)
+        # The help's title, where the panel hangs at this size.
+        wait_for(lambda: region_matches(shot(screen, args.out, "first-start"), rules, 360, 1120),
+                 "how to play on the first start")
+        keys(window, "Escape", settle=0.8)
+        if region_matches(shot(screen, args.out, "first-start-closed"), rules, 360, 1120):
+            raise Failure("Escape did not close how to play")
         keys(window, "Return", settle=1.0)  # a fresh start: the focus is on new game
         dealt = player.wait_settings(lambda v: v.get("KEY_POSITION", ("", ""))[1] != "",
                                      "the dealt game")
@@ -207,6 +218,8 @@ def check_resume_and_skin(args):
 
         window = player.start(screen, *size)
         time.sleep(0.5)
+        if region_matches(shot(screen, args.out, "second-start"), rules, 360, 1120):
+            raise Failure("how to play showed again on the second start")
         keys(window, "Return", settle=1.5)  # the focus is on resume
         resumed = shot(screen, args.out, "resumed-by-return")
         if not region_matches(resumed, Image.open(os.path.join(
@@ -243,7 +256,8 @@ def nearly_full_settings():
     text = json.dumps(record, separators=(",", ":"))
     escaped = "".join(ch if 0x20 < ord(ch) < 0x7f and ch != "%" else f"%{ord(ch):02X}"
                       for ch in text)
-    return f"kovrat-settings 1\ns KEY_LOAD {escaped}\ni KEY_LOAD_TIME 100\ncount 2\n"
+    return (f"kovrat-settings 1\nb KEY_RULES_SHOWN 1\ns KEY_LOAD {escaped}\n"
+            "i KEY_LOAD_TIME 100\ncount 3\n")
 
 
 def check_clock_at_game_over(args):

@@ -22,7 +22,7 @@ import urllib.parse
 
 from PIL import Image, ImageChops, ImageStat
 
-from xdisplay import HEIGHT, WIDTH, Display, Failure, Window
+from xdisplay import HEIGHT, WIDTH, Display, Failure, Window, seen_rules
 
 CELL = 78
 
@@ -46,7 +46,7 @@ class Game:
     def __init__(self, program, resources, out):
         self.out = out
         os.makedirs(out, exist_ok=True)
-        self.data = tempfile.mkdtemp(prefix="kovrat-e2e-")
+        self.data = seen_rules(tempfile.mkdtemp(prefix="kovrat-e2e-"))
         self.display = Display()
         # The window test looks at the game's behaviour, including how it ends when its window
         # is closed; leaks are the unit tests' business (a sanitizer build's leak report at exit

@@ -22,7 +22,7 @@ import time
 
 from PIL import Image, ImageChops, ImageDraw, ImageStat
 
-from xdisplay import Display, Failure, Window, stop, wait_for
+from xdisplay import Display, Failure, Window, seen_rules, stop, wait_for
 from window_playthrough import read_settings
 
 SCREEN_W, SCREEN_H = 1600, 1000
@@ -114,7 +114,7 @@ class Game:
     def __init__(self, program, resources, out, name, size, manager, extra=()):
         self.resources, self.out, self.name = resources, out, name
         self.pictures = {}
-        self.data = tempfile.mkdtemp(prefix="kovrat-e2e-shapes-")
+        self.data = seen_rules(tempfile.mkdtemp(prefix="kovrat-e2e-shapes-"))
         self.display = Display(width=SCREEN_W, height=SCREEN_H)
         self.env = self.display.env
         self.wm = None

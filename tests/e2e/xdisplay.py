@@ -14,6 +14,16 @@ class Failure(Exception):
     pass
 
 
+def seen_rules(data_dir):
+    """A data folder of a player who has seen the help on how to play: the first start then opens
+    on the menu itself, as the tests and benchmarks expect (the help is checked on its own)."""
+    path = os.path.join(data_dir, "settings.txt")
+    if not os.path.exists(path):
+        with open(path, "w") as f:
+            f.write("kovrat-settings 1\nb KEY_RULES_SHOWN 1\ncount 1\n")
+    return data_dir
+
+
 def stop(proc, timeout=5.0):
     """Ends a program started here: asked to leave first, killed if it does not."""
     if proc.poll() is None:

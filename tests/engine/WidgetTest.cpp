@@ -135,3 +135,66 @@ TEST_F(WidgetTest, MenuSwallowsTouchesOnItsItemOnly) {
     h.tap(100, 100);
     EXPECT_EQ(below, 1) << "outside the item the touch goes through";
 }
+
+// The pointer hovers the widget a touch at its place would reach first: a button grows a little
+// while the pointer is over it (a press grows it further), a hidden or disabled one is not
+// hovered, one under something that takes every touch there is not hovered either, and a press
+// or a move away ends the hover. The dispatcher tells each change to its hook.
+TEST_F(WidgetTest, TheTopmostWidgetUnderThePointerIsHovered) {
+    Button* b = Button::create("res/btn_newgame.png");
+    CheckBox* c = CheckBox::create("res/btn_sound_off.png", "res/btn_sound_on.png");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    b->setPosition(360, 640);
+    c->setPosition(360, 300);
+    scene->addChild(b);
+    scene->addChild(c);
+    h.frames(1);
+    std::vector<Widget*> told;
+    EventDispatcher* d = EventDispatcher::getInstance();
+    d->setHoverHook([&](Widget* w) { told.push_back(w); });
+    const auto scaleOf = [&] { return b->getRendererNormal()->getScale(); };
+
+    h.hover(360, 640);
+    h.frames(10);
+    EXPECT_TRUE(b->isHovered());
+    EXPECT_EQ(d->getHovered(), b);
+    EXPECT_NEAR(scaleOf(), 1.05f, 1e-3);
+    h.touchDown(360, 640);
+    h.frames(10);
+    EXPECT_FALSE(b->isHovered()) << "a press ends the hover";
+    EXPECT_NEAR(scaleOf(), 1.1f, 1e-3);
+    h.touchUp(360, 640);
+    h.hover(360, 300);
+    h.frames(10);
+    EXPECT_NEAR(scaleOf(), 1.0f, 1e-3);
+    EXPECT_TRUE(c->isHovered());
+    h.hover(10, 10);
+    EXPECT_EQ(d->getHovered(), nullptr);
+    EXPECT_EQ(told, (std::vector<Widget*>{b, nullptr, c, nullptr}));
+
+    b->setEnabled(false);
+    h.hover(360, 640);
+    EXPECT_EQ(d->getHovered(), nullptr) << "disabled";
+    b->setEnabled(true);
+
+    // A layer over everything that takes every touch, as a modal panel's does.
+    Node* cover = Node::create();
+    scene->addChild(cover, 10);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [](Touch*, Event*) { return true; };
+    l->wouldClaim = [](const Point2&) { return true; };
+    d->addEventListenerWithSceneGraphPriority(l, cover);
+    h.frames(1);
+    h.hover(360, 640);
+    EXPECT_EQ(d->getHovered(), nullptr) << "under the cover";
+    cover->removeFromParent();
+    h.frames(1);
+    h.hover(361, 640);
+    EXPECT_EQ(d->getHovered(), b);
+    // Leaving the scene, it is forgotten.
+    b->removeFromParent();
+    EXPECT_EQ(d->getHovered(), nullptr);
+    d->setHoverHook(nullptr);
+}

@@ -59,9 +59,9 @@ TEST(BarsLayout, PositionsFollowThePictureSizes) {
         } children[] = {{probe.previewBall(1), {0.5f, 0.5f}, {300, 90}, 0.8f},
                         {probe.previewBall(2), {0.5f, 0.5f}, {360, 90}, 0.8f},
                         {probe.previewBall(3), {0.5f, 0.5f}, {420, 90}, 0.8f},
-                        {probe.scoreLabel(), {0.0f, 0.5f}, {20, 75}, 1.0f},
-                        {probe.highScoreLabel(), {1.0f, 0.5f}, {700, 75}, 1.0f},
-                        {probe.timeLabel(), {0.5f, 0.5f}, {360, 45}, 0.5f}};
+                        {probe.scoreLabel(), {0.0f, 0.5f}, {20, 61}, 1.0f},
+                        {probe.highScoreLabel(), {1.0f, 0.5f}, {700, 61}, 1.0f},
+                        {probe.timeLabel(), {0.5f, 0.5f}, {384, 45}, 0.5f}};
         for (const Child& ch : children) {
             ASSERT_NE(ch.node, nullptr);
             EXPECT_EQ(ch.node->getParent(), top);
@@ -72,6 +72,18 @@ TEST(BarsLayout, PositionsFollowThePictureSizes) {
         EXPECT_EQ(probe.scoreLabel()->getString(), "00000");
         EXPECT_EQ(probe.highScoreLabel()->getString(), "00000");
         EXPECT_EQ(probe.timeLabel()->getString(), "00:00:00");
+        // Each number says what it is: a caption over the score and the best, and one before the
+        // clock, at the clock's size.
+        std::vector<std::string> captions;
+        for (Node* n : top->getChildren()) {
+            auto* label = dynamic_cast<Label*>(n);
+            if (label && label != probe.scoreLabel() && label != probe.highScoreLabel() &&
+                label != probe.timeLabel()) {
+                captions.push_back(label->getString());
+                EXPECT_FLOAT_EQ(label->getScale(), 0.5f) << label->getString();
+            }
+        }
+        EXPECT_EQ(captions, (std::vector<std::string>{"SCORE", "BEST", "TIME"}));
 
         // The board hangs under the top bar, the bottom bar 16·sy under the board.
         EXPECT_NEAR(probe.boardLayer()->getPositionY(), vh - 8 * sy - hTop, 1e-3);

@@ -11,6 +11,8 @@
 #include "engine/runtime/Keys.h"
 #include "engine/runtime/SettingsStore.h"
 #include "screens/DemoScreen.h"
+#include "screens/HelpOverlay.h"
+#include "screens/OptionsPanel.h"
 #include "services/GameHistory.h"
 #include "support/BoardText.h"
 
@@ -142,5 +144,34 @@ TEST(DemoStart, TheCommandLineAsksForTheDemoOfASeed) {
         EXPECT_NE(
             std::string(o.help).find(std::to_string(MenuScreen::kDemoAfterSeconds) + " seconds"),
             std::string::npos);
+    }
+}
+
+// A panel the player has open on the menu (the rules of a first start, the options) is being read:
+// the demo waits until it is closed, then its thirty seconds.
+TEST_F(ScreenTest, TheDemoNeverStartsOverAnOpenPanel) {
+    struct Panel {
+        const char* name;
+        std::function<ModalLayer*(Node*)> open;
+    };
+    const Panel panels[] = {
+        {"the rules", [](Node* menu) { return HelpOverlay::show(menu); }},
+        {"the options", [](Node* menu) { return OptionsPanel::show(menu); }},
+        {"the rules over the scene",
+         [](Node* menu) { return HelpOverlay::show(menu->getParent()); }},
+    };
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.name);
+        launch();
+        ASSERT_NE(menu(), nullptr);
+        ModalLayer* panel = p.open(menu());
+        ASSERT_NE(panel, nullptr);
+        h.advance(2 * MenuScreen::kDemoAfterSeconds + 2);
+        EXPECT_EQ(demoOn(running()), nullptr);
+        panel->close();
+        h.frames(2);
+        h.advance(MenuScreen::kDemoAfterSeconds + 1.5);
+        EXPECT_NE(demoOn(running()), nullptr);
+        TearDownGame();
     }
 }

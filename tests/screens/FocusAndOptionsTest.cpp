@@ -47,7 +47,8 @@ TEST_F(ScreenTest, MenuFocusWalksTheEnabledButtonsBothWaysAndWraps) {
     } steps[] = {
         {Key::Down, 0, "res/btn_share.png"},   {Key::Tab, 0, "res/btn_rate.png"},
         {Key::Right, 0, "res/btn_scores.png"}, {Key::Down, 0, "res/btn_exit.png"},
-        {Key::Tab, 0, "res/btn_options.png"},  {Key::Right, 0, "res/btn_newgame.png"},
+        {Key::Tab, 0, "res/btn_options.png"},  {Key::Right, 0, "res/btn_rules.png"},
+        {Key::Down, 0, "res/btn_newgame.png"}, {Key::Up, 0, "res/btn_rules.png"},
         {Key::Up, 0, "res/btn_options.png"},   {Key::Tab, KEYMOD_SHIFT, "res/btn_exit.png"},
         {Key::Left, 0, "res/btn_scores.png"},
     };

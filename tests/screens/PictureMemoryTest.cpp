@@ -134,12 +134,13 @@ TEST_F(PictureMemory, PicturesNoScreenNeedsAreLetGo) {
     EXPECT_TRUE(cached(LineCell::ballPicture(3, 0)));
     EXPECT_TRUE(cached(skin1));
     EXPECT_FALSE(cached(skin2));
-    // Back on the menu the play screen's bars go; a new game's skin stays ready.
+    // Back on the menu the play screen's bars go; a new game's skin (the one chosen last) stays
+    // ready.
     tapButton("res/btn_menu1.png");
     tapButton("res/btn_back.png");
     h.advance(0.5);
     EXPECT_FALSE(cached(LineCell::ballPicture(2, 3)));
-    EXPECT_TRUE(cached(skin1));
+    EXPECT_TRUE(cached(LineCell::ballPicture(3, 0)));
     EXPECT_TRUE(cached("res/bg_top.png"));
 }
 

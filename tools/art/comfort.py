@@ -193,6 +193,20 @@ def options_button():
     return down(img, TOOL_W, TOOL_H)
 
 
+def rules_button():
+    """The menu's small button for the rules: a question mark over RULES, in the look of the
+    options button."""
+    s = SS
+    img, face = _button_base(TOOL_W, TOOL_H, TOOL_COLOR, 22, s)
+    W, H = img.size
+    cx = (face[0] + face[2]) / 2
+    mark = text_mask("?", font(FONT_BOLD, 40 * s), W, H, cx, face[1] + 32 * s)
+    f = font(FONT_BOLD, 15 * s)
+    lm = text_mask("RULES", f, W, H, cx, face[3] - 16 * s, spacing=s)
+    _ink(img, ImageChops.lighter(mark, lm))
+    return down(img, TOOL_W, TOOL_H)
+
+
 def build(out):
     r = out + "/res/"
     save_png(cursor_ring(), r + "cursor_ring.png")
@@ -208,3 +222,6 @@ def build(out):
                      (150, 200, 240)), r + "txt_options.png")
     save_png(caption("KEYS", 500, 90, 66, (255, 240, 180), ACCENT_WARM),
              r + "txt_keys.png")
+    save_png(rules_button(), r + "btn_rules.png")
+    save_png(caption("HOW TO PLAY", 560, 90, 60, (255, 240, 180), ACCENT_WARM),
+             r + "txt_rules.png")

@@ -51,6 +51,9 @@ public:
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
     virtual bool isMusicPlaying() const = 0;
+    // The device was asked for and could not be had (no sound card, no sound server): nothing
+    // will play for the rest of the run.
+    virtual bool isUnavailable() const { return false; }
 };
 
 class Platform {

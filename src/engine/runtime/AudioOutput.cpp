@@ -23,6 +23,10 @@ AudioOutput* AudioOutput::getInstance() {
     return &instance;
 }
 
+bool AudioOutput::isUnavailable() const {
+    return device_ && device_->isUnavailable();
+}
+
 bool AudioOutput::playEffect(const std::string& name, bool loop, float pitch, float pan,
                              float gain) {
     if (!device_) return false;

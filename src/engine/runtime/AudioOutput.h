@@ -14,6 +14,8 @@ public:
     // The device that plays; the director sets it from the back end. Without one, nothing plays.
     void setDevice(AudioDevice* device) { device_ = device; }
     AudioDevice* getDevice() const { return device_; }
+    // A device was asked for and there is none to be had (see AudioDevice::isUnavailable).
+    bool isUnavailable() const;
 
     // Plays an effect (a resource name, found through FileUtils) once or looping, without
     // waiting. False when it cannot: no device (silently), or no such file (with a log line).

@@ -7,6 +7,7 @@
 #include "engine/runtime/EventListener.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
 
 namespace kovrat {
 
@@ -82,6 +83,12 @@ void EventDispatcher::removeAll() {
     for (EventListener* l : gone) detach(l);
     for (Active& a : touches_) delete a.touch;
     touches_.clear();
+    hovered_ = nullptr;
+}
+
+void EventDispatcher::setRoot(Node* root) {
+    if (root != root_) setHovered(nullptr);
+    root_ = root;
 }
 
 namespace {
@@ -142,6 +149,8 @@ Touch* EventDispatcher::touchFor(int id) {
 }
 
 void EventDispatcher::touchBegan(int id, const Point2& location) {
+    // A press ends the hover (and its tooltip); the pointer's next move finds it again.
+    setHovered(nullptr);
     if (touchFor(id)) finishTouch(id, location, true);
     Touch* touch = new Touch();
     touch->id = id;
@@ -252,11 +261,30 @@ bool EventDispatcher::keyPressed(const KeyEvent& key) {
 }
 
 void EventDispatcher::mouseMoved(const Point2& location) {
+    setHovered(dynamic_cast<Widget*>(touchTargetAt(location)));
     askInTurn<EventListenerMouse>(orderedFor(static_cast<int>(EventListener::Kind::Mouse)),
                                   [&](EventListenerMouse* l) {
                                       if (l->onMouseMove) l->onMouseMove(location);
                                       return false;
                                   });
+}
+
+Node* EventDispatcher::touchTargetAt(const Point2& location) const {
+    for (EventListener* base : orderedFor(static_cast<int>(EventListener::Kind::TouchOneByOne))) {
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+        if (l->registered_ && l->isEnabled() && l->wouldClaim && l->wouldClaim(location)) {
+            return l->getNode();
+        }
+    }
+    return nullptr;
+}
+
+void EventDispatcher::setHovered(Widget* widget) {
+    if (widget == hovered_) return;
+    if (hovered_) hovered_->setHovered(false);
+    hovered_ = widget;
+    if (hovered_) hovered_->setHovered(true);
+    if (hoverHook_) hoverHook_(hovered_);
 }
 
 bool EventDispatcher::secondaryClick(const Point2& location) {

@@ -49,6 +49,9 @@ public:
 
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
+    // For the pointer's hover: whether a touch at a world point would be claimed, asked without
+    // claiming anything. Unset: the listener is not asked (it covers nothing for the hover).
+    std::function<bool(const Point2&)> wouldClaim;
 
 private:
     friend class EventDispatcher;

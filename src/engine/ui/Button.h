@@ -1,4 +1,5 @@
-// A push button made from one picture. While pressed the picture grows a little and darkens.
+// A push button made from one picture. While pressed the picture grows a little and darkens;
+// while the pointer is over it, it grows a little less.
 #pragma once
 
 #include <functional>
@@ -28,6 +29,7 @@ public:
 protected:
     Button() = default;
     void onPressStateChanged(bool pressed) override;
+    void onHoverChanged(bool hovered) override;
     void releaseUpEvent() override;
 
     Sprite* normal_ = nullptr;

@@ -27,6 +27,7 @@ public:
 protected:
     CheckBox() = default;
     void onPressStateChanged(bool pressed) override;
+    void onHoverChanged(bool hovered) override;
     void releaseUpEvent() override;
 
     Sprite* background_ = nullptr;

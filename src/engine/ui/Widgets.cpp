@@ -14,6 +14,7 @@ namespace kovrat {
 namespace {
 constexpr int kPressActionTag = 0x5052;  // the press feedback's action
 constexpr float kPressedScale = 1.1f;
+constexpr float kHoveredScale = 1.05f;
 constexpr double kPressTime = 0.05;
 
 // Takes a touch listener off the dispatcher and drops the reference kept to it.
@@ -43,6 +44,12 @@ void Widget::setEnabled(bool enabled) {
     }
 }
 
+void Widget::setHovered(bool hovered) {
+    if (hovered == hovered_) return;
+    hovered_ = hovered;
+    onHoverChanged(hovered);
+}
+
 bool Widget::hitTest(const Point2& worldPoint) const {
     return Rect(0, 0, contentSize_.width, contentSize_.height)
         .containsPoint(convertToNodeSpace(worldPoint));
@@ -63,6 +70,9 @@ void Widget::onEnter() {
     listener_ = EventListenerTouchOneByOne::create();
     listener_->retain();
     listener_->setSwallowTouches(true);
+    listener_->wouldClaim = [this](const Point2& p) {
+        return enabled_ && touchEnabled_ && isVisibleInTree() && hitTest(p);
+    };
     listener_->onTouchBegan = [this](Touch* touch, Event*) {
         if (!enabled_ || !touchEnabled_ || !isVisibleInTree() || !hitTest(touch->getLocation()))
             return false;
@@ -98,6 +108,8 @@ void Widget::onEnter() {
 void Widget::onExit() {
     dropListener(listener_);
     pressed_ = false;
+    EventDispatcher::getInstance()->forgetHovered(this);
+    hovered_ = false;
     Node::onExit();
 }
 
@@ -148,10 +160,21 @@ void Button::onPressStateChanged(bool pressed) {
     }
     if (!pressedAction_) return;
     normal_->stopActionByTag(kPressActionTag);
-    Action* a = ScaleTo::create(kPressTime, pressed ? kPressedScale : 1.0f);
+    Action* a = ScaleTo::create(kPressTime, pressed    ? kPressedScale
+                                            : hovered_ ? kHoveredScale
+                                                       : 1.0f);
     a->setTag(kPressActionTag);
     normal_->runAction(a);
     normal_->setColor(pressed ? Color3B(210, 210, 210) : Color3B::white());
+}
+
+void Button::onHoverChanged(bool hovered) {
+    if (pressed_ || !pressedAction_) return;
+    // A little larger while the pointer is over it; a press grows it further.
+    normal_->stopActionByTag(kPressActionTag);
+    Action* a = ScaleTo::create(kPressTime, hovered ? kHoveredScale : 1.0f);
+    a->setTag(kPressActionTag);
+    normal_->runAction(a);
 }
 
 void Button::releaseUpEvent() {
@@ -191,6 +214,12 @@ void CheckBox::onPressStateChanged(bool pressed) {
     Color3B tint = pressed ? Color3B(210, 210, 210) : Color3B::white();
     background_->setColor(tint);
     check_->setColor(tint);
+}
+
+void CheckBox::onHoverChanged(bool hovered) {
+    const float scale = hovered ? kHoveredScale : 1.0f;
+    background_->setScale(scale);
+    check_->setScale(scale);
 }
 
 void CheckBox::releaseUpEvent() {
@@ -300,6 +329,9 @@ void Menu::onEnter() {
     listener_ = EventListenerTouchOneByOne::create();
     listener_->retain();
     listener_->setSwallowTouches(true);
+    listener_->wouldClaim = [this](const Point2& p) {
+        return isVisibleInTree() && itemAt(p) != nullptr;
+    };
     listener_->onTouchBegan = [this](Touch* touch, Event*) {
         if (!isVisibleInTree()) return false;
         tracked_ = itemAt(touch->getLocation());

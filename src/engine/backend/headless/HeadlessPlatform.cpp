@@ -13,7 +13,7 @@ namespace kovrat {
 
 bool HeadlessAudio::playEffect(const std::string& fullPath, bool loop, float pitch, float pan,
                                float gain) {
-    if (fullPath.empty()) return false;
+    if (fullPath.empty() || unavailable_) return false;
     effects_.push_back(EffectRequest{fullPath, loop, pitch, pan, gain});
     return true;
 }

@@ -41,8 +41,12 @@ public:
     bool isMusicLooping() const { return musicLoop_; }
     // Forgets the requests; the music keeps its state.
     void clearRecord();
+    // As a machine without a sound device: every request fails, and the device says so.
+    void setUnavailable(bool unavailable) { unavailable_ = unavailable; }
+    bool isUnavailable() const override { return unavailable_; }
 
 private:
+    bool unavailable_ = false;
     std::vector<EffectRequest> effects_;
     std::vector<std::string> music_;
     std::string currentMusic_;

@@ -549,6 +549,50 @@ void SdlPlatform::requestRaise() {
     SDL_PushEvent(&event);  // safe from any thread; it also wakes a waiting loop
 }
 
+namespace {
+// Xlib's report of a failed request, as its error handlers receive it.
+struct XErrorReport {
+    int type;
+    void* display;
+    unsigned long resource;
+    unsigned long serial;
+    unsigned char errorCode, requestCode, minorCode;
+};
+using XErrorHandler = int (*)(void*, XErrorReport*);
+XErrorHandler previousXErrorHandler = nullptr;
+constexpr unsigned char kBadWindow = 3;
+
+// A request about a window that is already gone (SDL 2.26 still sends its loop's wake-up to a
+// window it has just destroyed, and a window manager may drop a frame first) is not worth ending
+// the program over, which Xlib's own handler does: before the game has stored its place and its
+// game. It is logged; any other error goes to the handler that was there.
+int forgiveGoneWindows(void* display, XErrorReport* error) {
+    if (error && error->errorCode == kBadWindow) {
+        klogWarning("SDL: an X request (%d) about a window already gone, 0x%lx; ignored",
+                    error->requestCode, error->resource);
+        return 0;
+    }
+    return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
+}
+
+// Installed before SDL's X11 driver starts: SDL puts its own handler in front of it and, as its
+// driver ends, gives back the one it found, so this one stays in place while SDL closes its
+// connections (where such an error is reported). The library is the one SDL loads as well; where
+// there is none (no X11) nothing happens.
+void forgiveGoneWindowsOnX11() {
+    static bool installed = false;
+    const char* display = std::getenv("DISPLAY");
+    if (installed || !display || !*display) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return;
+    using SetHandler = XErrorHandler (*)(XErrorHandler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"));
+    if (!set) return;
+    installed = true;
+    previousXErrorHandler = set(forgiveGoneWindows);
+}
+}  // namespace
+
 SdlPlatform::SdlPlatform() : SdlPlatform(Options()) {}
 
 SdlPlatform::SdlPlatform(const Options& options) : options_(options) {
@@ -577,6 +621,7 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         setenv("SDL_VIDEO_X11_WMCLASS", options_.windowClass.c_str(), 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.windowClass.c_str(), 0);
     }
+    forgiveGoneWindowsOnX11();
     int initialised;
     {
         ComposeTableAside aside(!options_.typedText);

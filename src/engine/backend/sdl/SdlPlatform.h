@@ -74,6 +74,7 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     bool isMusicPlaying() const override;
+    bool isUnavailable() const override { return state_ == State::Failed; }
 
 private:
     bool open();
