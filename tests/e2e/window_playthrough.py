@@ -25,6 +25,11 @@ from PIL import Image, ImageChops, ImageStat
 from xdisplay import HEIGHT, WIDTH, Display, Failure, Window, seen_rules
 
 CELL = 78
+# The play screen's bars keep to the window's top and bottom edges (8 units in) and the board is
+# centred between them: of the height the column (8 + 150 + 702 + 16 + 150 + 8) leaves, half lies
+# above the board. The bottom bar's top edge is 8 + 150 units over the window's bottom.
+DROP = (HEIGHT - 1034) // 2
+BOTTOM_BAR_TOP = 8 + 150
 
 
 def read_settings(path):
@@ -140,7 +145,7 @@ def main():
 def board_cell_centre(index):
     """Design position of a cell's centre on a 720 x 1280 window (board hangs under the top bar)."""
     row, col = divmod(index, 9)
-    top = HEIGHT - 8 - 150  # the top bar is 150 units high at this size
+    top = HEIGHT - DROP - 8 - 150  # the top bar is 150 units high at this size
     left = (WIDTH - 9 * CELL) / 2
     return left + CELL / 2 + CELL * col, top - CELL / 2 - CELL * row
 
@@ -180,7 +185,7 @@ def run(game):
     stored = wait_for_settings(game, lambda v: v.get("KEY_LOAD", ("", ""))[1] != "",
                                "the dealt game")
     dealt = wait_for_screen(game, "2-dealt", "res/btn_menu1.png", 85,
-                            HEIGHT - 24 - 150 - 9 * CELL - 75)
+                            BOTTOM_BAR_TOP - 75)
     if "KEY_LOAD" not in stored:
         raise Failure("the dealt game was not stored")
     record = json.loads(stored["KEY_LOAD"][1])
@@ -220,9 +225,8 @@ def run(game):
     if not (moved or after == record):
         raise Failure("the stored game is neither the position before nor after the move")
 
-    # The bottom bar hangs 16 units under the board: its top edge at 1280 - 24 - 150 - 702 = 404,
-    # the menu button at its left, 30 units in.
-    bar_top = HEIGHT - 24 - 150 - 9 * CELL
+    # The bottom bar's menu button at its left, 30 units in.
+    bar_top = BOTTOM_BAR_TOP
     game.click(30 + 55, bar_top - 75, settle=0.6)
     # The panel is 680 x 800 centred at (360, 690): resume at (360, 950), back at (360, 430).
     wait_for_screen(game, "4-paused", "res/btn_resume.png", 360, 950)
@@ -336,7 +340,7 @@ def show_hint(game, board):
     """I shows a hint: a ring round a ball and one round a free cell, nothing moved, the game
     marked as played with a hint; the next key takes the rings off."""
     ring = game.picture("res/select_ring.png")
-    bar_top = HEIGHT - 24 - 150 - 9 * CELL
+    bar_top = BOTTOM_BAR_TOP
     shot = game.shot("hint-button")
     if not region_matches(shot, game.picture("res/btn_hint.png"), 360 + 61, bar_top - 95):
         raise Failure("no hint button in the bottom bar")
@@ -366,7 +370,8 @@ def show_hint(game, board):
 
 # Where the top bar (score, preview balls, clock) and the board are in a screenshot.
 TOP_BAR = (0, 8, WIDTH, 8 + 150)
-BOARD = ((WIDTH - 9 * CELL) // 2, 8 + 150, (WIDTH + 9 * CELL) // 2, 8 + 150 + 9 * CELL)
+BOARD = ((WIDTH - 9 * CELL) // 2, DROP + 8 + 150, (WIDTH + 9 * CELL) // 2,
+         DROP + 8 + 150 + 9 * CELL)
 
 
 def differs(a, b, box):
