@@ -549,6 +549,7 @@ void SdlPlatform::requestRaise() {
     SDL_PushEvent(&event);  // safe from any thread; it also wakes a waiting loop
 }
 
+#ifndef __EMSCRIPTEN__  // a browser has no X server, and the page loads no libraries
 namespace {
 // Xlib's report of a failed request, as its error handlers receive it.
 struct XErrorReport {
@@ -592,6 +593,7 @@ void forgiveGoneWindowsOnX11() {
     previousXErrorHandler = set(forgiveGoneWindows);
 }
 }  // namespace
+#endif
 
 SdlPlatform::SdlPlatform() : SdlPlatform(Options()) {}
 
@@ -621,7 +623,9 @@ bool SdlPlatform::createView(const std::string& title, int widthPx, int heightPx
         setenv("SDL_VIDEO_X11_WMCLASS", options_.windowClass.c_str(), 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.windowClass.c_str(), 0);
     }
+#ifndef __EMSCRIPTEN__
     forgiveGoneWindowsOnX11();
+#endif
     int initialised;
     {
         ComposeTableAside aside(!options_.typedText);
