@@ -150,12 +150,14 @@ def board_cell_centre(index):
     return left + CELL / 2 + CELL * col, top - CELL / 2 - CELL * row
 
 
-def wait_for_screen(game, name, picture, x, y, timeout=30.0):
-    """Takes screenshots until the picture shows at (x, y); a slow machine may need a while."""
+def wait_for_screen(game, name, picture, x, y, timeout=30.0, gone=None):
+    """Takes screenshots until the picture shows at (x, y), and the picture of gone (a picture
+    and its place) no longer does; a slow machine may need a while."""
     end = time.time() + timeout
     while True:
         shot = game.shot(name)
-        if region_matches(shot, game.picture(picture), x, y):
+        if region_matches(shot, game.picture(picture), x, y) and not (
+                gone and region_matches(shot, game.picture(gone[0]), gone[1], gone[2])):
             return shot
         if time.time() > end:
             raise Failure(f"{name}: {picture} never showed at ({x}, {y})")
@@ -440,8 +442,9 @@ def close_and_resume(game, bar_top):
         shown = wait_for_screen(game, name, "res/btn_resume.png", 360, 950)
         same_bar = not differs(paused, shown, TOP_BAR)
         game.window.key("Escape")  # the pause panel closes
+        # The bottom bar shows beside the pause panel: the panel's resume button must be gone.
         board = wait_for_screen(game, f"11-resumed-board-{attempt}", "res/btn_menu1.png", 85,
-                                bar_top - 75)
+                                bar_top - 75, gone=("res/btn_resume.png", 360, 950))
         if differs(played, board, BOARD):
             raise Failure("the resumed board or its preview balls are not the ones on the screen "
                           f"before the window closed (7-played, 11-resumed-board-{attempt})")

@@ -445,9 +445,6 @@ def run_shape(args, name, size, manager, steps):
         if game.geometry() != size:
             raise Failure(f"the first window is {game.geometry()}, not {size}")
         play(game)
-        if args.docs and name == "landscape":
-            shot, _ = game.shot("for-docs")
-            save_half(shot, os.path.join(args.docs, "play-1280x720.png"))
         for step in steps:
             step(game, args.docs) if step is fullscreen else step(game)
         quit_by_exit(game)
@@ -471,9 +468,6 @@ def large_board(args):
         cells = json.loads(settings["KEY_LOAD"][1])
         if len(cells) != 121:
             raise Failure(f"the stored large game has {len(cells)} cells, not 121")
-        if args.docs:
-            shot, _ = game.shot("for-docs")
-            save_half(shot, os.path.join(args.docs, "play-large-1280x720.png"))
         quit_by_exit(game, sound_on=True)
         if game.settings().get("KEY_RULES", ("", ""))[1] != "large":
             raise Failure("the game resumed from the menu is not the large board's")
@@ -487,7 +481,8 @@ def main():
     ap.add_argument("--program", required=True)
     ap.add_argument("--resources", required=True)
     ap.add_argument("--out", required=True)
-    ap.add_argument("--docs", help="also write the landscape and fullscreen pictures here")
+    ap.add_argument("--docs",
+                    help="also write the fullscreen picture here (make screenshots makes the rest)")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     try:
