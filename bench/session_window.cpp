@@ -2,20 +2,24 @@
 // bench/window_bench.py compares with a bare SDL window's: the menu, the options panel, the scores
 // screen, the keys overlay, a new game sliding in, then a hundred moves played by a bot, with the
 // pause panel, the skin button and every game over on the way (a new game follows each), and back
-// to the menu. Prints the peak resident set of the process and the heap in use at the end.
+// to the menu. Prints the peak resident set of the process and the heap in use at the end; with
+// --verbose, the resident set after each step and at the end by what holds it.
 //
 // session_window [--verbose] [WIDTHxHEIGHT [MOVES]]   (720x1280 and 100 by default)
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <map>
 #include <string>
 
 #include "PlayBench.h"
+#include "app/DesktopRunner.h"
 #include "app/GameApp.h"
 #include "services/GameServices.h"
 #include "support/Bot.h"
@@ -113,7 +117,36 @@ long heapInUseKiB() {
 bool g_verbose = false;
 // With --verbose, the resident set and the heap after each step, on standard error.
 void step(const char* what) {
-    if (g_verbose) std::fprintf(stderr, "%-28s resident %6ld KiB, heap %6ld KiB\n", what, residentKiB(), heapInUseKiB());
+    if (g_verbose)
+        std::fprintf(stderr, "%-28s resident %6ld KiB, heap %6ld KiB\n", what, residentKiB(),
+                     heapInUseKiB());
+}
+
+// With --verbose, the resident set at the end by what holds it (/proc/self/smaps): each file
+// mapped, the heap, other anonymous memory, shared memory; the largest first.
+void printMappings() {
+    std::FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return;
+    std::map<std::string, long> byName;
+    std::string name;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long lo = 0, hi = 0;
+        char path[400] = "";
+        long kib = 0;
+        if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %399[^\n]", &lo, &hi, path) >= 2) {
+            name = path[0] ? path : "[anonymous]";
+        } else if (std::sscanf(line, "Rss: %ld kB", &kib) == 1) {
+            byName[name] += kib;
+        }
+    }
+    std::fclose(f);
+    std::vector<std::pair<long, std::string>> sorted;
+    for (const auto& [n, k] : byName) sorted.emplace_back(k, n);
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (const auto& [k, n] : sorted) {
+        if (k >= 64) std::fprintf(stderr, "%8ld KiB  %s\n", k, n.c_str());
+    }
 }
 
 }  // namespace
@@ -133,6 +166,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (words.size() > 1) moves = std::max(0, std::atoi(words[1].c_str()));
+    setUpDesktopHeap();  // as the desktop program's main does
     Random::seed(11);
     Session s(width, height);
     step("menu");
@@ -169,6 +203,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "session_window: a button of the session was not on screen\n");
         return 1;
     }
+    if (g_verbose) printMappings();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("session %dx%d: %d moves in %d games; peak resident %ld KiB, heap in use %ld KiB\n",

@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -25,6 +29,7 @@
 #include "platform/DesktopPlatformHelper.h"
 #include "screens/MenuScreen.h"
 #include "screens/Notice.h"
+#include "screens/ScreenPictures.h"
 #include "services/GameOptions.h"
 #include "services/GameServices.h"
 
@@ -138,7 +143,8 @@ void preloadMenuPictures(int windowWidth) {
     // The density the pictures are scaled to on the workers, as the window's width gives it (a
     // window of another shape, fitted later, has them scaled again when they are first shown).
     if (windowWidth > 0) cache.setPixelsPerUnit(static_cast<float>(windowWidth) / 720.0f);
-    cache.preload(MenuScreen::pictures());
+    // All the menu's first frame shows, its focus ring too (decoded on the main thread else).
+    cache.preload(ScreenPictures::menu());
 }
 }  // namespace
 
@@ -243,6 +249,14 @@ int runDesktop(const CommandLine& options, const std::string& programPath,
     DesktopPlatformHelper::finishWrites();
     SettingsStore::destroyInstance();
     return status;
+}
+
+void setUpDesktopHeap() {
+#if defined(__GLIBC__) && defined(M_ARENA_MAX)
+    // One heap for every thread: the pictures decoded on worker threads at start-up would
+    // otherwise each leave a heap of their own behind, close to a megabyte of resident memory.
+    mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 }  // namespace kovrat

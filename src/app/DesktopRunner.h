@@ -13,4 +13,8 @@ namespace kovrat {
 int runDesktop(const CommandLine& options, const std::string& programPath,
                std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
 
+// How the desktop program's heap is kept, set before anything allocates much (and by the
+// benchmarks that measure its memory, so they measure the same heap).
+void setUpDesktopHeap();
+
 }  // namespace kovrat

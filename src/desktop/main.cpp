@@ -5,10 +5,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "app/CommandLine.h"
 #include "app/DesktopRunner.h"
 #include "app/ScoresExport.h"
@@ -16,11 +12,7 @@
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
-#if defined(__GLIBC__) && defined(M_ARENA_MAX)
-    // One heap for every thread: the pictures decoded on worker threads at start-up would
-    // otherwise each leave a heap of their own behind, close to a megabyte of resident memory.
-    mallopt(M_ARENA_MAX, 1);
-#endif
+    kovrat::setUpDesktopHeap();
     std::vector<std::string> args(argv + 1, argv + argc);
     kovrat::CommandLine options = kovrat::CommandLine::parse(args);
     std::string program = argc > 0 ? argv[0] : "kovrat";

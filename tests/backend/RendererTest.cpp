@@ -599,6 +599,131 @@ TEST(RendererCopy, OpaquePicturesCopiedStraightMatchSdlsCopy) {
     picture->release();
 }
 
+// A panel's middle, one colour stretched over most of the screen, is filled rather than
+// stretched (which has SDL make a copy the size of the quad on every frame), with the pixels
+// SDL's stretching gives: opaque, tinted and translucent, and a part whose colours differ
+// (the border's column taken in) still stretched.
+TEST(RendererCopy, OneColouredPartsStretchedAreFilledAsSdlStretchesThem) {
+    // A 12 x 12 panel: a border of three pixels around a middle of one colour.
+    const auto panel = [](Color4B middle) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 12, 12, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x) {
+                const bool border = x < 3 || x >= 9 || y < 3 || y >= 9;
+                const uint8_t p[4] = {border ? static_cast<uint8_t>(x * 20) : middle.r,
+                                      border ? static_cast<uint8_t>(y * 20) : middle.g,
+                                      border ? uint8_t{200} : middle.b,
+                                      border ? uint8_t{255} : middle.a};
+                std::copy(p, p + 4, row + x * 4);
+            }
+        }
+        return Texture::createFromSurface(s, "panel");
+    };
+    Texture* const pictures[] = {panel({30, 39, 66, 255}), panel({200, 100, 50, 120})};
+    const Color4B tints[] = {kWhite, {255, 255, 255, 140}, {100, 200, 255, 255}};
+    // The quads' picture coordinates, top row first: the middle, and the middle with the
+    // border's last column.
+    const float third = 3.0f / 12.0f, twoThirds = 9.0f / 12.0f, wider = 2.0f / 12.0f;
+    const float parts[][2] = {{third, twoThirds}, {wider, twoThirds}};
+    const auto draw = [&](bool straight, bool anything, uint64_t& triangles) {
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 90, 70, 32, SDL_PIXELFORMAT_RGB888);
+        for (int y = 0; y < out->h; ++y) {
+            auto* row = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+            for (int x = 0; x < out->w * 4; ++x) row[x] = static_cast<uint8_t>(x * 5 + y * 3);
+        }
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+        std::vector<uint8_t> result;
+        {
+            kovrat::Renderer r(sdl);
+            r.setView(1.0f, 70.0f);
+            r.setExactPictures(straight);
+            r.setSoftwareOutput(nullptr, straight ? out : nullptr);
+            r.setViewport(5, 4, 80, 60);
+            float x = 2.0f;
+            for (Texture* picture : pictures) {
+                for (const Color4B& tint : tints) {
+                    for (const auto& part : parts) {
+                        if (!anything) break;
+                        const Point2 corners[4] = {{x, 5}, {x + 7, 5}, {x + 7, 50}, {x, 50}};
+                        const Point2 uvs[4] = {{part[0], part[1]},
+                                               {part[1], part[1]},
+                                               {part[1], part[0]},
+                                               {part[0], part[0]}};
+                        r.drawQuad(picture, corners, uvs, tint, BlendMode::Alpha, true);
+                        x += 6.5f;
+                    }
+                }
+            }
+            r.resetViewport();
+            SDL_RenderFlush(sdl);
+            triangles = r.trianglesDrawn();
+            const auto* p = static_cast<const uint8_t*>(out->pixels);
+            result.assign(p, p + out->h * out->pitch);
+        }
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(out);
+        return result;
+    };
+    uint64_t bySdlTriangles = 0, filledTriangles = 0, none = 0;
+    const std::vector<uint8_t> bySdl = draw(false, true, bySdlTriangles);
+    const std::vector<uint8_t> filled = draw(true, true, filledTriangles);
+    ASSERT_EQ(bySdl.size(), filled.size());
+    size_t differing = 0, first = bySdl.size();
+    for (size_t i = 0; i < bySdl.size(); ++i) {
+        if (i % 4 == 3 || bySdl[i] == filled[i]) continue;  // the unused byte is not shown
+        ++differing;
+        first = std::min(first, i);
+    }
+    EXPECT_EQ(differing, 0u) << "first at byte " << first;
+    EXPECT_NE(bySdl, draw(false, false, none));  // something was drawn
+    // Only the parts of two colours went to SDL: two triangles each.
+    EXPECT_EQ(bySdlTriangles, 2u * 12u);
+    EXPECT_EQ(filledTriangles, 2u * 6u);
+    for (Texture* picture : pictures) picture->release();
+}
+
+// A picture drawn larger is drawn from a copy scaled to that size; once it is drawn at its own
+// size again (a ball grown, a pulse over) the copy goes, and the next larger draw makes another.
+TEST(RendererCopy, ScaledCopiesGoOnceThePictureIsDrawnAtItsOwnSize) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 90, 70, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+    Texture* ball = Texture::createFromSurface(
+        backend_test::makeQuadrants(16, 16, kRed, kGreen, kBlue, kWhite), "ball");
+    ASSERT_NE(ball, nullptr);
+    const size_t own = ball->pixelBytes();
+    {
+        kovrat::Renderer r(sdl);
+        r.setView(1.0f, 70.0f);
+        r.setExactPictures(true);
+        r.setSoftwareOutput(nullptr, out);
+        const kovrat::Rect whole(0, 0, 16, 16);
+        const auto at = kovrat::AffineTransform::translation(10, 10);
+        const auto draw = [&](float size) {
+            return r.drawUpright(ball, whole, at, kovrat::Rect(0, 0, size, size), kWhite,
+                                 BlendMode::Alpha, false, false);
+        };
+        ASSERT_TRUE(draw(24));
+        EXPECT_EQ(ball->pixelBytes(), own + 24u * 24u * 4u);
+        ASSERT_TRUE(draw(20));
+        EXPECT_EQ(ball->pixelBytes(), own + (24u * 24u + 20u * 20u) * 4u);
+        ASSERT_TRUE(draw(16));
+        EXPECT_EQ(ball->pixelBytes(), own);
+        ASSERT_TRUE(draw(24));
+        EXPECT_EQ(ball->pixelBytes(), own + 24u * 24u * 4u);
+        // What the copy shows: the picture's red quarter, grown (rows 36 to 60 hold it, y up).
+        SDL_RenderFlush(sdl);
+        Uint32 v = 0;
+        std::memcpy(&v, static_cast<const uint8_t*>(out->pixels) + 40 * out->pitch + 14 * 4, 4);
+        Uint8 red = 0, green = 0, blue = 0;
+        SDL_GetRGB(v, out->format, &red, &green, &blue);
+        EXPECT_EQ(str(Color4B(red, green, blue, 255)), str(kRed));
+    }
+    ball->release();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(out);
+}
+
 }  // namespace
 
 // The saved picture (the share's score.jpg) goes through a private temporary file of a name of

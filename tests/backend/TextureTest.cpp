@@ -1,7 +1,6 @@
 // Loading pictures, the shared cache and textures outliving the renderer that drew them.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -235,9 +234,9 @@ TEST_F(TextureTest, ParticleFramesAreTurnedOnceAndRoundSpotsNever) {
     ASSERT_NE(quarter, nullptr);
     EXPECT_EQ(quarter->getPixelsWide(), 16);
     EXPECT_EQ(quarter->getPixelsHigh(), 16);
-    EXPECT_GT(alphaAt(quarter, 1, 8), 250);   // left edge
-    EXPECT_LT(alphaAt(quarter, 14, 8), 5);    // right edge
-    EXPECT_LT(alphaAt(quarter, 8, 1), 5);     // top edge, where the bar was
+    EXPECT_GT(alphaAt(quarter, 1, 8), 250);  // left edge
+    EXPECT_LT(alphaAt(quarter, 14, 8), 5);   // right edge
+    EXPECT_LT(alphaAt(quarter, 8, 1), 5);    // top edge, where the bar was
     EXPECT_EQ(bar->frame(16, 16, Texture::kTurnSteps / 4), quarter) << "made once";
     EXPECT_EQ(bar->frame(16, 16, Texture::kTurnSteps / 4 + Texture::kTurnSteps), quarter);
 
@@ -256,16 +255,38 @@ TEST_F(TextureTest, ParticleFramesAreTurnedOnceAndRoundSpotsNever) {
     spot->release();
 }
 
+// What a picture's pixels take counts its scaled copies and particle frames, which are let go
+// on demand and made again when next asked for.
+TEST_F(TextureTest, CopiesCountWithTheirPictureAndAreMadeAgainOnceLetGo) {
+    Texture* bar = pictureOf(16, 16, [](int, int y) {
+        return y < 4 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
+    });
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->pixelBytes(), 16u * 16u * 4u);
+    const long alone = kovrat::Ref::liveCount();
+    ASSERT_NE(bar->scaledTo(8, 4), nullptr);
+    ASSERT_NE(bar->frame(16, 16, Texture::kTurnSteps / 4), nullptr);
+    EXPECT_EQ(bar->pixelBytes(), (16u * 16u + 8u * 4u + 16u * 16u) * 4u);
+    bar->letGoOfCopies();
+    EXPECT_EQ(kovrat::Ref::liveCount(), alone);
+    EXPECT_EQ(bar->pixelBytes(), 16u * 16u * 4u);
+    Texture* again = bar->scaledTo(8, 4);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPixelsWide(), 8);
+    EXPECT_EQ(bar->pixelBytes(), (16u * 16u + 8u * 4u) * 4u);
+    bar->release();
+}
+
 // On a dense screen a picture with a copy at twice its size is loaded from that copy, and the
 // scene measures it in units as it does the picture: the copy's pixels all reach the screen.
 TEST_F(TextureTest, DenseScreensTakeTheDoubleSizeCopyMeasuredInUnits) {
     const Color4B kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
-    ASSERT_FALSE(backend_test::writePng(
-                     backend_test::makeQuadrants(12, 8, kGreen, kBlue, kWhite, kRed),
-                     dir / "red@2x.png")
-                     .empty());
-    const std::string lone = backend_test::writePng(backend_test::makeSolid(4, 4, kBlue),
-                                                    dir / "lone.png");
+    ASSERT_FALSE(
+        backend_test::writePng(backend_test::makeQuadrants(12, 8, kGreen, kBlue, kWhite, kRed),
+                               dir / "red@2x.png")
+            .empty());
+    const std::string lone =
+        backend_test::writePng(backend_test::makeSolid(4, 4, kBlue), dir / "lone.png");
     ASSERT_FALSE(lone.empty());
     TextureCache& cache = TextureCache::getInstance();
     EXPECT_EQ(TextureCache::denseName("res/skin1/0-hd.png"), "res/skin1/0-hd@2x.png");
@@ -368,4 +389,79 @@ TEST_F(TextureTest, KeepReadyLetsGoOfWhatNothingHoldsAndDecodesTheRestAhead) {
     EXPECT_FLOAT_EQ(again->getUnitsWide(), 8.0f);
     sprite->release();
     kovrat::AutoreleasePool::getInstance().drain();
+}
+
+namespace {
+
+// The largest difference of any channel between a part of one picture and a place in another.
+int largestDifference(const SDL_Surface* part, const SDL_Surface* whole, int x0, int y0) {
+    int worst = 0;
+    const int bytes = part->format->BytesPerPixel;
+    for (int y = 0; y < part->h; ++y) {
+        for (int x = 0; x < part->w; ++x) {
+            const auto* p = static_cast<const uint8_t*>(part->pixels) + y * part->pitch + x * bytes;
+            const auto* q = static_cast<const uint8_t*>(whole->pixels) + (y0 + y) * whole->pitch +
+                            (x0 + x) * whole->format->BytesPerPixel;
+            for (int k = 0; k < bytes; ++k) worst = std::max(worst, std::abs(p[k] - q[k]));
+        }
+    }
+    return worst;
+}
+
+Color4B swirl(int x, int y) {
+    return Color4B(static_cast<uint8_t>(x * 9), static_cast<uint8_t>(y * 7),
+                   static_cast<uint8_t>((x * y) % 251), static_cast<uint8_t>(128 + x + y));
+}
+
+}  // namespace
+
+// A part of a picture drawn at another size (a glyph of a font page) is made alone, with the
+// pixels the whole picture scaled would have there; the copies made for drawing (parts, particle
+// frames) stay within their bound in bytes, the ones used last kept.
+TEST_F(TextureTest, ScaledPartsMatchTheWholeScaledAndCopiesStayWithinTheirBytes) {
+    Texture* page = pictureOf(40, 30, swirl);
+    ASSERT_NE(page, nullptr);
+    Texture* whole = page->scaledTo(60, 45);
+    ASSERT_NE(whole, nullptr);
+    struct Case {
+        int x, y, w, h;
+    };
+    for (const Case& c : {Case{0, 0, 20, 15}, Case{15, 9, 12, 20}, Case{41, 30, 19, 15}}) {
+        Texture* part = page->scaledPart(60, 45, c.x, c.y, c.w, c.h);
+        ASSERT_NE(part, nullptr) << c.x << "," << c.y;
+        EXPECT_EQ(part->getPixelsWide(), c.w);
+        EXPECT_EQ(part->getPixelsHigh(), c.h);
+        EXPECT_LE(largestDifference(part->surface(), whole->surface(), c.x, c.y), 2)
+            << c.x << "," << c.y;
+        EXPECT_EQ(page->scaledPart(60, 45, c.x, c.y, c.w, c.h), part) << "made once";
+    }
+    EXPECT_EQ(page->scaledPart(40, 30, 0, 0, 40, 30), page);
+    EXPECT_EQ(page->scaledPart(60, 45, 50, 40, 20, 10), nullptr) << "outside the picture";
+
+    // Each of these large copies takes a fifth of the bound or more: the live copies stay
+    // within it however many are asked for.
+    const long before = kovrat::Ref::liveCount();
+    constexpr int kSide = 300;
+    const long mostKept = static_cast<long>(Texture::kFrameBytes / (kSide * kSide * 4)) + 1;
+    Texture* last = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        last = page->frame(kSide + i, kSide, 0);
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(page->scaledPart(kSide * 2 + i, kSide * 2, 0, 0, kSide, kSide), nullptr);
+        EXPECT_LE(kovrat::Ref::liveCount() - before, 2 * mostKept) << i;
+    }
+    EXPECT_EQ(page->frame(kSide + 39, kSide, 0), last) << "the last one used is kept";
+    page->release();
+
+    // A picture of one and a half pixels a unit (a window of 1080 x 1920) keeps as many frames
+    // of its own size as one of one pixel a unit does: their bytes, 2.25 times more, fit.
+    Texture* dense = pictureOf(40, 30, swirl);
+    ASSERT_NE(dense, nullptr);
+    dense->setDensity(1.5f, 40.0f / 1.5f, 30.0f / 1.5f);
+    const long denseBefore = kovrat::Ref::liveCount();
+    for (int i = 0; i < 40; ++i) ASSERT_NE(dense->frame(kSide + i, kSide, 0), nullptr);
+    const long kept = kovrat::Ref::liveCount() - denseBefore;
+    EXPECT_GT(kept, mostKept);
+    EXPECT_LE(kept, mostKept * 9 / 4 + 1);
+    dense->release();
 }

@@ -3,7 +3,6 @@
 // make the heap grow move after move.
 #include <malloc.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,7 +11,9 @@
 #include "engine/backend/Texture.h"
 #include "engine/backend/TextureCache.h"
 #include "engine/runtime/Keys.h"
+#include "engine/runtime/SettingsStore.h"
 #include "screens/ScreenPictures.h"
+#include "services/GameHistory.h"
 #include "support/Bot.h"
 
 #if defined(__has_feature)
@@ -37,6 +38,21 @@ size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 #endif
+}
+
+// What the game keeps apart from its pictures, in bytes: the heap in use once the files handed to
+// the writer are on disk and the pictures decoded ahead, the ones only the cache holds and the
+// scaled copies and particle frames are let go (all of them made again when asked for), less the
+// pixels of the pictures that stay. Those depend on the moment (the colours on the board, the
+// sizes a hopping ball was last drawn at, a decoding that a loaded machine has not finished yet);
+// the tests above keep them to what the screens need.
+size_t keptApartFromPictures() {
+    SettingsStore::getInstance()->waitForFlush();
+    GameHistory::getInstance()->waitWritten();
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeUnused();
+    cache.letGoOfCopies();
+    return heapInUse() - cache.pixelBytes();
 }
 
 // Whether the cache holds a picture of this resource name (in whichever density it chose).
@@ -145,17 +161,16 @@ TEST_F(PictureMemory, PicturesNoScreenNeedsAreLetGo) {
 }
 
 // Five hundred seeded moves (new games after the ones that end), with the pause panel and the
-// skin button on the way: once the first two hundred have warmed every cache, the heap stays
-// where it was. What it holds at one moment varies with what is on the screen (the copies of a
-// hopping ball at its sizes), so fifty moves' worth are compared with the last fifty's: half a
-// kilobyte a move would pass the bound.
+// skin button on the way: once the first two hundred have warmed every cache, what the game
+// keeps grows by less than a bound that a few hundred bytes a move would pass.
 TEST_F(PictureMemory, FiveHundredMovesLeaveTheHeapAsTheyFoundIt) {
     launch();
     startNewGame();
     ktest::Bot bot(5);
-    constexpr int kWarmUp = 200, kMoves = 500, kWindow = 50;
-    constexpr size_t kBound = 128 * 1024;
-    std::vector<size_t> warm, last;
+    // Every skin twice over and several games ended by then.
+    constexpr int kWarmUp = 200, kMoves = 500;
+    constexpr size_t kBound = 32 * 1024;
+    size_t warm = 0;
     for (int played = 0; played < kMoves;) {
         if (move(bot)) {
             // The harness's own records of log lines, sounds and platform calls are not the
@@ -163,10 +178,7 @@ TEST_F(PictureMemory, FiveHundredMovesLeaveTheHeapAsTheyFoundIt) {
             h.clearLog();
             h.clearSounds();
             platform->calls.clear();
-            platform->calls.shrink_to_fit();
-            ++played;
-            if (played > kWarmUp && played <= kWarmUp + kWindow) warm.push_back(heapInUse());
-            if (played > kMoves - kWindow) last.push_back(heapInUse());
+            if (++played == kWarmUp) warm = keptApartFromPictures();
             if (played % 50 == 25 && probeOf(play()).phase() == PlayScreen::Phase::Idle) {
                 tapButton("res/btn_menu1.png");
                 tapButton("res/btn_resume.png");
@@ -179,11 +191,7 @@ TEST_F(PictureMemory, FiveHundredMovesLeaveTheHeapAsTheyFoundIt) {
         tapButton("res/btn_newgame.png");
         h.advance(0.5);
     }
-    const auto median = [](std::vector<size_t> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const size_t before = median(warm), after = median(last);
-    EXPECT_LT(after, before + kBound) << "grew by " << (after - before) << " bytes over "
-                                      << (kMoves - kWarmUp - kWindow) << " moves";
+    const size_t now = keptApartFromPictures();
+    EXPECT_LT(now, warm + kBound) << "grew by " << (now - warm) << " bytes over "
+                                  << (kMoves - kWarmUp) << " moves";
 }

@@ -187,6 +187,7 @@ void Renderer::drawQuad(Texture* texture, const Point2 corners[4], const Point2 
     }
     if (wholePixels) {
         for (float& c : xy) c = std::round(c);
+        if (fillsSolid(texture, xy, uvs, color, blend)) return;
     }
     // SDL's software renderer blits an upright quad as one rectangle, many times faster than
     // rasterising two triangles, when the triangles share its top-left/bottom-right diagonal.
@@ -200,6 +201,54 @@ void Renderer::drawQuad(Texture* texture, const Point2 corners[4], const Point2 
     const int a = blitOk ? topLeft : (topLeft + 1) % 4;  // one end of the shared diagonal
     const int indices[6] = {a, (a + 1) % 4, (a + 2) % 4, a, (a + 2) % 4, (a + 3) % 4};
     submit(texture, xy, v, 4, indices, 6, blend);
+}
+
+bool Renderer::fillsSolid(Texture* texture, const float xy[8], const Point2 uvs[4], Color4B color,
+                          BlendMode blend) {
+    if (!texture || !exactPictures_ || blend != BlendMode::Alpha) return false;
+    // Upright: every corner shares its column with one neighbour and its row with the other, and
+    // so do the picture's coordinates.
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        const bool sameColumn = xy[2 * i] == xy[2 * j] && uvs[i].x == uvs[j].x;
+        const bool sameRow = xy[2 * i + 1] == xy[2 * j + 1] && uvs[i].y == uvs[j].y;
+        if (sameColumn == sameRow) return false;
+    }
+    const float left = std::min({xy[0], xy[2], xy[4], xy[6]});
+    const float right = std::max({xy[0], xy[2], xy[4], xy[6]});
+    const float top = std::min({xy[1], xy[3], xy[5], xy[7]});
+    const float bottom = std::max({xy[1], xy[3], xy[5], xy[7]});
+    if (right <= left || bottom <= top) return false;
+    // Every picture pixel that stretching the quad could sample.
+    const float tw = static_cast<float>(texture->getPixelsWide());
+    const float th = static_cast<float>(texture->getPixelsHigh());
+    const float u0 = std::min({uvs[0].x, uvs[1].x, uvs[2].x, uvs[3].x}) * tw;
+    const float u1 = std::max({uvs[0].x, uvs[1].x, uvs[2].x, uvs[3].x}) * tw;
+    const float v0 = std::min({uvs[0].y, uvs[1].y, uvs[2].y, uvs[3].y}) * th;
+    const float v1 = std::max({uvs[0].y, uvs[1].y, uvs[2].y, uvs[3].y}) * th;
+    const int px0 = std::max(0, static_cast<int>(std::floor(u0 + 1e-3f)));
+    const int py0 = std::max(0, static_cast<int>(std::floor(v0 + 1e-3f)));
+    const int px1 = std::min(texture->getPixelsWide(), static_cast<int>(std::ceil(u1 - 1e-3f)));
+    const int py1 = std::min(texture->getPixelsHigh(), static_cast<int>(std::ceil(v1 - 1e-3f)));
+    // A quad drawn one to one is cheap to copy; only a stretched one is worth the look.
+    if (px1 - px0 == static_cast<int>(right - left) && py1 - py0 == static_cast<int>(bottom - top))
+        return false;
+    Color4B solid;
+    if (!texture->solidIn(px0, py0, px1, py1, solid)) return false;
+    // Filled: stretching it would have SDL make a copy the size of the quad on every frame (a
+    // panel's middle: most of the screen).
+    const int l = static_cast<int>(left), r = static_cast<int>(right);
+    const int t = static_cast<int>(top), b = static_cast<int>(bottom);
+    if (solid.a == 255 && color.a == 255) {
+        // Opaque: the colour tinted as SDL tints it.
+        const auto tint = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); };
+        fillRect(PixelRect{l, t, r, b}, Color4B(tint(solid.r, color.r), tint(solid.g, color.g),
+                                                tint(solid.b, color.b), 255));
+    } else if (solid.a != 0 && color.a != 0 && !fillPixels(l, t, r, b, solid, color)) {
+        return false;
+    }
+    ++drawCalls_;
+    return true;
 }
 
 bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTransform& t,
@@ -232,10 +281,24 @@ bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTran
         const float fx = w / source.size.width, fy = h / source.size.height;
         const int vw = std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fx)));
         const int vh = std::max(1, static_cast<int>(std::lround(static_cast<float>(th) * fy)));
-        picture = texture->scaledTo(vw, vh);
-        if (!picture) return false;
         sx = static_cast<int>(std::lround(source.getMinX() * fx));
         sy = static_cast<int>(std::lround(source.getMinY() * fy));
+        if (sx == 0 && sy == 0 && sw >= vw && sh >= vh) {
+            picture = texture->scaledTo(vw, vh);
+        } else {
+            // A part (a glyph of a font page): only its own pixels are scaled.
+            sx = std::clamp(sx, 0, vw - 1);
+            sy = std::clamp(sy, 0, vh - 1);
+            sw = std::min(sw, vw - sx);
+            sh = std::min(sh, vh - sy);
+            picture = texture->scaledPart(vw, vh, sx, sy, sw, sh);
+            sx = sy = 0;
+        }
+        if (!picture) return false;
+    } else {
+        // Shown at its own size again (a ball grown, a pulse over): the copies made for the
+        // sizes it passed through would seldom be asked for again.
+        texture->letGoOfScaledCopies();
     }
     const int pw = picture->getPixelsWide(), ph = picture->getPixelsHigh();
     sx = std::clamp(sx, 0, pw);
@@ -275,12 +338,13 @@ bool Renderer::drawUpright(Texture* texture, const Rect& units, const AffineTran
 
 namespace {
 
-// Rows of an opaque RGBA32 picture written over 32-bit output pixels as they are: what SDL's copy
-// without blending makes of them (the alpha, where the output has one, is 255; an unused byte,
-// which nothing shows, is 0).
+// Rows of an opaque RGBA32 picture written over 32-bit output pixels as they are: what
+// SDL's copy without blending makes of them (the alpha, where the output has one, is 255; an unused
+// byte, which nothing shows, is 0).
 void copyRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w,
               int h) {
     const SDL_PixelFormat* f = dst->format;
+    const uint32_t alpha = f->Amask ? (255u << f->Ashift) : 0u;
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     const auto* from = static_cast<const uint8_t*>(src->pixels) + sy * src->pitch + sx * 4;
     auto* to = static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch + dx * 4;
@@ -290,7 +354,6 @@ void copyRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, 
         }
         return;
     }
-    const uint32_t alpha = f->Amask ? (255u << f->Ashift) : 0u;
     if (f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0) {
         // ARGB or XRGB, the X11 window's own: red and blue change places, a loop the compiler
         // does several pixels at a time.
@@ -377,8 +440,14 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
     const int top = static_cast<int>(std::lround(std::min(y0, y1)));
     const int bottom = static_cast<int>(std::lround(std::max(y0, y1)));
     if (right <= left || bottom <= top) return true;
-    // A strip as wide as the output, copied as often as the rectangle is high.
-    constexpr int kStripRows = 64;
+    return fillPixels(left, top, right, bottom, color, Color4B(255, 255, 255, 255));
+}
+
+bool Renderer::fillPixels(int left, int top, int right, int bottom, Color4B color, Color4B tint) {
+    // A strip as wide as the output, copied as often as the rectangle is high (a few rows: a
+    // strip of each of the last colours is kept, and straight into a software output a fill is
+    // blended whole from its first pixel).
+    constexpr int kStripRows = 16;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const int stripW = std::max(outW, right - left);
@@ -410,10 +479,13 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
     Texture* strip = strips_[found].texture;
     const float tw = static_cast<float>(strip->getPixelsWide());
     const float u1 = static_cast<float>(right - left) / tw;
-    const Color4B white(255, 255, 255, 255);
+    if (blendDirect(strip, left, top, tint, BlendMode::Alpha, 0, 0, right - left, bottom - top,
+                    true)) {
+        return true;
+    }
     for (int y = top; y < bottom; y += kStripRows) {
         const int rows = std::min(kStripRows, bottom - y);
-        if (blendDirect(strip, left, y, white, BlendMode::Alpha, 0, 0, right - left, rows, true)) {
+        if (blendDirect(strip, left, y, tint, BlendMode::Alpha, 0, 0, right - left, rows, true)) {
             continue;
         }
         const float v1 = static_cast<float>(rows) / kStripRows;
@@ -423,7 +495,7 @@ bool Renderer::fillUpright(const AffineTransform& t, const Rect& local, Color4B 
         Vertex2 v[4];
         const Point2 uvs[4] = {{0, v1}, {u1, v1}, {u1, 0}, {0, 0}};
         for (int i = 0; i < 4; ++i) {
-            v[i].color = white;
+            v[i].color = tint;
             v[i].uv = uvs[i];
         }
         const int indices[6] = {3, 0, 1, 3, 1, 2};
@@ -848,7 +920,9 @@ bool Renderer::blendDirect(Texture* picture, int left, int top, Color4B color, B
         sw = src->w;
         sh = src->h;
     }
-    if (sx < 0 || sy < 0 || sx + sw > src->w || sy + sh > src->h) return false;
+    // A solid picture drawn plain is read at its first pixel only: it may be drawn taller.
+    if (sx < 0 || sy < 0 || sx + sw > src->w || (sy + sh > src->h && !(solid && plain)))
+        return false;
     SDL_Rect view{}, area{};
     SDL_Surface* dst = directOutput(view, area);
     if (!dst) return false;
@@ -964,14 +1038,13 @@ void Renderer::present() {
     std::vector<SDL_Rect> rects;
     rects.reserve(presentRects_.size());
     for (const PixelRect& r : presentRects_) {
-        const SDL_Rect moved{r.x0 + presentViewX_, r.y0 + presentViewY_, r.x1 - r.x0,
-                             r.y1 - r.y0};
+        const SDL_Rect moved{r.x0 + presentViewX_, r.y0 + presentViewY_, r.x1 - r.x0, r.y1 - r.y0};
         SDL_Rect shown{};
         if (SDL_IntersectRect(&moved, &window, &shown)) rects.push_back(shown);
     }
     if (rects.empty()) return;
-    if (SDL_UpdateWindowSurfaceRects(outputWindow_, rects.data(),
-                                     static_cast<int>(rects.size())) != 0) {
+    if (SDL_UpdateWindowSurfaceRects(outputWindow_, rects.data(), static_cast<int>(rects.size())) !=
+        0) {
         SDL_RenderPresent(renderer_);
     }
 }
@@ -1042,8 +1115,7 @@ bool saveImage(ImageKind kind, const std::string& path, const std::vector<uint8_
                                              : IMG_SavePNG_RW(surface, out, 1);
     SDL_FreeSurface(surface);
     const char* step = "encode";
-    const int error =
-        rc != 0 ? EIO : AtomicFile::replace(path, bytes, step, AtomicFile::Sync::No);
+    const int error = rc != 0 ? EIO : AtomicFile::replace(path, bytes, step, AtomicFile::Sync::No);
     if (error != 0) {
         klogWarning("Renderer: cannot write %s (%s failed: %s)", path.c_str(), step,
                     rc != 0 ? SDL_GetError() : std::strerror(error));

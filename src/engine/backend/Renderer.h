@@ -154,6 +154,14 @@ private:
         bool culling;
     };
 
+    // A quad at whole pixels (xy: its corners in pixels) over a part of a picture that has one
+    // colour throughout, drawn as a fill of that colour; false, with nothing drawn, for any
+    // other quad.
+    bool fillsSolid(Texture* texture, const float xy[8], const Point2 uvs[4], Color4B color,
+                    BlendMode blend);
+    // An upright rectangle of output pixels (the viewport's) blended with a colour, tinted as
+    // a picture of that colour would be; false when it cannot be (nothing drawn).
+    bool fillPixels(int left, int top, int right, int bottom, Color4B color, Color4B tint);
     // xy: the vertices' positions already in pixels.
     bool submit(Texture* texture, const float* xy, const Vertex2* vertices, int vertexCount,
                 const int* indices, int indexCount, BlendMode blend);

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "engine/backend/PictureFile.h"
 #include "engine/base/Log.h"
@@ -72,6 +74,18 @@ bool allOpaque(const SDL_Surface* surface) {
     return true;
 }
 
+// Where pixel i of `to` pixels samples a row or column of `from` (pixel centres onto pixel
+// centres, edges held): the whole source pixel and the weight, in 1/256, of the next one.
+void place(int i, int from, int to, int& whole, unsigned& weight) {
+    const long u = std::lround(((i + 0.5) * from / to - 0.5) * 256.0);
+    whole = u <= 0 ? 0 : static_cast<int>(u >> 8);
+    weight = u <= 0 ? 0u : static_cast<unsigned>(u & 255);
+    if (whole >= from - 1) {
+        whole = from - 1;
+        weight = 0;
+    }
+}
+
 }  // namespace
 
 SDL_Surface* Texture::toRGBA32(SDL_Surface* surface) {
@@ -115,7 +129,8 @@ Texture::Texture() {
 Texture::~Texture() {
     liveTextures().erase(this);
     for (Texture* t : scaled_) safeRelease(t);
-    for (auto& entry : frames_) entry.second->release();
+    for (auto& entry : frames_) entry.second.picture->release();
+    for (auto& entry : parts_) entry.second.picture->release();
     if (texture_) SDL_DestroyTexture(texture_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -152,7 +167,8 @@ Texture* Texture::createTarget(SDL_Renderer* renderer, int widthPx, int heightPx
     SDL_Texture* sdlTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888,
                                                 SDL_TEXTUREACCESS_TARGET, widthPx, heightPx);
     if (!sdlTexture) {
-        klogWarning("Texture: cannot make a %dx%d render target: %s", widthPx, heightPx, SDL_GetError());
+        klogWarning("Texture: cannot make a %dx%d render target: %s", widthPx, heightPx,
+                    SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
@@ -217,8 +233,10 @@ SDL_Surface* Texture::makeFrame(int widthPx, int heightPx, int step) const {
     // Turned with bilinear sampling of premultiplied colours, so that the edges do not darken.
     const double angle = 2.0 * M_PI * step / kTurnSteps;
     const double c = std::cos(angle), s = std::sin(angle);
-    const int w = static_cast<int>(std::ceil(widthPx * std::fabs(c) + heightPx * std::fabs(s) - 1e-6));
-    const int h = static_cast<int>(std::ceil(widthPx * std::fabs(s) + heightPx * std::fabs(c) - 1e-6));
+    const int w =
+        static_cast<int>(std::ceil(widthPx * std::fabs(c) + heightPx * std::fabs(s) - 1e-6));
+    const int h =
+        static_cast<int>(std::ceil(widthPx * std::fabs(s) + heightPx * std::fabs(c) - 1e-6));
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) {
         SDL_FreeSurface(scaled);
@@ -227,7 +245,8 @@ SDL_Surface* Texture::makeFrame(int widthPx, int heightPx, int step) const {
     const double ox = w / 2.0, oy = h / 2.0;
     for (int y = 0; y < h; ++y) {
         auto* row = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
-        for (int x = 0; x < w; ++x) turnedPixel(scaled, c, s, x + 0.5 - ox, y + 0.5 - oy, row + x * 4);
+        for (int x = 0; x < w; ++x)
+            turnedPixel(scaled, c, s, x + 0.5 - ox, y + 0.5 - oy, row + x * 4);
     }
     SDL_FreeSurface(scaled);
     return out;
@@ -272,25 +291,151 @@ bool Texture::looksRound() {
     return round_ == 1;
 }
 
+bool Texture::solidIn(int x0, int y0, int x1, int y1, Color4B& colour) {
+    for (const SolidPart& p : solidParts_) {
+        if (p.x0 == x0 && p.y0 == y0 && p.x1 == x1 && p.y1 == y1) {
+            colour = p.colour;
+            return p.solid;
+        }
+    }
+    if (x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_ || x1 <= x0 || y1 <= y0 || isTarget_ ||
+        !keepPixels() || surface_->format->format != SDL_PIXELFORMAT_RGBA32) {
+        return false;
+    }
+    // RGBA32: the bytes of a pixel are red, green, blue and alpha in that order.
+    const auto* pixels = static_cast<const uint8_t*>(surface_->pixels);
+    const uint8_t* first = pixels + static_cast<size_t>(y0) * surface_->pitch + x0 * 4;
+    bool solid = true;
+    for (int y = y0; solid && y < y1; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * surface_->pitch;
+        for (int x = x0; solid && x < x1; ++x) solid = std::memcmp(row + x * 4, first, 4) == 0;
+    }
+    constexpr size_t kMostParts = 16;
+    if (solidParts_.size() >= kMostParts) solidParts_.erase(solidParts_.begin());
+    colour = Color4B(first[0], first[1], first[2], first[3]);
+    solidParts_.push_back(SolidPart{x0, y0, x1, y1, solid, colour});
+    return solid;
+}
+
 Texture* Texture::frame(int widthPx, int heightPx, int step) {
     if (widthPx <= 0 || heightPx <= 0 || widthPx > 1024 || heightPx > 1024 || !keepPixels()) {
         return nullptr;
     }
     step = ((step % kTurnSteps) + kTurnSteps) % kTurnSteps;
     if (step != 0 && looksRound()) step = 0;
-    const uint32_t key = static_cast<uint32_t>(widthPx) << 16 | static_cast<uint32_t>(heightPx) << 5 |
-                         static_cast<uint32_t>(step);
+    const uint64_t key = static_cast<uint64_t>(widthPx) << 16 |
+                         static_cast<uint64_t>(heightPx) << 5 | static_cast<uint64_t>(step);
     auto it = frames_.find(key);
-    if (it != frames_.end()) return it->second;
-    constexpr size_t kMostFrames = 384;
-    if (frames_.size() >= kMostFrames) {
-        for (auto& entry : frames_) entry.second->release();
-        frames_.clear();
+    if (it != frames_.end()) {
+        it->second.used = ++frameClock_;
+        return it->second.picture;
     }
     SDL_Surface* pixels = makeFrame(widthPx, heightPx, step);
     Texture* t = pixels ? createFromSurface(pixels, name_) : nullptr;
-    if (t) frames_.emplace(key, t);
+    if (t) keepMade(frames_, frameBytes_, madeBytesBound(), key, t, ++frameClock_);
     return t;
+}
+
+size_t Texture::madeBytesBound() const {
+    // The same frames take the square of the density more bytes on a denser window: a burst's
+    // frames at 1080 x 1920 would not fit the bound of 720 x 1280, and be made again every frame.
+    const double k = std::max(1.0f, contentScale_);
+    return static_cast<size_t>(static_cast<double>(kFrameBytes) * k * k);
+}
+
+void Texture::keepMade(std::unordered_map<uint64_t, Frame>& made, size_t& bytes, size_t bound,
+                       uint64_t key, Texture* copy, uint64_t now) {
+    const auto size = [](const Texture* f) {
+        return static_cast<size_t>(f->width_) * static_cast<size_t>(f->height_) * 4;
+    };
+    // The copies used longest ago make room: a burst's sizes and turns come round again within
+    // a few frames, the last burst's seldom.
+    bytes += size(copy);
+    while (bytes > bound && !made.empty()) {
+        auto oldest = made.begin();
+        for (auto f = made.begin(); f != made.end(); ++f) {
+            if (f->second.used < oldest->second.used) oldest = f;
+        }
+        bytes -= size(oldest->second.picture);
+        oldest->second.picture->release();
+        made.erase(oldest);
+    }
+    made.emplace(key, Frame{copy, now});
+}
+
+Texture* Texture::scaledPart(int widthPx, int heightPx, int x, int y, int w, int h) {
+    if (widthPx == width_ && heightPx == height_ && x == 0 && y == 0 && w == width_ &&
+        h == height_) {
+        return this;
+    }
+    if (widthPx <= 0 || heightPx <= 0 || widthPx > 8191 || heightPx > 8191 || x < 0 || y < 0 ||
+        w <= 0 || h <= 0 || x + w > widthPx || y + h > heightPx || !keepPixels()) {
+        return nullptr;
+    }
+    // By scaled size and place (13 bits each); a part of another size there takes its slot.
+    const uint64_t key = static_cast<uint64_t>(widthPx) << 39 |
+                         static_cast<uint64_t>(heightPx) << 26 | static_cast<uint64_t>(x) << 13 |
+                         static_cast<uint64_t>(y);
+    auto it = parts_.find(key);
+    if (it != parts_.end() && it->second.picture->width_ == w && it->second.picture->height_ == h) {
+        it->second.used = ++frameClock_;
+        return it->second.picture;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    // Bilinear, pixel centres onto pixel centres as for the whole picture scaled, edges held.
+    const SDL_Surface* src = surface_;
+    std::vector<int> column(static_cast<size_t>(w));
+    std::vector<unsigned> columnWeight(static_cast<size_t>(w));
+    for (int i = 0; i < w; ++i) place(x + i, src->w, widthPx, column[i], columnWeight[i]);
+    const auto* pixels = static_cast<const uint8_t*>(src->pixels);
+    for (int j = 0; j < h; ++j) {
+        int y0 = 0;
+        unsigned fy = 0;
+        place(y + j, src->h, heightPx, y0, fy);
+        const uint8_t* a = pixels + static_cast<size_t>(y0) * src->pitch;
+        const uint8_t* b = fy ? a + src->pitch : a;
+        auto* to = static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(j) * out->pitch;
+        for (int i = 0; i < w; ++i, to += 4) {
+            const size_t c0 = static_cast<size_t>(column[i]) * 4;
+            const size_t c1 = columnWeight[i] ? c0 + 4 : c0;
+            const unsigned f = columnWeight[i], g = 256 - f;
+            for (int k = 0; k < 4; ++k) {
+                const unsigned top = a[c0 + k] * g + a[c1 + k] * f;
+                const unsigned bottom = b[c0 + k] * g + b[c1 + k] * f;
+                to[k] = static_cast<uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
+            }
+        }
+    }
+    Texture* t = createFromSurface(out, name_);
+    if (!t) return nullptr;
+    if (it != parts_.end()) {
+        partBytes_ -=
+            static_cast<size_t>(it->second.picture->width_) * it->second.picture->height_ * 4;
+        it->second.picture->release();
+        parts_.erase(it);
+    }
+    keepMade(parts_, partBytes_, madeBytesBound(), key, t, ++frameClock_);
+    return t;
+}
+
+void Texture::letGoOfCopies() {
+    letGoOfScaledCopies();
+    for (auto* made : {&frames_, &parts_}) {
+        for (auto& entry : *made) entry.second.picture->release();
+        made->clear();
+    }
+    frameBytes_ = partBytes_ = 0;
+}
+
+size_t Texture::pixelBytes() const {
+    size_t n =
+        surface_ ? static_cast<size_t>(surface_->pitch) * static_cast<size_t>(surface_->h) : 0;
+    for (const Texture* t : scaled_) n += t ? t->pixelBytes() : 0;
+    for (const auto* made : {&frames_, &parts_}) {
+        for (const auto& entry : *made) n += entry.second.picture->pixelBytes();
+    }
+    return n;
 }
 
 SDL_Surface* Texture::pixels() const {
@@ -327,7 +472,8 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
     owner_ = texture_ ? renderer : nullptr;
     if (!texture_) {
-        if (!uploadFailed_) klogWarning("Texture: cannot upload %s: %s", name_.c_str(), SDL_GetError());
+        if (!uploadFailed_)
+            klogWarning("Texture: cannot upload %s: %s", name_.c_str(), SDL_GetError());
         uploadFailed_ = true;
         return nullptr;
     }

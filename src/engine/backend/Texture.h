@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/Color.h"
 #include "engine/base/Ref.h"
 
 struct SDL_Surface;
@@ -54,8 +55,8 @@ public:
     float getUnitsWide() const { return unitsWide_; }
     float getUnitsHigh() const { return unitsHigh_; }
     // The picture scaled to a density (pixels per design unit) from pixels drawn at fileScale (2
-    // for a double-size copy): unchanged when they match; else a new RGBA32 surface (the given
-    // one is freed). Null when null or it cannot be made.
+    // for a double-size copy): unchanged when they match; else a new surface (the given one is
+    // freed) in RGBA32. Null when null or it cannot be made.
     static SDL_Surface* toDensity(SDL_Surface* surface, float fileScale, float pixelsPerUnit);
     const std::string& getName() const { return name_; }
     bool isTarget() const { return isTarget_; }
@@ -80,18 +81,43 @@ public:
 
     // The picture smoothly scaled to widthPx x heightPx once, for drawing without stretching it
     // on every frame; the picture itself at its own size, null when it cannot be made. Owned by
-    // this texture, which keeps the two sizes asked for last.
+    // this texture, which keeps the two sizes asked for last (the renderer lets them go once the
+    // picture is drawn at its own size again).
     Texture* scaledTo(int widthPx, int heightPx);
+
+    // A part of the picture as it would be scaled whole to widthPx x heightPx: the columns
+    // [x, x + w) and rows [y, y + h) of that scaled copy, made alone (a glyph of a font page drawn
+    // at another size needs its own few pixels, not the whole page scaled). Kept like the particle
+    // frames, those used last up to kFrameBytes; the picture itself when the part is all of it at
+    // its own size; null when it cannot be made.
+    Texture* scaledPart(int widthPx, int heightPx, int x, int y, int w, int h);
 
     // Particle frames: the picture scaled to widthPx x heightPx and turned counter-clockwise about
     // its centre by `step` of kTurnSteps to a full turn, in a box that holds it turned. Made once
-    // and kept (the most recent few hundred), so a particle is copied upright at whole pixels
-    // instead of being drawn as two turned triangles. A picture that looks the same at any turn (a
-    // round spot) gives the unturned frame for every step. Null when it cannot be made.
+    // and kept (those used last, up to kFrameBytes of pixels for each picture at one pixel a
+    // unit, that times the square of its density for a denser one), so a particle is
+    // copied upright at whole pixels instead of being drawn as two turned triangles. A picture
+    // that looks the same at any turn (a round spot) gives the unturned frame for every step.
+    // Null when it cannot be made.
     static constexpr int kTurnSteps = 24;
+    static constexpr size_t kFrameBytes = size_t{1536} * 1024;
     Texture* frame(int widthPx, int heightPx, int step);
     // Whether turning the picture leaves it as it is, to the eye.
     bool looksRound();
+    // Whether every pixel of the columns [x0, x1) and rows [y0, y1) has one colour, and which:
+    // such a part stretched over the screen is a fill, not a picture to scale. The answers for the
+    // last few parts asked about are kept, and so are the pixels once asked (a nine-slice panel
+    // asks the same few parts every frame).
+    bool solidIn(int x0, int y0, int x1, int y1, Color4B& colour);
+    // Lets go of the scaled copies, scaled parts and particle frames; the next draw that needs
+    // one makes it again.
+    void letGoOfCopies();
+    // Lets go of the copies scaledTo made.
+    void letGoOfScaledCopies() {
+        for (Texture*& t : scaled_) safeRelease(t);
+    }
+    // The bytes of pixels held now: the picture's own, its scaled copies', parts' and frames'.
+    size_t pixelBytes() const;
 
 private:
     Texture();
@@ -100,6 +126,13 @@ private:
     bool keepPixels();
     // The frame made anew (not kept).
     SDL_Surface* makeFrame(int widthPx, int heightPx, int step) const;
+    struct Frame;
+    // A made copy kept in a cache bounded by `bound` bytes: the copies used longest ago make
+    // room.
+    static void keepMade(std::unordered_map<uint64_t, Frame>& made, size_t& bytes, size_t bound,
+                         uint64_t key, Texture* copy, uint64_t now);
+    // kFrameBytes for a picture of one pixel a unit, more for a denser one.
+    size_t madeBytesBound() const;
 
     std::string name_;
     int width_ = 0;
@@ -116,8 +149,21 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     Texture* scaled_[2] = {nullptr, nullptr};  // the last used first
-    std::unordered_map<uint32_t, Texture*> frames_;  // by size and turn
+    struct Frame {
+        Texture* picture;
+        uint64_t used;  // frameClock_ when last asked for
+    };
+    std::unordered_map<uint64_t, Frame> frames_;  // by size and turn
+    std::unordered_map<uint64_t, Frame> parts_;   // by size and place
+    size_t frameBytes_ = 0, partBytes_ = 0;
+    uint64_t frameClock_ = 0;
     int round_ = -1;  // looksRound: -1 not yet known
+    struct SolidPart {
+        int x0, y0, x1, y1;
+        bool solid;
+        Color4B colour;
+    };
+    std::vector<SolidPart> solidParts_;  // solidIn's answers, the latest last
     mutable std::vector<RowSpan> spans_;
     mutable bool spansKnown_ = false;
 };

@@ -228,6 +228,16 @@ void TextureCache::startQueued() {
     preload(names);
 }
 
+void TextureCache::letGoOfCopies() {
+    for (auto& entry : textures_) entry.second->letGoOfCopies();
+}
+
+size_t TextureCache::pixelBytes() const {
+    size_t n = 0;
+    for (const auto& entry : textures_) n += entry.second->pixelBytes();
+    return n;
+}
+
 void TextureCache::removeAll() {
     for (auto& entry : decoding_) {
         if (SDL_Surface* surface = entry.second.get().surface) SDL_FreeSurface(surface);

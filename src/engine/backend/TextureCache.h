@@ -72,6 +72,11 @@ public:
     // Pictures decoded on the thread that asked for them, nothing having decoded them ahead (for
     // the tests and benchmarks of the first frames).
     size_t decodedWhenAsked() const { return decodedWhenAsked_; }
+    // For the tests and benchmarks that tell the pictures from the rest of the heap: every
+    // picture held lets go of its scaled copies and particle frames (made again when next
+    // drawn), and the bytes of pixels the pictures held keep now.
+    void letGoOfCopies();
+    size_t pixelBytes() const;
 
 private:
     // A picture decoded off the main thread, already at the density it was asked for.
