@@ -1,9 +1,10 @@
 // The child of the crash test: resumes the stored game of a data directory (or starts one), checks
 // that the screen shows what the settings hold, reports that on stdout, then plays seeded moves,
-// pauses and undos without end, until it is killed. Asked to finish, it makes the move that fills
-// the board of a stored game one move from its end (cell 0 onto the preview ball of cell 1), and
-// may kill itself on the way: before the history is written, or after it and before the settings
-// let the game go; or it takes the last move back under the game-over panel and leaves.
+// pauses and undos without end, until it is killed, saying "stored" each time a move is on disk.
+// Asked to finish, it makes the move that fills the board of a stored game one move from its end
+// (cell 0 onto the preview ball of cell 1), and may kill itself on the way: before the history is
+// written, or after it and before the settings let the game go; or it takes the last move back
+// under the game-over panel and leaves.
 #include <signal.h>
 
 #include <cstdio>
@@ -156,7 +157,14 @@ int main(int argc, char** argv) {
         }
         screen->command(PlayScreen::Command::touch(m.from));
         screen->command(PlayScreen::Command::touch(m.to));
-        // Until the ball has arrived, and sometimes a while longer, so the clock ticks.
-        engine.frames(2 + m.steps + static_cast<int>(rng() % 40));
+        // Until the ball has arrived; once the move is on disk that is told, so that the test
+        // can time kills from it whatever the speed of the machine. Then sometimes a while
+        // longer, so the clock ticks.
+        engine.frames(2 + m.steps);
+        if (probe.canUndo() && SettingsStore::getInstance()->waitForFlush()) {
+            std::printf("stored\n");
+            std::fflush(stdout);
+        }
+        engine.frames(static_cast<int>(rng() % 40));
     }
 }

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kKills = 200;
 constexpr size_t kCells = 81;
-constexpr int kLongestWaitMs = 25;  // after the child has resumed
+constexpr int kLongestWaitMs = 25;  // after the child has resumed, or told of a stored move
 
 struct Child {
     pid_t pid = -1;
@@ -61,8 +61,8 @@ Child spawn(const std::string& dir, uint32_t seed, const char* finish = nullptr)
     return {pid, pipeFds[0]};
 }
 
-// The child's first line, or what went wrong waiting for it.
-std::string firstLine(const Child& child) {
+// The child's next line, or what went wrong waiting for it.
+std::string nextLine(const Child& child) {
     std::string line;
     for (;;) {
         pollfd p{child.out, POLLIN, 0};
@@ -208,13 +208,20 @@ TEST(CrashTest, KilledAtRandomMomentsTheStoredGameReadsWholeAndResumes) {
             SettingsStore::destroyInstance();
             Child child = spawn(dir, static_cast<uint32_t>(rng()));
             ASSERT_GT(child.pid, 0);
-            const std::string answer = firstLine(child);
+            const std::string answer = nextLine(child);
+            // Some kills are timed from the resume, the others from a move the child has told
+            // is on disk: on a slow machine kills timed from the resume alone may all fall
+            // before the first move is stored.
+            const int movesFirst = static_cast<int>(rng() % 3);
+            std::string told = "stored";
+            for (int i = 0; i < movesFirst && told == "stored"; ++i) told = nextLine(child);
             usleep(static_cast<useconds_t>(rng() % (kLongestWaitMs * 1000)));
             ::kill(child.pid, SIGKILL);
             int status = 0;
             waitpid(child.pid, &status, 0);
             close(child.out);
             ASSERT_EQ(answer.rfind("ok", 0), 0u) << answer;
+            ASSERT_EQ(told, "stored");
             ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
             const std::string failure = checkStored(dir, tally);
             ASSERT_EQ(failure, "");
@@ -222,7 +229,7 @@ TEST(CrashTest, KilledAtRandomMomentsTheStoredGameReadsWholeAndResumes) {
         // The last kill's game resumes as well.
         SettingsStore::destroyInstance();
         Child last = spawn(dir, 1);
-        const std::string answer = firstLine(last);
+        const std::string answer = nextLine(last);
         ::kill(last.pid, SIGKILL);
         waitpid(last.pid, nullptr, 0);
         close(last.out);
@@ -301,7 +308,7 @@ TEST(CrashTest, AFinishedGameIsRecordedOnceWhereverTheKillFalls) {
                 SettingsStore::destroyInstance();
                 Child child = spawn(dir, 7, how);
                 ASSERT_GT(child.pid, 0);
-                const std::string answer = firstLine(child);
+                const std::string answer = nextLine(child);
                 const std::string rest = restOf(child);
                 int status = 0;
                 waitpid(child.pid, &status, 0);

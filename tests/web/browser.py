@@ -1,6 +1,7 @@
 """The site on a plain static server and Debian's headless Chromium driven through the DevTools
 protocol: the pieces the web test and the web bench share."""
 import base64
+import contextlib
 import functools
 import http.server
 import io
@@ -12,7 +13,6 @@ import subprocess
 import tempfile
 import threading
 import time
-import urllib.parse
 import urllib.request
 
 import websocket  # Debian's python3-websocket
@@ -124,11 +124,36 @@ class Tab:
                 raise Failure(f"{what} never happened")
             self.pump(0.1)
 
+    @contextlib.contextmanager
+    def navigation(self, what, timeout=60.0):
+        """Around whatever makes the page load a new document (a navigation, a reload, the
+        page's own location.reload()): on leaving, the new document is there with its script
+        context, so that what is asked next is asked of it and not of the page it replaces (which
+        answers until the switch, and fails what is asked during it)."""
+        mark = len(self.events)
+        yield
+        end = time.time() + timeout
+        while True:
+            frame = None
+            for e in self.events[mark:]:
+                params = e.get("params", {})
+                if e["method"] == "Page.frameNavigated" and not params["frame"].get("parentId"):
+                    frame = params["frame"]["id"]
+                elif (frame and e["method"] == "Runtime.executionContextCreated"
+                      and params["context"].get("auxData", {}).get("isDefault")
+                      and params["context"]["auxData"].get("frameId") == frame):
+                    return
+            if time.time() > end:
+                raise Failure(f"{what}: the new page never came")
+            self.pump(0.1)
+
     def navigate(self, url):
-        self.call("Page.navigate", url=url)
+        with self.navigation(f"going to {url}"):
+            self.call("Page.navigate", url=url)
 
     def reload(self):
-        self.call("Page.reload", ignoreCache=False)
+        with self.navigation("the reload"):
+            self.call("Page.reload", ignoreCache=False)
 
     def click(self, x, y):
         """A left click at a point in CSS pixels, with the pointer moved there first (the page
@@ -255,9 +280,11 @@ class Browser:
 
     def open_tab(self, url, width, height, scale=1.0, touch=False):
         """A new tab of the same browser (the same site's storage) at `url`; it becomes the
-        current one."""
-        target = self._json("new?" + urllib.parse.quote(url, safe=":/?=&"), method="PUT")
+        current one. The tab opens empty and is sent to `url` once it is listened to, so that the
+        page's arrival is seen."""
+        target = self._json("new", method="PUT")
         self.tab = self._connect(target, width, height, scale, touch)
+        self.tab.navigate(url)
         return self.tab
 
     def close_tab(self, tab):

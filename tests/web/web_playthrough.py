@@ -282,7 +282,8 @@ def two_tabs(browser, server, layout, first, shot):
         raise Failure("the first tab wrote the second one's move")
 
     browser.use(first)
-    press_element(first, "#here")  # Play here: the page again
+    with first.navigation("Play here"):
+        press_element(first, "#here")  # Play here: the page again
     wait_running(browser)
     second.wait_for("!Module.kovratSaves() && !document.getElementById('elsewhere').hidden",
                     "the second tab giving the game back", 15)

@@ -172,6 +172,10 @@ void TextureCache::preload(const std::vector<std::string>& names) {
     }
     // Set up here, once, so that the workers' loads find the decoder ready.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // SDL learns what the processor can do on its first question and keeps the answer, with no
+    // lock: two workers asking first at once may leave it believing there is no SSE2, and then
+    // no sound can ever be converted to the device's format. Asked here, before any worker.
+    (void)SDL_SIMDGetAlignment();
     const size_t workers = std::min(kDecoders, batch->pictures.size());
     for (size_t i = 0; i < workers; ++i) {
         auto finished = std::make_shared<std::atomic<bool> >(false);
