@@ -125,7 +125,7 @@ resources:
 screenshots: build
 	$(CMAKE) --build build --target kovrat_screenshots
 	rm -rf build/screenshots
-	./build/kovrat_screenshots build/screenshots 720x1280 720x960
+	./build/kovrat_screenshots build/screenshots 720x1280 720x960 1280x720 1920x1080
 	/usr/bin/python3 tools/shrink_screenshots.py build/screenshots docs/screenshots
 
 install: build

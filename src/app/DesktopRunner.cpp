@@ -106,14 +106,16 @@ void storePlacement(const SdlPlatform& platform) {
     store->flush();
 }
 
-// Labels stay readable down to half the design size: the smallest window shows the layout at
-// that scale (half of 720 wide, half of the layout's height tall).
+// Labels stay readable: the smallest window shows the layout at the scale of the narrowest window
+// (its width over 720, the layout's height at that scale).
 void limitWindowSize(SdlPlatform& platform) {
     int w = 0, h = 0;
     platform.getViewSize(w, h);
     if (w <= 0 || h <= 0) return;
     const float layoutHeight = GameApp::visibleHeightFor(720.0f * static_cast<float>(h) / w);
-    platform.setMinimumWindowSize(360, static_cast<int>(layoutHeight / 2.0f + 0.5f));
+    const float scale = static_cast<float>(GameApp::kNarrowestWindow) / 720.0f;
+    platform.setMinimumWindowSize(GameApp::kNarrowestWindow,
+                                  static_cast<int>(layoutHeight * scale + 0.5f));
 }
 // Opening the window may fork a helper (libdbus starts its session bus launcher that way when no
 // bus is named). glibc's allocator is ready for that in the child whatever other threads hold; the

@@ -44,6 +44,11 @@ public:
     static constexpr float kTabletHeight = 1008.0f;
     static constexpr float kFullBarsHeight = 1040.0f;
 
+    // The narrowest window, in pixels: its height follows from the layout's shape. The play
+    // screen's smallest texts (the captions and the clock) are 14 pixels tall there in the
+    // squarest layout, where the column is smallest.
+    static constexpr int kNarrowestWindow = 460;
+
     // The visible height the screens are laid out for, for a window whose fixed-width height
     // would be fittedHeight.
     static float visibleHeightFor(float fittedHeight);

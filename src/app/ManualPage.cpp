@@ -57,10 +57,11 @@ std::string manualPage(const std::string& date, const std::string& resourceDir) 
                "three announced balls grow in and announces three more. The game ends when "
                "the board is full.") +
            "\n.PP\n" +
-           roffText("Around the board: the score and the best score, a clock, one-step undo, "
-                    "three ball skins, a stored game that can be resumed, a table of the best "
-                    "games with statistics, a game of the day dealt alike for every player, "
-                    "and sound.") +
+           roffText(
+               "Around the board: the score and the best score, a clock, one-step undo, "
+               "three ball skins, a stored game that can be resumed, a table of the best "
+               "games with statistics, a game of the day dealt alike for every player, "
+               "and sound.") +
            "\n";
     out += ".SH OPTIONS\n";
     for (const CommandLine::Option& o : CommandLine::options()) {
@@ -72,9 +73,8 @@ std::string manualPage(const std::string& date, const std::string& resourceDir) 
     }
     out += ".SH CONTROLS\n" + roffText(CommandLine::controls()) + "\n";
     // The keys from the game's own table, as its help shows them.
-    for (KeyContext context : {KeyContext::PLAY, KeyContext::BUTTONS}) {
-        out += context == KeyContext::PLAY ? ".SS Keys on the board\n"
-                                           : ".SS Keys on the menu and the panels\n";
+    for (KeyContext context : {KeyContext::PLAY, KeyContext::BUTTONS, KeyContext::SCORES}) {
+        out += std::string(".SS Keys ") + keyContextName(context) + "\n";
         for (const KeyBinding& b : keyBindings()) {
             if (b.context == context) appendItem(out, b.keys, b.action);
         }
@@ -92,8 +92,7 @@ std::string manualPage(const std::string& date, const std::string& resourceDir) 
     out += ".SH ENVIRONMENT\n";
     for (const CommandLine::Entry& e : CommandLine::environment()) appendItem(out, e.name, e.text);
     out += ".SH EXIT STATUS\n";
-    appendItem(out, "0",
-               "The game was left normally, or --help, --version or --scores was shown.");
+    appendItem(out, "0", "The game was left normally, or --help, --version or --scores was shown.");
     appendItem(out, "1",
                "No window could be opened, the resources were not found, or --scores could not "
                "write its output.");

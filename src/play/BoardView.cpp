@@ -51,6 +51,13 @@ float BoardView::fitScale() const {
     return kCell * static_cast<float>(Rules().boardSize) / (kCell * static_cast<float>(size_));
 }
 
+void BoardView::placeIn(const PlayLayout& layout, float x) {
+    setIgnoreAnchorPointForPosition(false);
+    setAnchorPoint(Point2(0.5f, 1.0f));
+    setScale(layout.scale * fitScale());
+    setPosition(x, layout.boardTop);
+}
+
 LineCell* BoardView::cellAt(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= cells_.size()) return nullptr;
     return cells_[static_cast<size_t>(index)];

@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "game/PlaySession.h"
 #include "play/LineCell.h"
+#include "play/PlayLayout.h"
 
 class BoardMarks;
 
@@ -25,6 +26,9 @@ public:
     // The scale that makes this board as wide as the classic one: every board fills the same
     // width, with cells of its own size (on top of the layout's scale).
     float fitScale() const;
+    // Hangs the board where the play screen's column puts it, centred at x, at the column's scale
+    // (and its own fit on top of that).
+    void placeIn(const PlayLayout& layout, float x);
     // Shows one cell, or every cell, as the session's position holds it.
     void showCell(int index);
     void showAll();

@@ -1,5 +1,5 @@
-// The bars' layout: the top bar spans the width on a phone and keeps its proportions on a
-// tablet's squarer screen; the previews sit in its middle, the score left, the best right.
+// The bars' layout: both at the column's scale, as wide as the board; the previews sit in the top
+// bar's middle, the score left, the best right.
 #include "play/PlayBars.h"
 
 #include <algorithm>
@@ -21,13 +21,8 @@ constexpr float kPreviewStep = 60.0f;
 constexpr float kPreviewScale = 0.8f;
 constexpr float kPreviewRoom = 240.0f;
 
-// The bars fill the width on a phone; on a tablet's squarer screen they keep their proportions.
-ScaleType barScale() {
-    return AppUtil::getInstance()->getIsTable() ? SCALE_MIN : SCALE_X;
-}
-
-// The captions and the clock at half the numbers' size: at the smallest window (half the design
-// size) that is still 14 pixels of line.
+// The captions and the clock at half the numbers' size: in the smallest window, where the column
+// is smallest too, their capitals are still 14 pixels tall.
 constexpr float kCaptionScale = 0.5f;
 const Color3B kCaptionColour(150, 200, 240);
 // The captions hang from the bar's top, the numbers a little below its middle.
@@ -63,11 +58,12 @@ std::string PlayBars::formatPlayTime(int seconds) {
            AppUtil::getFormat00(2, seconds % 60);
 }
 
-void PlayBars::addTopBar(Node* screen, const Extent2& visible, int previews, int score, int best) {
+void PlayBars::addTopBar(Node* screen, const Extent2& visible, const PlayLayout& layout,
+                         int previews, int score, int best) {
     topBar_ = Sprite::create(kBar);
     topBar_->setAnchorPoint(Point2(0.5f, 1.0f));
-    topBar_->setPosition(visible.width / 2, visible.height - 8 * AppUtil::layout().scaleY);
-    AppUtil::setScale(topBar_, barScale());
+    topBar_->setPosition(visible.width / 2, layout.topBarTop);
+    topBar_->setScale(layout.scale);
     screen->addChild(topBar_, 0);
     const float tw = topBar_->getContentSize().width, th = topBar_->getContentSize().height;
 
@@ -105,14 +101,12 @@ void PlayBars::setPreviewCount(int previews) {
     }
 }
 
-void PlayBars::addBottomBar(Node* screen, const Extent2& visible, float boardHeight, Click menu,
-                            Click undo, Click hint, Click skin) {
-    const float hTop = topBar_->getBoundingBox().size.height;
+void PlayBars::addBottomBar(Node* screen, const Extent2& visible, const PlayLayout& layout,
+                            Click menu, Click undo, Click hint, Click skin) {
     Sprite* bar = Sprite::create(kBar);
     bar->setAnchorPoint(Point2(0.5f, 1.0f));
-    bar->setPosition(visible.width / 2,
-                     visible.height - 24 * AppUtil::layout().scaleY - hTop - boardHeight);
-    AppUtil::setScale(bar, barScale());
+    bar->setPosition(visible.width / 2, layout.bottomBarTop);
+    bar->setScale(layout.scale);
     screen->addChild(bar, 0);
     const float bw = bar->getContentSize().width, bh = bar->getContentSize().height;
 

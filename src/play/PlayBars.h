@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Extent2.h"
+#include "play/PlayLayout.h"
 
 namespace kovrat {
 class Label;
@@ -20,13 +21,13 @@ class PlayBars {
 public:
     using Click = std::function<void(kovrat::Ref*)>;
 
-    // The top bar, hung from the top of the screen's visible area, with one preview picture per
-    // preview ball of the rules.
-    void addTopBar(kovrat::Node* screen, const kovrat::Extent2& visible, int previews, int score,
-                   int best);
-    // The bottom bar, under a board of that height (on screen) below the top bar.
-    void addBottomBar(kovrat::Node* screen, const kovrat::Extent2& visible, float boardHeight,
-                      Click menu, Click undo, Click hint, Click skin);
+    // The top bar, where the column puts it, with one preview picture per preview ball of the
+    // rules.
+    void addTopBar(kovrat::Node* screen, const kovrat::Extent2& visible, const PlayLayout& layout,
+                   int previews, int score, int best);
+    // The bottom bar, where the column puts it under the board.
+    void addBottomBar(kovrat::Node* screen, const kovrat::Extent2& visible,
+                      const PlayLayout& layout, Click menu, Click undo, Click hint, Click skin);
 
     // One preview picture per preview ball of the rules (a new game on another board).
     void setPreviewCount(int previews);

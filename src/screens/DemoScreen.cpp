@@ -51,26 +51,22 @@ bool DemoScreen::init() {
         background->setPosition(visible.width / 2, visible.height / 2);
         addChild(background);
     }
-    bars_.addTopBar(this, visible, session_.rules().previews, 0,
+    const PlayLayout column = PlayLayout::current();
+    bars_.addTopBar(this, visible, column, session_.rules().previews, 0,
                     util->getHighScore("KEY_HIGHSCORE", 0));
     view_ = BoardView::create(session_);
     if (!view_) return false;
     view_->setSilent(true);
-    view_->setIgnoreAnchorPointForPosition(false);
-    view_->setAnchorPoint(Point2(0.5f, 1.0f));
-    AppUtil::setScale(view_, SCALE_X);
-    view_->setPosition(visible.width / 2, visible.height - 8 * AppUtil::layout().scaleY -
-                                              bars_.topBar()->getBoundingBox().size.height);
+    view_->placeIn(column, visible.width / 2);
     addChild(view_);
 
     // Where the play screen's bottom bar is, the line that says how to stop.
     caption_ = Label::createWithBMFont(ModalLayer::kTextFont, kStopLine, TextHAlignment::CENTER, 0,
                                        Point2());
     if (caption_) {
-        const float boardBottom = view_->getPositionY() - view_->getBoundingBox().size.height;
         caption_->setAnchorPoint(Point2(0.5f, 0.5f));
-        caption_->setPosition(visible.width / 2, boardBottom - 60 * AppUtil::layout().scaleY);
-        caption_->setScale(AppUtil::layout().scale);
+        caption_->setPosition(visible.width / 2, (column.bottomBarTop + column.bottom) / 2);
+        caption_->setScale(column.scale);
         addChild(caption_, 1);
     }
 

@@ -18,6 +18,8 @@ constexpr float kRow = 43.0f;
 constexpr float kKeysLeft = 34.0f;
 constexpr float kActionLeft = 336.0f;
 constexpr float kTextScale = 0.72f;
+// The closing line at the foot of a page.
+constexpr float kFooterY = 40.0f;
 
 // The separate keys of a row's key text ("Ctrl+Z  U": two keys).
 std::vector<std::string> keysOf(const std::string& text) {
@@ -133,7 +135,7 @@ void HelpOverlay::addRules(Node* page) {
             y -= kRow;
         }
     }
-    addFitted(page, "F1: the keys. Any other key or a tap closes this.", kWidth / 2, 40,
+    addFitted(page, "F1: the keys. Any other key or a tap closes this.", kWidth / 2, kFooterY,
               kWidth - 40, 0.6f, Point2(0.5f, 0.5f));
 }
 
@@ -142,17 +144,24 @@ void HelpOverlay::addKeys(Node* page) {
         title->setPosition(kWidth / 2, kHeight - 70);
         page->addChild(title, 1);
     }
-    float y = kHeight - 150;
-    bool first = true;
-    KeyContext context = KeyContext::PLAY;
-    for (const KeyBinding& b : keyBindings()) {
-        if (first || b.context != context) {
-            addFitted(page,
-                      b.context == KeyContext::PLAY ? "On the board" : "On the menu and the panels",
-                      kKeysLeft, y, kWidth, 0.8f, Point2(0.0f, 0.5f));
-            y -= kRow;
-            context = b.context;
-            first = false;
+    // The rows and their headings share the room between the title and the closing line: at
+    // most kRow apart, closer when the table has more rows than that leaves room for.
+    const std::vector<KeyBinding>& table = keyBindings();
+    int lines = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        lines += (i == 0 || table[i].context != table[i - 1].context) ? 2 : 1;
+    }
+    const float firstY = kHeight - 150, lastY = kFooterY + kRow;
+    const float row = lines > 1 ? std::min(kRow, (firstY - lastY) / (lines - 1)) : kRow;
+    const float capHeight = std::min(38.0f, row - 4);
+    float y = firstY;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const KeyBinding& b = table[i];
+        if (i == 0 || b.context != table[i - 1].context) {
+            std::string heading = keyContextName(b.context);
+            heading[0] = static_cast<char>(heading[0] - 'a' + 'A');
+            addFitted(page, heading, kKeysLeft, y, kWidth, 0.8f, Point2(0.0f, 0.5f));
+            y -= row;
         }
         float x = kKeysLeft;
         for (const std::string& key : keysOf(b.keys)) {
@@ -161,7 +170,7 @@ void HelpOverlay::addKeys(Node* page) {
                 addFitted(page, key, 0, y + 2, kWidth, kTextScale * 0.9f, Point2(0.5f, 0.5f));
             if (!cap || !text) continue;
             const float w = std::max(40.0f, text->getContentSize().width * text->getScale() + 20);
-            cap->setContentSize(Extent2(w, 38));
+            cap->setContentSize(Extent2(w, capHeight));
             cap->setPosition(x + w / 2, y);
             page->addChild(cap, 0);
             text->setPosition(x + w / 2, y + 2);
@@ -170,9 +179,9 @@ void HelpOverlay::addKeys(Node* page) {
         addFitted(page, b.action, kActionLeft, y, kWidth - kActionLeft - 24, kTextScale,
                   Point2(0.0f, 0.5f));
         ++rows_;
-        y -= kRow;
+        y -= row;
     }
-    addFitted(page, "F1: how to play. Any other key or a tap closes this.", kWidth / 2, 40,
+    addFitted(page, "F1: how to play. Any other key or a tap closes this.", kWidth / 2, kFooterY,
               kWidth - 40, 0.6f, Point2(0.5f, 0.5f));
 }
 

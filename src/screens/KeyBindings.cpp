@@ -114,6 +114,18 @@ const std::vector<KeyBinding>& keyBindings() {
          "the key in a button's tooltip",
          {},
          false},
+        {KeyContext::SCORES,
+         KeyCommand::NEXT_BOARD,
+         "B",
+         "another board's scores",
+         {{keyOf('b'), kNone}},
+         false},
+        {KeyContext::SCORES,
+         KeyCommand::DAILY,
+         "D",
+         "play the game of the day",
+         {{keyOf('d'), kNone}},
+         false},
     };
     return table;
 }
@@ -129,14 +141,27 @@ KeyCommand commandFor(KeyContext context, const KeyEvent& key) {
     return KeyCommand::NONE;
 }
 
+const char* keyContextName(KeyContext context) {
+    switch (context) {
+        case KeyContext::PLAY:
+            return "on the board";
+        case KeyContext::BUTTONS:
+            return "on the menu and the panels";
+        case KeyContext::SCORES:
+            return "on the scores screen";
+    }
+    return "";
+}
+
 std::string keyBindingsText() {
     std::string out;
+    bool first = true;
     KeyContext last = KeyContext::PLAY;
-    out += "Keys on the board:\n";
     for (const KeyBinding& b : keyBindings()) {
-        if (b.context != last) {
-            out += "Keys on the menu and the panels:\n";
+        if (first || b.context != last) {
+            out += std::string("Keys ") + keyContextName(b.context) + ":\n";
             last = b.context;
+            first = false;
         }
         std::string keys = b.keys;
         keys.resize(std::max<size_t>(keys.size(), 22), ' ');

@@ -28,10 +28,13 @@ enum class KeyCommand {
     FOCUS_PREVIOUS,
     FOCUS_NEXT,
     PRESS,
+    // the scores screen
+    NEXT_BOARD,  // another board's table and statistics
+    DAILY,       // the game of the day
 };
 
-// Where a row applies: on the board, or on the menu and the panels.
-enum class KeyContext { PLAY, BUTTONS };
+// Where a row applies: on the board, on the menu and the panels, or on the scores screen.
+enum class KeyContext { PLAY, BUTTONS, SCORES };
 
 struct KeyChord {
     kovrat::Key key;
@@ -52,5 +55,7 @@ const std::vector<KeyBinding>& keyBindings();
 // The command a key press means in a context; NONE when it means nothing there (or is the repeat
 // of a key that does not repeat).
 KeyCommand commandFor(KeyContext context, const kovrat::KeyEvent& key);
+// Where a context's rows apply, as the help's headings say it: "on the board", ...
+const char* keyContextName(KeyContext context);
 // The table as plain text, one row a line: keys, then what they do.
 std::string keyBindingsText();

@@ -113,21 +113,18 @@ bool PlayScreen::init() {
     background->setPosition(visibleSize_.width / 2, visibleSize_.height / 2);
     addChild(background);
 
-    bars_.addTopBar(this, visibleSize_, session_.rules().previews, session_.game().position().score,
+    const PlayLayout column = PlayLayout::current();
+    bars_.addTopBar(this, visibleSize_, column, session_.rules().previews,
+                    session_.game().position().score,
                     util->getHighScore(GameStore::bestKey(session_.rules().id), 0));
 
     view_ = BoardView::create(session_);
     if (!view_) return false;
-    view_->setIgnoreAnchorPointForPosition(false);
-    view_->setAnchorPoint(Point2(0.5f, 1.0f));
     placeBoard();
-    // The board hangs right under the top bar.
-    view_->setPosition(visibleSize_.width / 2, visibleSize_.height - 8 * AppUtil::layout().scaleY -
-                                                   bars_.topBar()->getBoundingBox().size.height);
     addChild(view_);
 
     bars_.addBottomBar(
-        this, visibleSize_, view_->getBoundingBox().size.height, [this](Ref* s) { clickMenu(s); },
+        this, visibleSize_, column, [this](Ref* s) { clickMenu(s); },
         [this](Ref* s) { clickUndo(s); }, [this](Ref* s) { clickHint(s); },
         [this](Ref* s) { clickSkin(s); });
     panels_.attach(this, visibleSize_);
@@ -184,9 +181,8 @@ PlaySetup PlayScreen::newGameSetup() {
 }
 
 void PlayScreen::placeBoard() {
-    // Every board is as wide as the classic one, which spans the layout's width.
-    AppUtil::setScale(view_, SCALE_X);
-    view_->setScale(view_->getScaleX() * view_->fitScale());
+    // Every board is as wide as the classic one, right under the top bar.
+    view_->placeIn(PlayLayout::current(), visibleSize_.width / 2);
 }
 
 void PlayScreen::loadData() {

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "screens/KeyBindings.h"
 #include "screens/NewGameQuestion.h"
 #include "screens/PlayScreen.h"
 #include "screens/ScoreChart.h"
@@ -104,7 +105,21 @@ bool ScoresScreen::init() {
     AppUtil::setScale(background, SCALE_XY);
     addChild(background, 0);
 
-    AbstractScreen::onLetter(this, 'b', [this] { clickBoard(nullptr); });
+    // Its keys, from the key table the help shows.
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(
+        EventListenerKeyboard::create([this](const KeyEvent& k) {
+            switch (commandFor(KeyContext::SCORES, k)) {
+                case KeyCommand::NEXT_BOARD:
+                    clickBoard(nullptr);
+                    return true;
+                case KeyCommand::DAILY:
+                    clickDaily(nullptr);
+                    return true;
+                default:
+                    return false;
+            }
+        }),
+        this);
     backListener = EventListenerBack::create([this] { clickBack(nullptr); });
     backListener->retain();
     EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(backListener, this);
@@ -242,7 +257,6 @@ void ScoresScreen::build() {
     daily->setPosition(190, 120);
     daily->addClickEventListener([this](Ref* sender) { clickDaily(sender); });
     daily->setToolTip("Play the game of the day (D)");
-    AbstractScreen::onLetter(daily, 'd', [this] { clickDaily(nullptr); });
     content->addChild(daily, 1);
     Button* back = Button::create("res/btn_back.png");
     back->setPosition(545, 120);

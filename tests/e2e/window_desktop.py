@@ -25,7 +25,8 @@ import time
 from PIL import Image, ImageChops
 
 from xdisplay import HEIGHT, WIDTH, Display, Failure, Window, seen_rules, stop, wait_for
-from window_playthrough import arrows, board_cell_centre, read_settings, region_matches
+from window_playthrough import (BOTTOM_BAR_TOP, arrows, board_cell_centre, read_settings,
+                                region_matches)
 
 
 def client_geometry(env, window):
@@ -224,7 +225,7 @@ def check_resume_and_skin(args):
         resumed = shot(screen, args.out, "resumed-by-return")
         if not region_matches(resumed, Image.open(os.path.join(
                 args.resources, "res/btn_menu1.png")).convert("RGBA"), 85,
-                HEIGHT - 24 - 150 - 9 * 78 - 75):
+                BOTTOM_BAR_TOP - 75):
             raise Failure("Return on the menu after a restart did not open the play screen")
         if player.settings()["KEY_POSITION"][1] != left:
             raise Failure("Return on the menu after a restart did not resume the stored game")

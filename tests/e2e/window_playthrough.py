@@ -25,6 +25,11 @@ from PIL import Image, ImageChops, ImageStat
 from xdisplay import HEIGHT, WIDTH, Display, Failure, Window, seen_rules
 
 CELL = 78
+# The play screen's bars keep to the window's top and bottom edges (8 units in) and the board is
+# centred between them: of the height the column (8 + 150 + 702 + 16 + 150 + 8) leaves, half lies
+# above the board. The bottom bar's top edge is 8 + 150 units over the window's bottom.
+DROP = (HEIGHT - 1034) // 2
+BOTTOM_BAR_TOP = 8 + 150
 
 
 def read_settings(path):
@@ -140,17 +145,19 @@ def main():
 def board_cell_centre(index):
     """Design position of a cell's centre on a 720 x 1280 window (board hangs under the top bar)."""
     row, col = divmod(index, 9)
-    top = HEIGHT - 8 - 150  # the top bar is 150 units high at this size
+    top = HEIGHT - DROP - 8 - 150  # the top bar is 150 units high at this size
     left = (WIDTH - 9 * CELL) / 2
     return left + CELL / 2 + CELL * col, top - CELL / 2 - CELL * row
 
 
-def wait_for_screen(game, name, picture, x, y, timeout=30.0):
-    """Takes screenshots until the picture shows at (x, y); a slow machine may need a while."""
+def wait_for_screen(game, name, picture, x, y, timeout=30.0, gone=None):
+    """Takes screenshots until the picture shows at (x, y), and the picture of gone (a picture
+    and its place) no longer does; a slow machine may need a while."""
     end = time.time() + timeout
     while True:
         shot = game.shot(name)
-        if region_matches(shot, game.picture(picture), x, y):
+        if region_matches(shot, game.picture(picture), x, y) and not (
+                gone and region_matches(shot, game.picture(gone[0]), gone[1], gone[2])):
             return shot
         if time.time() > end:
             raise Failure(f"{name}: {picture} never showed at ({x}, {y})")
@@ -180,7 +187,7 @@ def run(game):
     stored = wait_for_settings(game, lambda v: v.get("KEY_LOAD", ("", ""))[1] != "",
                                "the dealt game")
     dealt = wait_for_screen(game, "2-dealt", "res/btn_menu1.png", 85,
-                            HEIGHT - 24 - 150 - 9 * CELL - 75)
+                            BOTTOM_BAR_TOP - 75)
     if "KEY_LOAD" not in stored:
         raise Failure("the dealt game was not stored")
     record = json.loads(stored["KEY_LOAD"][1])
@@ -220,9 +227,8 @@ def run(game):
     if not (moved or after == record):
         raise Failure("the stored game is neither the position before nor after the move")
 
-    # The bottom bar hangs 16 units under the board: its top edge at 1280 - 24 - 150 - 702 = 404,
-    # the menu button at its left, 30 units in.
-    bar_top = HEIGHT - 24 - 150 - 9 * CELL
+    # The bottom bar's menu button at its left, 30 units in.
+    bar_top = BOTTOM_BAR_TOP
     game.click(30 + 55, bar_top - 75, settle=0.6)
     # The panel is 680 x 800 centred at (360, 690): resume at (360, 950), back at (360, 430).
     wait_for_screen(game, "4-paused", "res/btn_resume.png", 360, 950)
@@ -336,7 +342,7 @@ def show_hint(game, board):
     """I shows a hint: a ring round a ball and one round a free cell, nothing moved, the game
     marked as played with a hint; the next key takes the rings off."""
     ring = game.picture("res/select_ring.png")
-    bar_top = HEIGHT - 24 - 150 - 9 * CELL
+    bar_top = BOTTOM_BAR_TOP
     shot = game.shot("hint-button")
     if not region_matches(shot, game.picture("res/btn_hint.png"), 360 + 61, bar_top - 95):
         raise Failure("no hint button in the bottom bar")
@@ -366,7 +372,8 @@ def show_hint(game, board):
 
 # Where the top bar (score, preview balls, clock) and the board are in a screenshot.
 TOP_BAR = (0, 8, WIDTH, 8 + 150)
-BOARD = ((WIDTH - 9 * CELL) // 2, 8 + 150, (WIDTH + 9 * CELL) // 2, 8 + 150 + 9 * CELL)
+BOARD = ((WIDTH - 9 * CELL) // 2, DROP + 8 + 150, (WIDTH + 9 * CELL) // 2,
+         DROP + 8 + 150 + 9 * CELL)
 
 
 def differs(a, b, box):
@@ -435,8 +442,9 @@ def close_and_resume(game, bar_top):
         shown = wait_for_screen(game, name, "res/btn_resume.png", 360, 950)
         same_bar = not differs(paused, shown, TOP_BAR)
         game.window.key("Escape")  # the pause panel closes
+        # The bottom bar shows beside the pause panel: the panel's resume button must be gone.
         board = wait_for_screen(game, f"11-resumed-board-{attempt}", "res/btn_menu1.png", 85,
-                                bar_top - 75)
+                                bar_top - 75, gone=("res/btn_resume.png", 360, 950))
         if differs(played, board, BOARD):
             raise Failure("the resumed board or its preview balls are not the ones on the screen "
                           f"before the window closed (7-played, 11-resumed-board-{attempt})")

@@ -184,7 +184,7 @@ class Game:
     def settings(self):
         return read_settings(os.path.join(self.data, "settings.txt"))
 
-    def locate(self, picture, label, timeout=30.0, fail=True, tolerance=12.0):
+    def locate(self, picture, label, timeout=30.0, fail=True, tolerance=12.0, column=False):
         """Screenshots until the picture shows in the layout's column; its match (the tolerance
         leaves room for the keyboard's focus ring, drawn over the edges of one button of the
         menu and of the panels)."""
@@ -193,9 +193,11 @@ class Game:
             w, h = self.geometry()
             units, scale, (ox, _) = self.layout(w, h)
             pic = self.picture(picture)
-            # Pictures are drawn at their size or shrunk with the layout's height.
+            # Pictures are drawn at their size, shrunk with the layout's height, or (the play
+            # screen's bars and board, column) at the scale of its column of 1034 units.
+            shrinks = (min(1.0, units / 1034.0),) if column else (1.0, units / 1280.0)
             sizes = {(int(round(pic.width * u * scale)), int(round(pic.height * u * scale)))
-                     for u in (1.0, units / 1280.0)}
+                     for u in shrinks}
             shot, path = self.shot(label)
             # The larger size first: a plain picture (a tile) also matches inside a larger copy.
             m = None
@@ -256,7 +258,7 @@ class Board:
     """Cell centres, found from one empty tile and the bottom bar under the board."""
 
     def __init__(self, game, bar_top):
-        tile, _ = game.locate("res/bg_cell.png", "board")
+        tile, _ = game.locate("res/bg_cell.png", "board", column=True)
         w, _ = game.geometry()
         self.step = tile.w
         centre_x = w / 2
@@ -287,7 +289,7 @@ def check_play_screen(game, label):
     """The bar's three buttons on screen; the match of the menu button, and the bar's top edge."""
     bar = {}
     for picture in ("res/btn_menu1.png", "res/btn_undo.png", "res/btn_skin1.png"):
-        bar[picture], shot = game.locate(picture, label)
+        bar[picture], shot = game.locate(picture, label, column=True)
     top = min(m.y - m.h / 2 for m in bar.values())
     return bar, top, shot
 
@@ -443,9 +445,6 @@ def run_shape(args, name, size, manager, steps):
         if game.geometry() != size:
             raise Failure(f"the first window is {game.geometry()}, not {size}")
         play(game)
-        if args.docs and name == "landscape":
-            shot, _ = game.shot("for-docs")
-            save_half(shot, os.path.join(args.docs, "play-1280x720.png"))
         for step in steps:
             step(game, args.docs) if step is fullscreen else step(game)
         quit_by_exit(game)
@@ -469,9 +468,6 @@ def large_board(args):
         cells = json.loads(settings["KEY_LOAD"][1])
         if len(cells) != 121:
             raise Failure(f"the stored large game has {len(cells)} cells, not 121")
-        if args.docs:
-            shot, _ = game.shot("for-docs")
-            save_half(shot, os.path.join(args.docs, "play-large-1280x720.png"))
         quit_by_exit(game, sound_on=True)
         if game.settings().get("KEY_RULES", ("", ""))[1] != "large":
             raise Failure("the game resumed from the menu is not the large board's")
@@ -485,7 +481,8 @@ def main():
     ap.add_argument("--program", required=True)
     ap.add_argument("--resources", required=True)
     ap.add_argument("--out", required=True)
-    ap.add_argument("--docs", help="also write the landscape and fullscreen pictures here")
+    ap.add_argument("--docs",
+                    help="also write the fullscreen picture here (make screenshots makes the rest)")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     try:

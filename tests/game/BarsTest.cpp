@@ -33,24 +33,28 @@ void expectNear(const Point2& actual, const Point2& expected) {
 }  // namespace
 
 TEST(BarsLayout, PositionsFollowThePictureSizes) {
+    // The column (8 above, the top bar of 150, the board of 702, 16, the bottom bar, 8 below:
+    // 1034 units) at its full size in a view tall enough, the board centred between the bars; in
+    // the squarest view shrunk to its height as a whole.
     struct Case {
         int height;
-        float barScale;  // by the smaller factor on a tablet, by the width otherwise
-    } cases[] = {{1280, 1.0f}, {960, 0.75f}, {1440, 1.0f}};
+        float barScale;
+        float topBarTop, boardTop;
+    } cases[] = {{1280, 1.0f, 1272, 1122 - 123},
+                 {960, 960 / 1034.0f, 960 - 8 * 960 / 1034.0f, 960 - 158 * 960 / 1034.0f},
+                 {1440, 1.0f, 1432, 1282 - 203}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
         ktest::Harness h(720, c.height);
         PlayScreen* screen = PlayScreen::create();
         ktest::PlayProbe probe(screen);
         ASSERT_NE(screen, nullptr);
-        const float vh = static_cast<float>(c.height), sy = vh / 1280;
         Sprite* top = probe.topBar();
         EXPECT_EQ(top->getParent(), screen);
         EXPECT_EQ(top->getContentSize(), Extent2(720, 150));
         EXPECT_EQ(top->getAnchorPoint(), Point2(0.5f, 1.0f));
-        expectNear(top->getPosition(), Point2(360, vh - 8 * sy));
+        expectNear(top->getPosition(), Point2(360, c.topBarTop));
         EXPECT_FLOAT_EQ(top->getScale(), c.barScale);
-        const float hTop = 150 * c.barScale;
 
         struct Child {
             Node* node;
@@ -85,8 +89,9 @@ TEST(BarsLayout, PositionsFollowThePictureSizes) {
         }
         EXPECT_EQ(captions, (std::vector<std::string>{"SCORE", "BEST", "TIME"}));
 
-        // The board hangs under the top bar, the bottom bar 16·sy under the board.
-        EXPECT_NEAR(probe.boardLayer()->getPositionY(), vh - 8 * sy - hTop, 1e-3);
+        // The board between the bars, the bottom bar 8 over the view's bottom, at one scale.
+        EXPECT_NEAR(probe.boardLayer()->getPositionY(), c.boardTop, 1e-3);
+        EXPECT_FLOAT_EQ(probe.boardLayer()->getScale(), c.barScale);
         Sprite* bottom = nullptr;
         for (Node* n : screen->getChildren()) {
             auto* s = dynamic_cast<Sprite*>(n);
@@ -94,7 +99,7 @@ TEST(BarsLayout, PositionsFollowThePictureSizes) {
         }
         ASSERT_NE(bottom, nullptr);
         EXPECT_EQ(bottom->getAnchorPoint(), Point2(0.5f, 1.0f));
-        expectNear(bottom->getPosition(), Point2(360, vh - 24 * sy - hTop - 702));
+        expectNear(bottom->getPosition(), Point2(360, (8 + 150) * c.barScale));
         EXPECT_FLOAT_EQ(bottom->getScale(), c.barScale);
         struct Btn {
             const char* picture;

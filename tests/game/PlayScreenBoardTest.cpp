@@ -50,7 +50,10 @@ TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
     struct Case {
         int height;
         bool tablet;
-    } cases[] = {{1280, false}, {960, true}, {1440, false}};
+        float scale, top;  // the column's, and the board's upper edge
+    } cases[] = {{1280, false, 1.0f, 1280 - 158 - 123},
+                 {960, true, 960 / 1034.0f, 960 - 158 * 960 / 1034.0f},
+                 {1440, false, 1.0f, 1440 - 158 - 203}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
         ktest::Harness h(720, c.height);
@@ -58,10 +61,6 @@ TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
         ktest::PlayProbe probe(screen);
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(AppUtil::getInstance()->getIsTable(), c.tablet);
-        float sy = c.height / 1280.0f;
-        Sprite* bar = Sprite::create("res/bg_top.png");
-        ASSERT_GT(bar->getContentSize().height, 0);
-        float barHeight = bar->getContentSize().height * (c.tablet ? sy : 1.0f);
 
         LayerColor* board = probe.boardLayer();
         ASSERT_NE(board, nullptr);
@@ -72,10 +71,10 @@ TEST(PlayScreenLayout, BoardHangsUnderTheTopBar) {
         Color4B fill = board->getFillColor();
         EXPECT_EQ((std::vector<int>{fill.r, fill.g, fill.b, fill.a}),
                   (std::vector<int>{100, 100, 100, 100}));
-        EXPECT_FLOAT_EQ(board->getScaleX(), 1.0f);
-        EXPECT_FLOAT_EQ(board->getScaleY(), 1.0f);
+        EXPECT_FLOAT_EQ(board->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(board->getScaleY(), c.scale);
         EXPECT_FLOAT_EQ(board->getPositionX(), 360.0f);
-        EXPECT_NEAR(board->getPositionY(), c.height - 8 * sy - barHeight, 1e-3);
+        EXPECT_NEAR(board->getPositionY(), c.top, 1e-3);
         // Its top edge sits at its position.
         EXPECT_NEAR(board->getBoundingBox().getMaxY(), board->getPositionY(), 1e-3);
     }

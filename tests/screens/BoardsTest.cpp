@@ -13,6 +13,7 @@
 #include "game/GameStore.h"
 #include "json/JSONUtils.h"
 #include "play/BoardMarks.h"
+#include "play/PlayLayout.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/KeyBindings.h"
 #include "screens/OptionsPanel.h"
@@ -86,7 +87,7 @@ TEST_P(Boards, ASmallBoardGameIsPlayedStoredResumedUndoneFinishedAndRecordedUnde
     EXPECT_EQ(probe.previews().size(), static_cast<size_t>(small.previews));
     EXPECT_EQ(probeOf(play()).previewColours().size(), 2u);
     const float boardWidth = probe.boardLayer()->getBoundingBox().size.width;
-    EXPECT_FLOAT_EQ(boardWidth, 702.0f * AppUtil::layout().scaleX);
+    EXPECT_FLOAT_EQ(boardWidth, 702.0f * PlayLayout::current().scale);
     EXPECT_EQ(play()->cursor(), 24) << "the cursor starts in the middle";
     EXPECT_EQ(SettingsStore::getInstance()->getStringForKey(GameStore::kRules, ""), "small");
     EXPECT_EQ(storedCells(), 49u);

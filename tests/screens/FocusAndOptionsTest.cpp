@@ -1,7 +1,10 @@
 // The keys on the menu and the panels (a focus ring that the arrows and Tab move and Return
 // presses), the options panel with its stored choices, and the help overlay.
+#include <functional>
+
 #include "ScreenFixture.h"
 #include "engine/runtime/SettingsStore.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/CheckBox.h"
@@ -210,6 +213,39 @@ TEST_F(ScreenTest, HelpListsEveryRowOfTheKeyTableAndAnyKeyOrTapClosesIt) {
     EXPECT_NE(menu(), nullptr) << "the tap closed the help and reached nothing under it";
 }
 
+// However many rows the key table has, the keys page holds them all above its closing line, each
+// heading and row clear of the next.
+TEST_F(ScreenTest, TheKeysPageHoldsEveryRowAboveItsClosingLine) {
+    launch();
+    HelpOverlay* help = HelpOverlay::show(menu(), HelpOverlay::Page::Keys);
+    ASSERT_NE(help, nullptr);
+    std::vector<Rect> lines;
+    Rect footer;
+    std::function<void(Node*)> visit = [&](Node* n) {
+        if (!n->isVisible()) return;
+        if (auto* label = dynamic_cast<Label*>(n)) {
+            const Rect box = n->getBoundingBox();
+            const Point2 low = n->getParent()->convertToWorldSpace(box.origin);
+            const Point2 high =
+                n->getParent()->convertToWorldSpace(Point2(box.getMaxX(), box.getMaxY()));
+            const Rect world(low.x, low.y, high.x - low.x, high.y - low.y);
+            if (label->getString().rfind("F1:", 0) == 0) {
+                footer = world;
+            } else {
+                lines.push_back(world);
+            }
+        }
+        for (Node* child : n->getChildren()) visit(child);
+    };
+    visit(help->getPanel());
+    ASSERT_GT(footer.size.height, 0);
+    ASSERT_GT(lines.size(), keyBindings().size());
+    for (const Rect& r : lines) {
+        EXPECT_GT(r.getMinY(), footer.getMaxY())
+            << "a line at y = " << r.getMidY() << " reaches the closing line";
+    }
+}
+
 TEST(KeyBindings, ChordsNeedTheirExactModifiersAndOnlyMovesRepeat) {
     struct Case {
         KeyContext context;
@@ -233,6 +269,11 @@ TEST(KeyBindings, ChordsNeedTheirExactModifiersAndOnlyMovesRepeat) {
         {KeyContext::BUTTONS, Key::Tab, KEYMOD_NONE, true, KeyCommand::FOCUS_NEXT},
         {KeyContext::BUTTONS, Key::Return, KEYMOD_NONE, true, KeyCommand::NONE},
         {KeyContext::BUTTONS, keyOf('u'), KEYMOD_NONE, false, KeyCommand::NONE},
+        {KeyContext::SCORES, keyOf('b'), KEYMOD_NONE, false, KeyCommand::NEXT_BOARD},
+        {KeyContext::SCORES, keyOf('b'), KEYMOD_CTRL, false, KeyCommand::NONE},
+        {KeyContext::SCORES, keyOf('d'), KEYMOD_NONE, true, KeyCommand::NONE},
+        {KeyContext::SCORES, keyOf('d'), KEYMOD_NONE, false, KeyCommand::DAILY},
+        {KeyContext::BUTTONS, keyOf('b'), KEYMOD_NONE, false, KeyCommand::NONE},  // a letter
     };
     int i = 0;
     for (const Case& c : cases) {

@@ -8,7 +8,6 @@
 #include "engine/backend/Renderer.h"
 #include "engine/backend/Texture.h"
 #include "engine/backend/TextureCache.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/AudioOutput.h"
@@ -17,6 +16,7 @@
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/TransitionSlideInR.h"
 #include "engine/runtime/View.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 
 namespace kovrat {
@@ -529,13 +529,50 @@ void Director::drawBackdrop(Renderer* r) {
     const float pw = static_cast<float>(picture->getPixelsWide());
     const float ph = static_cast<float>(picture->getPixelsHigh());
     const float scale = std::max(static_cast<float>(w) / pw, static_cast<float>(h) / ph);
-    const float left = (static_cast<float>(w) - pw * scale) * 0.5f;
-    const float bottom = (static_cast<float>(h) - ph * scale) * 0.5f;
-    const Point2 corners[4] = {Point2(left, bottom), Point2(left + pw * scale, bottom),
-                               Point2(left + pw * scale, bottom + ph * scale),
-                               Point2(left, bottom + ph * scale)};
+    const float left0 = (static_cast<float>(w) - pw * scale) * 0.5f;
+    const float bottom0 = (static_cast<float>(h) - ph * scale) * 0.5f;
+    const Point2 corners[4] = {Point2(left0, bottom0), Point2(left0 + pw * scale, bottom0),
+                               Point2(left0 + pw * scale, bottom0 + ph * scale),
+                               Point2(left0, bottom0 + ph * scale)};
     const Point2 uvs[4] = {Point2(0, 1), Point2(1, 1), Point2(1, 0), Point2(0, 0)};
     r->drawQuad(picture, corners, uvs, backdropTint_);
+
+    // The screens draw the same picture stretched over the layout, undimmed: beside each edge
+    // the backdrop shows on (left and right of a landscape window's layout, above and below a
+    // tall one's), that art continues outwards as in a mirror and fades into the dimmed
+    // backdrop over a sixth of the layout's width, so the layout does not end in a hard line.
+    const float layoutW = visible_.width * unitsToPixels_,
+                layoutH = visible_.height * unitsToPixels_;
+    const float left = offsetX_, right = offsetX_ + layoutW;
+    const float low = static_cast<float>(h) - offsetY_ - layoutH, high = low + layoutH;
+    const float band = layoutW / 6;
+    // A point outside the layout, its picture point mirrored into the layout's art.
+    auto at = [&](float x, float y, uint8_t alpha) {
+        float mx = x < left ? 2 * left - x : (x > right ? 2 * right - x : x);
+        float my = y < low ? 2 * low - y : (y > high ? 2 * high - y : y);
+        Vertex2 v;
+        v.pos = Point2(x, y);
+        v.uv = Point2((mx - left) / layoutW, 1.0f - (my - low) / layoutH);
+        v.color = Color4B(255, 255, 255, alpha);
+        return v;
+    };
+    // A band from its edge at the layout (full) to its far side (faded out).
+    auto fade = [&](const Vertex2& e0, const Vertex2& e1, const Vertex2& f1, const Vertex2& f0) {
+        const Vertex2 quad[6] = {e0, e1, f1, e0, f1, f0};
+        r->drawTriangles(picture, quad, 6, nullptr, 0);
+    };
+    if (offsetX_ >= 1.0f) {
+        fade(at(left, low, 255), at(left, high, 255), at(left - band, high, 0),
+             at(left - band, low, 0));
+        fade(at(right, low, 255), at(right, high, 255), at(right + band, high, 0),
+             at(right + band, low, 0));
+    }
+    if (offsetY_ >= 1.0f) {
+        fade(at(left, low, 255), at(right, low, 255), at(right, low - band, 0),
+             at(left, low - band, 0));
+        fade(at(left, high, 255), at(right, high, 255), at(right, high + band, 0),
+             at(left, high + band, 0));
+    }
 }
 
 void Director::reset() {
