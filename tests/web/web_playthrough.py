@@ -24,6 +24,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Failure, StaticServer  # noqa: E402
 
 CELL = 78
+# The bars keep to the top and the bottom edge and the board is centred between them: of the
+# height the play screen's column (8 + 150 + 702 + 16 + 150 + 8) leaves, half lies above it.
+DROP = (1280 - 1034) / 2
 PHONE = (390, 844, 3.0)
 
 
@@ -48,13 +51,14 @@ class Layout:
 
 def cell_centre(index):
     row, col = divmod(index, 9)
-    top = 1280 - 8 - 150
+    top = 1280 - 8 - 150 - DROP
     left = (720 - 9 * CELL) / 2
     return left + CELL / 2 + CELL * col, top - CELL / 2 - CELL * row
 
 
-BAR_TOP = 1280 - 24 - 150 - 9 * CELL  # the bottom bar's top edge
-BOARD = ((720 - 9 * CELL) / 2, 1280 - 8 - 150 - 9 * CELL, (720 + 9 * CELL) / 2, 1280 - 8 - 150)
+BAR_TOP = 8 + 150  # the bottom bar's top edge: the bar keeps to the bottom
+BOARD = ((720 - 9 * CELL) / 2, 1280 - 8 - 150 - DROP - 9 * CELL, (720 + 9 * CELL) / 2,
+         1280 - 8 - 150 - DROP)
 # The score and the best score on the top bar, inset: the keyboard's cursor on a top row's cell
 # reaches a little over the bar's edge.
 SCORES = ((0, 1280 - 150 + 12, 250, 1280 - 8), (470, 1280 - 150 + 12, 720, 1280 - 8))
