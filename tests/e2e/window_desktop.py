@@ -25,8 +25,8 @@ import time
 from PIL import Image, ImageChops
 
 from xdisplay import HEIGHT, WIDTH, Display, Failure, Window, seen_rules, stop, wait_for
-from window_playthrough import (BOTTOM_BAR_TOP, arrows, board_cell_centre, read_settings,
-                                region_matches)
+from window_playthrough import (BOTTOM_BAR_TOP, arrows, board_cell_centre, neighbour_move,
+                                read_settings, region_matches)
 
 
 def client_geometry(env, window):
@@ -151,23 +151,6 @@ def quit_by_keys(window):
         raise Failure(f"the game ended with {code} after Ctrl+Q")
 
 
-def one_step_move(record):
-    """A ball and a free cell beside it, the ball of a colour too rare on the board to make a
-    run there."""
-    def count(colour):
-        return sum(1 for c in record if c["TYPE"] in (1, 2) and c["NUM"] == colour)
-
-    for source, c in enumerate(record):
-        if c["TYPE"] != 2 or count(c["NUM"]) > 4:
-            continue
-        row, col = divmod(source, 9)
-        for dr, dc in ((0, 1), (0, -1), (1, 0), (-1, 0)):
-            r, k = row + dr, col + dc
-            if 0 <= r < 9 and 0 <= k < 9 and record[r * 9 + k]["TYPE"] == 0:
-                return source, r * 9 + k
-    raise Failure("no ball with a free neighbour")
-
-
 def difference(image, picture, x, y):
     """Mean difference where the picture is solid, centred at a design point."""
     w, h = picture.size
@@ -207,7 +190,7 @@ def check_resume_and_skin(args):
         dealt = player.wait_settings(lambda v: v.get("KEY_POSITION", ("", ""))[1] != "",
                                      "the dealt game")
         record = json.loads(dealt["KEY_POSITION"][1])
-        source, target = one_step_move(record)
+        source, target = neighbour_move(record, most_of_colour=4)
         keys(window, *arrows(40, source), "Return")
         keys(window, *arrows(source, target), "Return", settle=1.0)
         moved = player.wait_settings(

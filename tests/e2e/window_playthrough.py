@@ -47,6 +47,23 @@ def read_settings(path):
     return values
 
 
+def neighbour_move(record, most_of_colour=None):
+    """A ball and a free cell beside it on the classic board; with most_of_colour, only a ball
+    whose colour has at most that many balls on the board (too few to make a run there)."""
+    def count(colour):
+        return sum(1 for c in record if c["TYPE"] in (1, 2) and c["NUM"] == colour)
+
+    for source, c in enumerate(record):
+        if c["TYPE"] != 2 or (most_of_colour is not None and count(c["NUM"]) > most_of_colour):
+            continue
+        row, col = divmod(source, 9)
+        for dr, dc in ((0, 1), (0, -1), (1, 0), (-1, 0)):
+            r, k = row + dr, col + dc
+            if 0 <= r < 9 and 0 <= k < 9 and record[r * 9 + k]["TYPE"] == 0:
+                return source, r * 9 + k
+    raise Failure("no ball with a free neighbour")
+
+
 class Game:
     def __init__(self, program, resources, out):
         self.out = out

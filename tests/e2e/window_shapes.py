@@ -23,7 +23,7 @@ import time
 from PIL import Image, ImageChops, ImageDraw, ImageStat
 
 from xdisplay import Display, Failure, Window, seen_rules, stop, wait_for
-from window_playthrough import read_settings
+from window_playthrough import neighbour_move, read_settings
 
 SCREEN_W, SCREEN_H = 1600, 1000
 
@@ -271,18 +271,6 @@ class Board:
     def cell(self, index):
         row, col = divmod(index, 9)
         return self.centre_x + (col - 4) * self.step, self.bottom - (8 - row) * self.step
-
-
-def neighbour_move(record):
-    for source, c in enumerate(record):
-        if c["TYPE"] != 2:
-            continue
-        row, col = divmod(source, 9)
-        for dr, dc in ((0, 1), (0, -1), (1, 0), (-1, 0)):
-            r, k = row + dr, col + dc
-            if 0 <= r < 9 and 0 <= k < 9 and record[r * 9 + k]["TYPE"] == 0:
-                return source, r * 9 + k
-    raise Failure("no ball with a free neighbour")
 
 
 def check_play_screen(game, label):
